@@ -384,7 +384,11 @@ void DemoService::handle_login(const Received& received, httplib::Response& res)
 
 void DemoService::handle_api(const httplib::Request& req, const Received& received, httplib::Response& res) {
   const auto persona = authenticate(req, res);
-  if (!persona) return;
+  if (!persona) {
+    // A refusal is an answer too: held back as any other.
+    hold_answer(req.method, raw_path(req));
+    return;
+  }
   ApiRequest request;
   request.method = req.method;
   request.path = raw_path(req);

@@ -54,6 +54,9 @@ NotifierProvider<EpochNotifier> realtimeEpochProvider(
 NotifierProvider<SessionNotifier> sessionProvider("sessionProvider",
                                                   [] { return std::make_shared<SessionNotifier>(); });
 
+Provider<std::shared_ptr<SessionEpoch>> sessionEpochProvider("sessionEpochProvider",
+                                                             [](Ref&) { return std::make_shared<SessionEpoch>(); });
+
 Provider<std::optional<SessionInfo>> currentSessionProvider("currentSessionProvider",
                                                             [](Ref& ref) -> std::optional<SessionInfo> {
                                                               const auto s = ref.watch(sessionProvider);

@@ -10,6 +10,14 @@
 namespace palvo::app {
 
 std::optional<int64_t> web_retry(int attempt, std::exception_ptr error) {
+  // Asked for in a session that has ended: asking again would ask it of the
+  // next person's.
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const SessionEndedError&) {
+    return std::nullopt;
+  } catch (...) {
+  }
   if (const auto* e = as_api_exception(error)) {
     const int s = e->status();
     if (s == 401 || s == 403 || s == 404 || s == 422) return std::nullopt;

@@ -177,10 +177,22 @@ Future<Done> CoreSessionGateway::apply_scope(const std::optional<std::string>& b
 
 // ---- SessionNotifier ----------------------------------------------------------------------------
 
+std::shared_ptr<SessionEpoch> SessionNotifier::epoch() { return container().read(sessionEpochProvider); }
+
 Future<std::optional<SessionInfo>> SessionNotifier::build_async(Ref& ref) {
   auto gateway = ref.watch(sessionGatewayProvider);
   auto cache = ref.read(offlineCacheProvider);
-  return gateway->restore().then([cache](const std::optional<SessionInfo>& info) {
+  auto epoch = ref.read(sessionEpochProvider);
+  epoch->next();
+  const uint64_t mine = epoch->now();
+  auto alive = ref.alive_flag();
+  return gateway->restore().then([this, cache, epoch, mine, alive](const std::optional<SessionInfo>& info) {
+    // A sign-in or a sign-out came while the stored session was being read:
+    // theirs stands, and this one is not brought back over it.
+    if (epoch->now() != mine) {
+      if (*alive && has_state() && !state().loading && !state().error) return state().value.value_or(std::nullopt);
+      return std::optional<SessionInfo>();
+    }
     if (info && cache) cache->claim(info->user.id);
     return info;
   });
@@ -189,8 +201,15 @@ Future<std::optional<SessionInfo>> SessionNotifier::build_async(Ref& ref) {
 Future<SessionInfo> SessionNotifier::sign_in(const std::string& email, const std::string& password) {
   auto gateway = container().read(sessionGatewayProvider);
   auto alive = ref().alive_flag();
-  return gateway->sign_in(email, password).then([this, alive](const SessionInfo& info) {
+  // A new session begins: whatever the last one still waits for is its own.
+  auto epoch = this->epoch();
+  epoch->next();
+  const uint64_t mine = epoch->now();
+  return gateway->sign_in(email, password).then([this, alive, epoch, mine](const SessionInfo& info) {
     if (!*alive) return info;
+    // Another sign-in, or a sign-out, came while this one was on its way: the
+    // later one stands; this person's session is not put over it.
+    if (epoch->now() != mine) throw SessionEndedError();
     if (auto cache = container().read(offlineCacheProvider)) cache->claim(info.user.id);
     handled_ = false;
     last_reason_.reset();
@@ -215,8 +234,16 @@ Future<Done> SessionNotifier::sign_out_steps(SignOutReason reason) {
   Container& c = container();
   auto alive = ref().alive_flag();
   auto gateway = c.read(sessionGatewayProvider);
+  auto epoch = this->epoch();
   std::vector<std::function<Future<Done>()>> steps = {
       [gateway] { return gateway->sign_out(); },
+      // The session has ended (a requested sign-out gets here only once the
+      // native session is gone): what it still waits for reaches nobody, and
+      // no answer of it is saved after the wipe below.
+      [epoch] {
+        epoch->next();
+        return Future<Done>::ready(Done{});
+      },
       [&c] { return c.read(preferencesProvider)->set_string("palvo.scope.org", std::nullopt); },
       [&c] { return c.read(preferencesProvider)->set_string("palvo.scope.branch", std::nullopt); },
       [&c] {

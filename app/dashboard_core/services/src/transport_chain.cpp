@@ -70,6 +70,44 @@ class BackOnlineProbe : public std::enable_shared_from_this<BackOnlineProbe> {
 };
 }  // namespace
 
+bool SessionBoundTransport::bound(const ApiRequest& request) {
+  if (request.path.find("/public/") != std::string::npos) return false;
+  return request.path.rfind("/auth/login", 0) != 0;
+}
+
+Future<ApiResponse> SessionBoundTransport::send(const ApiRequest& request) {
+  if (!bound(request)) return inner_->send(request);
+  const uint64_t asked_in = epoch_->now();
+  Promise<ApiResponse> out;
+  inner_->send(request).on_complete([out, epoch = epoch_, asked_in](const Future<ApiResponse>& done) {
+    if (epoch->now() != asked_in) return out.fail(std::make_exception_ptr(SessionEndedError()));
+    if (done.has_error()) return out.fail(done.error());
+    out.complete(done.get());
+  });
+  return out.future();
+}
+
+Stream<std::string> SessionBoundTransport::stream(const ApiRequest& request) {
+  if (!bound(request)) return inner_->stream(request);
+  StreamController<std::string> out;
+  auto inner = inner_->stream(request);
+  auto sub = std::make_shared<Subscription>();
+  out.set_on_listen([out, inner, sub, epoch = epoch_] {
+    const uint64_t asked_in = epoch->now();
+    auto ended = [out, sub, epoch, asked_in] {
+      if (epoch->now() == asked_in) return false;
+      sub->cancel();
+      out.close();
+      return true;
+    };
+    *sub = inner.listen([out, ended](const std::string& s) { if (!ended()) out.add(s); },
+                        [out, ended](std::exception_ptr e) { if (!ended()) out.add_error(e); },
+                        [out] { out.close(); });
+  });
+  out.set_on_cancel([sub] { sub->cancel(); });
+  return out.stream();
+}
+
 bool SessionGuardTransport::ends_session(const ApiRequest& request, const std::exception_ptr& error) {
   const auto* e = as_api_exception(error);
   if (e == nullptr || e->status() != 401) return false;
@@ -112,11 +150,11 @@ std::shared_ptr<ApiTransport> dash_transport(Ref& ref, std::shared_ptr<ApiTransp
   auto cache = ref.watch(offlineCacheProvider);
   auto query_cache = ref.read(queryCacheProvider);
   Container* c = &ref.container();
-  std::shared_ptr<ApiTransport> inner = core;
+  std::shared_ptr<ApiTransport> inner = std::make_shared<SessionBoundTransport>(core, ref.read(sessionEpochProvider));
   if (cache) {
     auto host = std::make_shared<RefOfflineHost>(*c);
     ref.on_dispose([host] { host->detach(); });
-    auto offline = std::make_shared<OfflineTransport>(core, cache, host);
+    auto offline = std::make_shared<OfflineTransport>(inner, cache, host);
     inner = offline;
     std::weak_ptr<OfflineTransport> weak = offline;
     ref.keep(ref.read(realtimeBusProvider)->invalidations().listen([weak](const std::vector<std::string>&) {

@@ -151,6 +151,30 @@ TEST(SessionNotifier, ASessionRefusedWith401EndsLocallyEvenWhenNativeStepsFail) 
   EXPECT_EQ(failure_text(done.error()), "ApiException(0): native sign-out failed");
 }
 
+// A sign-in still on its way when another person signs in does not put its
+// session over theirs when it lands, whichever comes back first.
+TEST(SessionNotifier, ASignInOvertakenByAnotherNeverStandsOverIt) {
+  for (const bool first_lands_last : {true, false}) {
+    Harness h;
+    ASSERT_FALSE(h.signed_in());
+    h.gateway->hold_sign_ins = true;
+    auto first = h.c.notifier(sessionProvider).sign_in("a", "pw");
+    auto second = h.c.notifier(sessionProvider).sign_in("b", "pw");
+    ASSERT_EQ(h.gateway->held.size(), 2u);
+    if (first_lands_last) {
+      h.gateway->land(1);
+      h.gateway->land(0);
+    } else {
+      h.gateway->land(0);
+      h.gateway->land(1);
+    }
+    EXPECT_TRUE(first.has_error()) << first_lands_last;
+    ASSERT_TRUE(second.has_value()) << first_lands_last;
+    EXPECT_EQ(h.c.read(currentSessionProvider)->user.id, "u-b") << first_lands_last;
+    EXPECT_EQ(h.cache->claimed, "u-b") << first_lands_last;
+  }
+}
+
 TEST(SessionNotifier, SigningInAsAnotherUserClaimsTheCacheForThem) {
   Harness h(user("a"));
   h.signed_in();

@@ -79,7 +79,8 @@ class DemoService {
   }
 
   // Test tooling, an answer that never comes: a request that `which` picks
-  // (by method and path) is carried out as ever, but its answer is held back
+  // (by method and path) is carried out as ever, but its answer (a refusal of
+  // its sign-in too) is held back
   // until release_answers() or the service stops, past any client's time
   // limit. None picks nothing.
   void hold_answers(std::function<bool(const std::string& method, const std::string& path)> which);

@@ -183,6 +183,10 @@ class FakeGateway final : public SessionGateway {
   std::optional<ApiException> refuse_sign_in;
   std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> scopes;
 
+  // While set, sign-ins wait until land() answers them (in any order).
+  bool hold_sign_ins = false;
+  std::vector<std::pair<Promise<SessionInfo>, SessionInfo>> held;
+
   Future<SessionInfo> sign_in(const std::string& email, const std::string&) override {
     if (refuse_sign_in) return Future<SessionInfo>::failed_with(*refuse_sign_in);
     SessionInfo info;
@@ -190,8 +194,16 @@ class FakeGateway final : public SessionGateway {
     info.user.name = email;
     info.user.role = "org_admin";
     info.user.org_id = "org-1";
+    if (hold_sign_ins) {
+      held.emplace_back(Promise<SessionInfo>(), info);
+      return held.back().first.future();
+    }
     stored = info;
     return Future<SessionInfo>::ready(info);
+  }
+  void land(size_t i) {
+    stored = held.at(i).second;
+    held.at(i).first.complete(held.at(i).second);
   }
   Future<std::optional<SessionInfo>> restore() override { return Future<std::optional<SessionInfo>>::ready(stored); }
   Future<Done> sign_out() override {

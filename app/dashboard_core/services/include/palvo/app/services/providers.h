@@ -44,6 +44,9 @@ extern Provider<std::shared_ptr<RealtimeBus>> realtimeBusProvider;
 extern NotifierProvider<EpochNotifier> realtimeEpochProvider;
 
 extern NotifierProvider<SessionNotifier> sessionProvider;
+// The session the program is in now (see SessionEpoch); one for the
+// container's life.
+extern Provider<std::shared_ptr<SessionEpoch>> sessionEpochProvider;
 extern Provider<std::optional<SessionInfo>> currentSessionProvider;
 // The signed-in user's id alone (per-user state starts afresh when it changes).
 extern Provider<std::optional<std::string>> currentSessionUserIdProvider;

@@ -6,8 +6,11 @@
 #include "palvo/app/state/clock.h"
 #include "palvo/app/state/container.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace palvo::app {
@@ -37,6 +40,26 @@ struct SessionInfo {
 };
 
 enum class SignOutReason { requested, unauthorized };
+
+// Which session the program is in: a number that moves on whenever a session
+// ends or another begins, so that an answer asked for in one session is known
+// for what it is when it comes in another (a late answer of the last person
+// must never reach the next). Thread-safe.
+class SessionEpoch {
+ public:
+  uint64_t now() const { return value_.load(); }
+  void next() { value_.fetch_add(1); }
+
+ private:
+  std::atomic<uint64_t> value_{0};
+};
+
+// What a caller gets in place of an answer asked for in a session that has
+// ended: nobody is shown it, it is saved nowhere and it is never asked again.
+class SessionEndedError : public std::runtime_error {
+ public:
+  SessionEndedError() : std::runtime_error("asked for in a session that has ended") {}
+};
 
 class SessionGateway {
  public:
@@ -91,6 +114,7 @@ class SessionNotifier final : public AsyncNotifier<std::optional<SessionInfo>> {
 
  private:
   Future<Done> sign_out_steps(SignOutReason reason);
+  std::shared_ptr<SessionEpoch> epoch();
   bool handled_ = false;
   std::optional<SignOutReason> last_reason_;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The one transport every screen uses, outermost first: counted reads, the
-// session guard, the offline transport, the core transport.
+// session guard, the offline transport, the session's own answers, the core
+// transport.
 
 #include "palvo/api/api_model.h"
+#include "palvo/app/services/session.h"
 #include "palvo/app/state/container.h"
 
 #include <functional>
@@ -33,6 +35,25 @@ class SessionGuardTransport final : public ApiTransport {
   std::function<void()> unauthorized_;
   std::function<bool()> signed_in_;
   std::function<std::string()> ended_words_;
+};
+
+// Answers a request only in the session that asked it: one that comes (or
+// fails) once that session has ended, or another has begun, fails with
+// SessionEndedError instead, so that nothing of the last person's reaches
+// the next one's screens or saved answers, and a late refusal of theirs
+// does not end the next session. A stream of an ended session ends. The
+// public pages' reads and the sign-in itself belong to no session.
+class SessionBoundTransport final : public ApiTransport {
+ public:
+  SessionBoundTransport(std::shared_ptr<ApiTransport> inner, std::shared_ptr<SessionEpoch> epoch)
+      : inner_(std::move(inner)), epoch_(std::move(epoch)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override;
+  Stream<std::string> stream(const ApiRequest& request) override;
+  static bool bound(const ApiRequest& request);
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+  std::shared_ptr<SessionEpoch> epoch_;
 };
 
 // Builds the chain over the core transport for the container of `ref`.
