@@ -75,6 +75,20 @@ Rectangle {
 
                 DashWordmark { Layout.alignment: page.brandShown ? Qt.AlignLeft : Qt.AlignHCenter; height: 36 }
                 Item { Layout.preferredHeight: 24 }
+                // Why the person signs in again although they did not sign
+                // out; a reader is told as the page opens.
+                NoticeBanner {
+                    objectName: "signin-notice"
+                    visible: model.noticeKey.length > 0
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 24
+                    tone: Theme.Warning
+                    icon: "shield-alert"
+                    message: model.noticeKey.length > 0 ? Tr.lang.t(model.noticeKey) : ""
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: message
+                    DashLiveRegion { text: parent.visible ? parent.message : "" }
+                }
                 Text {
                     Layout.fillWidth: true
                     text: Tr.lang.t("auth.welcome")

@@ -24,6 +24,14 @@ FieldError validate_password(const std::string& password) {
 
 SignInModel::SignInModel(QObject* parent) : ViewModel(parent) {}
 
+void SignInModel::onAttached(Container& container) {
+  const QString key = container.read(startNotesProvider)->sign_in_key_replaced ? QStringLiteral("auth.signInKeyReplaced")
+                                                                                : QString();
+  if (key == notice_key_) return;
+  notice_key_ = key;
+  emit noticeChanged();
+}
+
 void SignInModel::setEmail(const QString& v) {
   if (v == email_) return;
   email_ = v;
@@ -72,6 +80,8 @@ bool SignInModel::submit(const QString& redirect) {
       .sign_in(email, password)
       .on_complete(guarded([this, c, target](const Future<SessionInfo>& done) {
         if (!done.has_error()) {
+          // Said once: the next sign-in page is an ordinary one.
+          c->read(startNotesProvider)->sign_in_key_replaced = false;
           emit signedIn(target);  // busy stays: the page is replaced
           return;
         }

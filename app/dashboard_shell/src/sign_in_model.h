@@ -39,6 +39,9 @@ class SignInModel : public ViewModel {
   // Why the last sign-in was refused (the service's answer), shown at the
   // form until the next attempt; empty otherwise.
   Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+  // Why the person signs in again although they had not signed out (the
+  // translation key; empty when there is nothing to say).
+  Q_PROPERTY(QString noticeKey READ noticeKey NOTIFY noticeChanged)
 
  public:
   explicit SignInModel(QObject* parent = nullptr);
@@ -55,6 +58,7 @@ class SignInModel : public ViewModel {
   QString passwordErrorKey() const { return QString::fromStdString(password_error_.key); }
   QString passwordErrorDefault() const { return QString::fromStdString(password_error_.default_text); }
   QString failure() const { return failure_; }
+  QString noticeKey() const { return notice_key_; }
 
   // Runs the sign-in; `redirect` is the raw "redirect" query parameter.
   // Returns false when nothing was started (busy, or a field is wrong).
@@ -67,15 +71,19 @@ class SignInModel : public ViewModel {
   void busyChanged();
   void errorsChanged();
   void failureChanged();
+  void noticeChanged();
   // Where to go now (the safe return path, else "/").
   void signedIn(const QString& location);
   // The text of the error toast.
   void failed(const QString& message);
 
+ protected:
+  void onAttached(Container& container) override;
+
  private:
   void set_busy(bool busy);
   void set_failure(const QString& failure);
-  QString email_, password_, failure_;
+  QString email_, password_, failure_, notice_key_;
   bool show_password_ = false;
   bool busy_ = false;
   FieldError email_error_, password_error_;

@@ -82,6 +82,19 @@ std::string boot_failure_text(const std::exception_ptr& error) {
 }
 
 namespace {
+// Where the native core keeps the key that seals the saved sign-in: beside
+// its database, under the database's name and this suffix.
+constexpr const char* kSignInKeySuffix = ".key";
+
+// Something stands at `path` and it is not a plain file (a link, a folder, a
+// pipe, a device), looked at without following a link.
+bool not_a_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto type = std::filesystem::symlink_status(path, ec).type();
+  return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
+         type != std::filesystem::file_type::regular;
+}
+
 // The native core could not keep the key that seals the sign-in in its
 // folder: its key file gives no key and cannot be replaced.
 bool is_key_file_failure(const std::exception_ptr& error) {
@@ -153,9 +166,16 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
     const std::string language = choose_language(stored_lang, deps.locale_name ? deps.locale_name() : std::string());
     // 5. The configuration.
     CoreConfig config{deps.base_url, "prod", (*dir / kDatabaseFileName).string(), language, std::nullopt};
+    // The native core keeps the key of the saved sign-in in a file beside the
+    // database unless the desktop's secret service holds it; it replaces one
+    // that is not a file (a link, a folder, a pipe), and the saved sign-in
+    // with it. Seen as not a file now and as a file once the core has
+    // started, it was replaced, and the sign-in page says why.
+    const std::filesystem::path key_file = config.db_path + kSignInKeySuffix;
+    const bool key_not_a_file = not_a_file(key_file);
     // 6-7. The native core and its offline answer cache.
     return deps.start_core(config, kRecentAnswerWindowMs)
-        .then([deps, dir, prefs, strings](const StartedCore& core) -> Future<Result> {
+        .then([deps, dir, prefs, strings, key_file, key_not_a_file](const StartedCore& core) -> Future<Result> {
           // 8. The obsolete offline store.
           remove_obsolete_dir(*dir / kObsoleteCacheDir);
           // 9. The core transport, with the user's words for refusal codes.
@@ -177,6 +197,12 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
             c->override_value(initialLocaleProvider, first_supported_language(deps.preferred_languages()));
           }
           c->override_value(preferencesProvider, prefs);
+          auto notes = std::make_shared<StartNotes>();
+          std::error_code kind_error;
+          notes->sign_in_key_replaced =
+              key_not_a_file && std::filesystem::symlink_status(key_file, kind_error).type() ==
+                                    std::filesystem::file_type::regular;
+          c->override_value(startNotesProvider, notes);
           c->override_value(sessionGatewayProvider,
                             std::shared_ptr<SessionGateway>(
                                 std::make_shared<CoreSessionGateway>(core.session, core_transport, *deps.clock)));

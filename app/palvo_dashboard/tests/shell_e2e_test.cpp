@@ -15,6 +15,7 @@
 #include "running_app.h"
 
 #include <QDateTime>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <QDir>
 #include <QTimeZone>
@@ -298,6 +299,62 @@ TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
     EXPECT_FALSE(shown.contains(QStringLiteral("Mona Hassan"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("All branches"))) << shown.toStdString();
     EXPECT_EQ(app.container->read(scopeProvider).branch_id, app.container->read(currentSessionProvider)->user.branch_id);
+  }
+}
+
+// The file that keeps the saved sign-in's key found as something else (a
+// link, a folder, a pipe) is replaced, and the saved sign-in with it: the
+// sign-in page says why the person signs in again, until they have. A key
+// file as it should be says nothing.
+TEST(ShellEndToEnd, ASignInKeyThatWasReplacedIsSaidAtTheSignInPage) {
+  namespace fs = std::filesystem;
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  const QString words = QStringLiteral(
+      "You were signed out to keep your account safe: the file that protects your sign-in on this computer had been "
+      "swapped for something else. Sign in again.");
+  for (const char* planted : {"link", "directory", "pipe", "file"}) {
+    SCOPED_TRACE(planted);
+    Running app;
+    const fs::path key = app.dir.path() / "app" / (std::string(kDatabaseFileName) + ".key");
+    fs::create_directories(key.parent_path());
+    const std::string kind = planted;
+    if (kind == "link") fs::create_symlink(app.dir.path() / "elsewhere", key);
+    if (kind == "directory") fs::create_directory(key);
+    if (kind == "pipe") ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+    ASSERT_TRUE(app.boot(service->base_url()));
+    ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+    if (kind == "file") {
+      // A key file made by the first start is one as it should be.
+      app.sign_in(kOwner, service->access_code());
+      ASSERT_TRUE(app.wait([&] { return app.find("dashShell") != nullptr; }));
+      app.shell()->signOut();
+      ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+      QQuickItem* notice = app.find("signin-notice");
+      ASSERT_TRUE(notice);
+      EXPECT_FALSE(notice->isVisible());
+      continue;
+    }
+    QQuickItem* notice = app.find("signin-notice");
+    ASSERT_TRUE(app.wait([&] { return (notice = app.find("signin-notice")) && notice->isVisible(); }));
+    EXPECT_EQ(notice->property("message").toString(), words);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(key)));
+    if (kind == "pipe") {
+      // The picture once the form has faded in.
+      QElapsedTimer shown;
+      shown.start();
+      app.wait([&] { return shown.elapsed() > 600; });
+      QDir().mkpath(QDir::temp().filePath(QStringLiteral("palvo-shell-shots")));
+      app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-sign-in-key-replaced.png")));
+    }
+    // Said until the person has signed in.
+    app.sign_in(kOwner, service->access_code());
+    ASSERT_TRUE(app.wait([&] { return app.find("dashShell") != nullptr; }));
+    app.shell()->signOut();
+    ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+    notice = app.find("signin-notice");
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisible());
   }
 }
 

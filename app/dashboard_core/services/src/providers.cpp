@@ -74,6 +74,9 @@ Provider<std::optional<std::string>> currentSessionUserIdProvider("currentSessio
 NotifierProvider<OfflineNotifier> offlineProvider("offlineProvider",
                                                   [] { return std::make_shared<OfflineNotifier>(); });
 
+Provider<std::shared_ptr<StartNotes>> startNotesProvider("startNotesProvider",
+                                                         [](Ref&) { return std::make_shared<StartNotes>(); });
+
 Provider<std::shared_ptr<BackOnlineHooks>> backOnlineHooksProvider(
     "backOnlineHooksProvider", [](Ref&) { return std::make_shared<BackOnlineHooks>(); });
 

@@ -56,6 +56,15 @@ extern NotifierProvider<OfflineNotifier> offlineProvider;
 // the service is reached again after saved answers were shown. One list per
 // container; modules add to it through their own registration call, which
 // boot makes (the permissions register their reload there).
+// What the program met as it started that the person is told at the sign-in
+// page until they sign in (boot fills it in).
+struct StartNotes {
+  // The file that keeps the saved sign-in's key was not a file (a link, a
+  // folder, a pipe) and was replaced: the saved sign-in went with it.
+  bool sign_in_key_replaced = false;
+};
+extern Provider<std::shared_ptr<StartNotes>> startNotesProvider;
+
 struct BackOnlineHooks {
   std::vector<std::function<void(Container&)>> hooks;
 };
