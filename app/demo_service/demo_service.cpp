@@ -6,6 +6,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <random>
 #include <utility>
@@ -243,6 +248,10 @@ void DemoService::hold_answer(const std::string& method, const std::string& path
 
 void DemoService::stop() {
   stop_serving();
+  if (held_port_fd_ >= 0) {
+    ::close(held_port_fd_);
+    held_port_fd_ = -1;
+  }
   // Tokens live only as long as the service runs.
   std::lock_guard lock(tokens_mutex_);
   tokens_.clear();
@@ -259,7 +268,29 @@ void DemoService::stop_serving() {
   if (thread_.joinable()) thread_.join();
 }
 
-void DemoService::go_unreachable() { stop_serving(); }
+void DemoService::go_unreachable() {
+  stop_serving();
+  if (held_port_fd_ >= 0) return;
+  // Bound, never listening: a connection is refused as with nobody there.
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  int yes = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = htons(static_cast<uint16_t>(port_));
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof(at)) != 0) {
+    ::close(fd);
+    return;
+  }
+  // Address reuse lets the bind above pass the closed connections' waits;
+  // taken back once bound, it keeps any other socket from binding beside it
+  // (two sockets share a port not listened on only when both allow it).
+  int no = 0;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &no, sizeof(no));
+  held_port_fd_ = fd;
+}
 
 bool DemoService::come_back() {
   if (thread_.joinable()) return true;
@@ -269,6 +300,10 @@ bool DemoService::come_back() {
   }
   http_ = std::make_unique<httplib::Server>();
   install_routes();
+  if (held_port_fd_ >= 0) {
+    ::close(held_port_fd_);
+    held_port_fd_ = -1;
+  }
   if (!http_->bind_to_port("127.0.0.1", port_)) return false;
   thread_ = std::thread([this] { http_->listen_after_bind(); });
   while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -719,6 +719,26 @@ TEST(DemoService, EveryBodyIsHeldToTheLimitHoweverItIsSent) {
   service.stop();
 }
 
+// Gone, the service keeps its port: a connection is refused, and no other
+// service started meanwhile can take the port and answer in its place; back,
+// it answers on it again.
+TEST(DemoService, WhileGoneItsPortIsRefusedAndStaysItsOwn) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client client("127.0.0.1", service.port());
+  ASSERT_TRUE(client.Get("/health"));
+  service.go_unreachable();
+  EXPECT_FALSE(client.Get("/health"));
+  DemoServiceOptions same = options();
+  same.port = service.port();
+  DemoService other(same);
+  EXPECT_FALSE(other.start()) << "another service took the port of one that is gone";
+  ASSERT_TRUE(service.come_back());
+  const auto back = client.Get("/health");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->status, 200);
+}
+
 TEST(DemoService, TakenPortIsReported) {
   DemoService first(options());
   ASSERT_TRUE(first.start());

@@ -104,6 +104,9 @@ class DemoService {
   // Test tooling, the network gone and back: the service stops answering
   // (its port closed, its connections and streams ended) and keeps its data
   // and sign-ins, then listens on the same port again (false when it cannot).
+  // While gone its port stays its own, bound and not listening: a connection
+  // is refused, and no other service started meanwhile (another test's) can
+  // take the port and answer the program in its place.
   void go_unreachable();
   bool come_back();
   // Test tooling, a service that restarted: every sign-in is forgotten, so
@@ -164,6 +167,7 @@ class DemoService {
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;
+  int held_port_fd_ = -1;  // holds the port while gone (see go_unreachable())
 
   std::mutex dispatch_mutex_;
   std::atomic<int64_t> handler_ns_{0};
