@@ -10,8 +10,15 @@
 // A SEED is a file or a folder of files. Before each input runs it is written
 // to FILE (when given), so that an input that brings the program down is
 // there afterwards. Prints "executions: N" at the end.
+//
+// As libFuzzer does, it keeps a timer signal going off while the inputs run,
+// installed without restarting the calls it breaks, and more often than
+// libFuzzer's: a target whose calls (or whose threads) take the break for a
+// failure fails here rather than once in a long run.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -145,6 +152,12 @@ int main(int argc, char** argv) {
     }
   }
   if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
+  struct sigaction timer_signal {};
+  timer_signal.sa_flags = SA_SIGINFO;
+  timer_signal.sa_sigaction = [](int, siginfo_t*, void*) {};
+  sigaction(SIGALRM, &timer_signal, nullptr);
+  const itimerval every{{0, 20'000}, {0, 20'000}};
+  setitimer(ITIMER_REAL, &every, nullptr);
   std::vector<Bytes> seeds = read_seeds(paths);
   if (seeds.empty()) seeds.emplace_back();
   LastInput keeper(last);

@@ -9,13 +9,19 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <httplib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,7 +47,18 @@ World& world() {
     options.access_code = "fuzz-fuzz-fuzz";
     options.max_body_bytes = kLimit;
     made.service = std::make_unique<DemoService>(options);
-    if (!made.service->start()) {
+    // The fuzzer's timer signal goes to any thread of the process and breaks
+    // the call it finds blocked (installed without restarting calls): in the
+    // service's threads, which take it for the connection's failure, it
+    // closed a request unanswered or stopped the listening. The service's
+    // threads, made from this one, never take it; only the fuzzing thread.
+    sigset_t timer_signal, before;
+    sigemptyset(&timer_signal);
+    sigaddset(&timer_signal, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &timer_signal, &before);
+    const bool started = made.service->start();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!started) {
       std::fprintf(stderr, "the demo service did not start\n");
       std::abort();
     }
@@ -62,13 +79,38 @@ size_t items() {
   return world().service->with_server([](MockServer& s) { return s.db().table("menu_items").view().size(); });
 }
 
+// The fuzzer's own timer interrupts a call of this thread blocked on the
+// socket now and then (see world()): each call here goes on after one, as the
+// connection has.
+
 bool send_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+ssize_t recv_some(int fd, char* buf, size_t size) {
+  for (;;) {
+    const ssize_t n = ::recv(fd, buf, size, 0);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+// An interrupted connect goes on by itself: wait for it, then ask how it ended.
+bool connect_to(int fd, const sockaddr_in& at) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0) return true;
+  if (errno != EINTR) return false;
+  pollfd p{fd, POLLOUT, 0};
+  int ready;
+  do ready = ::poll(&p, 1, -1);
+  while (ready < 0 && errno == EINTR);
+  int error = 0;
+  socklen_t len = sizeof error;
+  return ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
 }
 
 // The status the service answered, or 0 when it closed without an answer.
@@ -79,7 +121,10 @@ int post_item(int framing, const std::string& body) {
   at.sin_family = AF_INET;
   at.sin_port = htons(static_cast<uint16_t>(world().service->port()));
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) std::abort();
+  if (!connect_to(fd, at)) {
+    std::fprintf(stderr, "cannot connect to the demo service: %s\n", std::strerror(errno));
+    std::abort();
+  }
   std::string head = "POST /menu-items HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + world().token +
                      "\r\nContent-Type: application/json\r\nConnection: close\r\n";
   if (framing == 0) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
@@ -105,7 +150,7 @@ int post_item(int framing, const std::string& body) {
   std::string answer;
   char buf[4096];
   ssize_t n;
-  while (answer.size() < 16 && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, static_cast<size_t>(n));
+  while (answer.size() < 16 && (n = recv_some(fd, buf, sizeof buf)) > 0) answer.append(buf, static_cast<size_t>(n));
   ::close(fd);
   if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
   return std::atoi(answer.substr(9, 3).c_str());
