@@ -583,6 +583,57 @@ TEST(SellPages, AFlaggedTillLinksToTheOtherTillByKeyboard) {
   EXPECT_EQ(model->reportTill().toStdString(), *other);
 }
 
+// The flag's link to the other till stands inside its status cell, whatever
+// the window leaves that column: at 1440 wide the sidebar leaves the page 1184,
+// and over every branch the branch column narrows it further; the link ran on
+// under the opening cash beside it.
+TEST(SellPages, TheFlagLinkStaysInsideItsStatusCell) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      for (const bool every_branch : {true, false}) {
+        const QString tag = QStringLiteral("%1-%2-%3")
+                                .arg(dark ? "dark" : "light", QString::fromStdString(lang),
+                                     every_branch ? "every-branch" : "heliopolis");
+        SCOPED_TRACE(tag.toStdString());
+        SellWorld w(mock::Persona::owner, lang);
+        if (!every_branch) w.branch(mock::SeedIds::heliopolis());
+        SellView view(w);
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }", 1184, 900));
+        view.pump(12);
+        QQuickItem* link = view.find(QString::fromStdString("flag-link-" + mock::TillIds::helio_second()));
+        ASSERT_TRUE(link && link->isVisible()) << "the flagged till is on the first page";
+        // The cell is the item the table sizes; the badges' flow stands in it.
+        QQuickItem* badges = view.find(QString::fromStdString("till-badges-" + mock::TillIds::helio_second()));
+        ASSERT_TRUE(badges && badges->parentItem());
+        QQuickItem* cell = badges->parentItem();
+        const QRectF room = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+        ASSERT_GT(room.width(), 0);
+        // The words (not the taller target, which stands over the line's edges).
+        QQuickItem* words = link->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(words);
+        const QRectF box = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+        const qreal cw = words->property("contentWidth").toReal(), ch = words->property("contentHeight").toReal();
+        const qreal left = words->property("effectiveHorizontalAlignment").toInt() == Qt::AlignRight ? box.right() - cw : box.left();
+        const QRectF drawn(left, box.top() + (box.height() - ch) / 2, cw, ch);
+        EXPECT_GE(drawn.left(), room.left() - 0.5) << "cell " << room.left() << "-" << room.right() << ", link " << drawn.left() << "-" << drawn.right();
+        EXPECT_LE(drawn.right(), room.right() + 0.5) << "cell " << room.left() << "-" << room.right() << ", link " << drawn.left() << "-" << drawn.right();
+        EXPECT_GE(drawn.top(), room.top() - 0.5) << "row " << room.top() << "-" << room.bottom() << ", link " << drawn.top() << "-" << drawn.bottom();
+        EXPECT_LE(drawn.bottom(), room.bottom() + 0.5) << "row " << room.top() << "-" << room.bottom() << ", link " << drawn.top() << "-" << drawn.bottom();
+        // Every pill of the cell too.
+        for (QQuickItem* pill : badges->findChildren<QQuickItem*>()) {
+          if (!pill->isVisible() || !pill->objectName().endsWith(QString::fromStdString("-" + mock::TillIds::helio_second())))
+            continue;
+          const QRectF r = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+          EXPECT_TRUE(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r)) << pill->objectName().toStdString();
+        }
+        EXPECT_FALSE(words->property("truncated").toBool()) << "the link's words are whole";
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/tills-1440-" + tag + ".png"));
+      }
+    }
+  }
+}
+
 // Where a text's words start, in the window: its left end left to right, its
 // right end right to left (a text wider than its words drawn at its alignment).
 qreal words_start(QQuickItem* text, bool rtl) {
