@@ -583,6 +583,26 @@ TEST(SellPages, AFlaggedTillLinksToTheOtherTillByKeyboard) {
   EXPECT_EQ(model->reportTill().toStdString(), *other);
 }
 
+// The open-till button comes with a branch picked on the page and goes when
+// every branch is picked again, without the page being opened anew.
+TEST(SellPages, TheOpenTillButtonFollowsTheBranchPicked) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("TillsPage { anchors.fill: parent }"));
+  view.pump(12);
+  auto shown = [&] {
+    QQuickItem* button = view.find("open-till");
+    return button != nullptr && button->isVisible();
+  };
+  EXPECT_FALSE(shown()) << "every branch";
+  w.branch(mock::SeedIds::zamalek());
+  view.pump(12);
+  EXPECT_TRUE(shown()) << "Zamalek";
+  w.branch(std::nullopt);
+  view.pump(12);
+  EXPECT_FALSE(shown()) << "every branch again";
+}
+
 // The flag's link to the other till stands inside its status cell, whatever
 // the window leaves that column: at 1440 wide the sidebar leaves the page 1184,
 // and over every branch the branch column narrows it further; the link ran on
