@@ -75,7 +75,7 @@ std::vector<GuardClass> sell_table() {
       guard_class<OrderSheetModel>("directionOf customerSheetView", "openCustomer warmCustomer retry"),
       guard_class<OrdersExportModel>("", "setFilters setListQuery toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
       guard_class<OrdersPageModel>(
-          "locationWith queryOf customerSheetView listQuery",
+          "locationWith queryOf customerSheetView listQuery mayVoid",
           "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmFilter warmOrder "
           "warmExport retry",
           {{.method = "exportTo", .capability = "", .args = {QString("/tmp"), QString("orders.xlsx")}}}),

@@ -43,15 +43,36 @@ QObject* part_of(SellView& view, const char* page, const char* part) {
   return shown ? shown->findChild<QObject*>(part) : nullptr;
 }
 
+// A row's menu offers the void where its sheet does, on the orders the
+// service lets the person void: the owner every completed order; a teller
+// only their own sale of the last ten minutes, rung on a till still open (the
+// service refuses them any other, "A teller can void only their own orders,
+// within 10 minutes of the sale.").
 TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
-  for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
+  for (const auto persona : {mock::Persona::owner, mock::Persona::limited, mock::Persona::voider}) {
+    SCOPED_TRACE(mock::persona_name(persona));
     SellWorld w(persona);
+    if (persona == mock::Persona::voider) {
+      // A sale of the teller's five minutes ago, on a till still open.
+      const std::string zamalek = mock::SeedIds::zamalek();
+      mock::Row* sale = nullptr;
+      for (mock::Row& o : w.db->table("orders").rows())
+        if (!sale && mock::text_of(o, "branch_id") == zamalek &&
+            mock::text_of(o, "status") == std::optional<std::string>("completed"))
+          sale = &o;
+      ASSERT_TRUE(sale);
+      mock::Row* till = w.db->table("tills").find(mock::text_of(*sale, "till_id").value_or(""));
+      ASSERT_TRUE(till);
+      mock::set_member(*sale, "teller_id", mock::persona_user_id(mock::Persona::voider));
+      mock::set_member(*sale, "created_at",
+                       iso_string(DateTime(std::chrono::milliseconds(w.clock.now_ms() - 5 * 60 * 1000))));
+      mock::set_member(*till, "status", "open");
+      w.branch(zamalek);
+    }
     SellView view(w);
     ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
     ASSERT_TRUE(view.find("ordersTable"));
     view.pump(10);
-    // Every row has its actions menu: the details, and the void for every
-    // completed order (the service decides who may void).
     std::vector<QQuickItem*> buttons;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
@@ -63,14 +84,29 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
     if (buttons.size() > 6) buttons.resize(6);  // the newest orders
     auto* menu = view.root->findChild<QObject*>("orderRowMenu");
     ASSERT_TRUE(menu);
-    int voids = 0;
+    int voids = 0, completed = 0, others = 0;
     for (QQuickItem* button : buttons) {
       const QVariantMap record = button->property("record").toMap();
       QMetaObject::invokeMethod(button, "clicked");
       view.pump();
       ASSERT_TRUE(menu->property("opened").toBool()) << button->objectName().toStdString();
       const QVariantList items = menu->property("items").toList();
-      const bool may_void = record.value("status").toString() == "completed";
+      const bool done = record.value("status").toString() == "completed";
+      completed += done;
+      bool may_void = persona == mock::Persona::owner ? done : record.value("canVoid").toBool();
+      if (persona == mock::Persona::voider) {
+        // The service's rule, read from the stored sale and its till.
+        const mock::Row* sale = w.db->table("orders").find(record.value("id").toString().toStdString());
+        ASSERT_TRUE(sale);
+        const mock::Row* till = w.db->table("tills").find(mock::text_of(*sale, "till_id").value_or(""));
+        const auto made = parse_iso_date_time(mock::text_of(*sale, "created_at").value_or(""));
+        ASSERT_TRUE(made);
+        const int64_t age_ms =
+            w.clock.now_ms() - std::chrono::duration_cast<std::chrono::milliseconds>(made->time_since_epoch()).count();
+        may_void = done && mock::text_of(*sale, "teller_id") == mock::persona_user_id(mock::Persona::voider) &&
+                   age_ms <= 10 * 60 * 1000 && till && mock::text_of(*till, "status") == std::optional<std::string>("open");
+        others += done && !may_void;
+      }
       ASSERT_EQ(items.size(), may_void ? 2 : 1) << button->objectName().toStdString();
       EXPECT_EQ(items[0].toMap().value("action").toString(), "details");
       const std::string id = record.value("id").toString().toStdString();
@@ -89,7 +125,11 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
       QMetaObject::invokeMethod(menu, "close");
       view.pump();
     }
-    EXPECT_GT(voids, 0) << "offered to every user";
+    if (persona == mock::Persona::owner) EXPECT_GT(voids, 0);
+    if (persona == mock::Persona::voider) {
+      EXPECT_GT(voids, 0) << "the teller's own recent sale";
+      EXPECT_GT(others, 0) << "a completed sale the teller may not void is listed";
+    }
   }
 }
 
