@@ -84,7 +84,7 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
     if (buttons.size() > 6) buttons.resize(6);  // the newest orders
     auto* menu = view.root->findChild<QObject*>("orderRowMenu");
     ASSERT_TRUE(menu);
-    int voids = 0, completed = 0, others = 0;
+    int voids = 0, others = 0;
     for (QQuickItem* button : buttons) {
       const QVariantMap record = button->property("record").toMap();
       QMetaObject::invokeMethod(button, "clicked");
@@ -92,7 +92,6 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
       ASSERT_TRUE(menu->property("opened").toBool()) << button->objectName().toStdString();
       const QVariantList items = menu->property("items").toList();
       const bool done = record.value("status").toString() == "completed";
-      completed += done;
       bool may_void = persona == mock::Persona::owner ? done : record.value("canVoid").toBool();
       if (persona == mock::Persona::voider) {
         // The service's rule, read from the stored sale and its till.
@@ -621,6 +620,71 @@ TEST(SellPages, AFlaggedTillLinksToTheOtherTillByKeyboard) {
   auto* model = view.find("page")->findChild<TillsPageModel*>();
   ASSERT_TRUE(model);
   EXPECT_EQ(model->reportTill().toStdString(), *other);
+}
+
+// The void dialog opens fresh every time: for another order, and for the
+// same order after it was closed, with the usual reason, no note and the
+// stock coming back; what was typed for one order never stands in another's.
+TEST(SellPages, TheVoidDialogOpensFresh) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QObject* dialog = view.find("page")->findChild<QObject*>("voidOrderDialog");
+  ASSERT_TRUE(dialog);
+  QQuickWindow* window = view.root->window();
+  std::vector<std::string> completed;
+  for (const auto& o : w.db->table("orders").view())
+    if (completed.size() < 2 && mock::text_of(o, "status") == std::optional<std::string>("completed"))
+      completed.push_back(mock::text_of(o, "id").value_or(""));
+  ASSERT_EQ(completed.size(), 2u);
+  auto ask = [&](const std::string& id) {
+    QMetaObject::invokeMethod(dialog, "ask", Q_ARG(QVariant, QString::fromStdString(id)), Q_ARG(QVariant, QStringLiteral("#1")));
+    view.pump(20);
+    ASSERT_TRUE(dialog->property("opened").toBool());
+  };
+  auto shown_fresh = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto* form = dialog->findChild<VoidDialogModel*>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->reason().toStdString(), "customer_request");
+    EXPECT_EQ(form->note().toStdString(), "");
+    EXPECT_TRUE(form->restoreInventory());
+    QQuickItem* note = find_prefix(window->contentItem(), "void-note");
+    ASSERT_TRUE(note);
+    QQuickItem* input = note->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>();
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(input->property("text").toString().isEmpty()) << input->property("text").toString().toStdString();
+    QQuickItem* restore = find_prefix(window->contentItem(), "void-restore");
+    ASSERT_TRUE(restore);
+    EXPECT_TRUE(restore->property("value").toBool());
+  };
+  auto fill_in = [&] {
+    auto* form = dialog->findChild<VoidDialogModel*>();
+    ASSERT_TRUE(form);
+    QQuickItem* note = find_prefix(window->contentItem(), "void-note");
+    ASSERT_TRUE(note);
+    QQuickItem* input = note->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>();
+    input->forceActiveFocus(Qt::TabFocusReason);
+    for (const char c : std::string("tried")) QTest::keyClick(window, c);
+    view.pump(2);
+    ASSERT_EQ(form->note().toStdString(), "tried") << "typed into the note";
+    form->setReason("other");
+    form->setRestoreInventory(false);
+    view.pump(2);
+  };
+  ask(completed[0]);
+  shown_fresh("first opening");
+  fill_in();
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump(20);
+  ask(completed[1]);
+  shown_fresh("another order");
+  fill_in();
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump(20);
+  ask(completed[1]);
+  shown_fresh("the same order after a close");
 }
 
 // The open-till button comes with a branch picked on the page and goes when

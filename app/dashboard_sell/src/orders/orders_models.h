@@ -352,6 +352,9 @@ class VoidDialogModel : public ScreenModel {
   QString noteError() const;
   bool noteMissing() const;
   Q_INVOKABLE QStringList reasons() const;
+  // A fresh form as the dialog opens, for another order or the same one
+  // again: the usual reason, no note, the stock coming back.
+  Q_INVOKABLE void restart();
   // Sends the void; `voided` once the service took it.
   Q_INVOKABLE void submit();
 
