@@ -622,6 +622,106 @@ TEST(SellPages, AFlaggedTillLinksToTheOtherTillByKeyboard) {
   EXPECT_EQ(model->reportTill().toStdString(), *other);
 }
 
+// Which way a drawn chevron points: the ink of its middle row stands nearer
+// its apex than the ink of its top quarter does. -1 to the left, 1 to the right.
+int chevron_points(QQuickWindow* window, QQuickItem* icon) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const QImage image = window->grabWindow();
+  const qreal dpr = image.devicePixelRatio();
+  const QRect box = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toAlignedRect();
+  const QRgb paper = image.pixel(static_cast<int>(box.left() * dpr), static_cast<int>(box.top() * dpr));
+  auto ink_x = [&](int y) {
+    double sum = 0;
+    int n = 0;
+    for (int x = static_cast<int>(box.left() * dpr); x < static_cast<int>(box.right() * dpr); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (std::abs(qGray(c) - qGray(paper)) > 40) {
+        sum += x;
+        ++n;
+      }
+    }
+    return n ? sum / n : -1.0;
+  };
+  const int top = static_cast<int>((box.top() + box.height() * 0.3) * dpr);
+  const int middle = static_cast<int>((box.top() + box.height() * 0.5) * dpr);
+  const double at_top = ink_x(top), at_middle = ink_x(middle);
+  if (at_top < 0 || at_middle < 0) return 0;
+  return at_middle < at_top ? -1 : 1;
+}
+
+// A line's folded ingredients in Arabic: the head stands at the reading edge
+// with the chevron pointing on in the reading direction (left), and the stock
+// units read in Arabic, each quantity read from the right; in English as
+// before. The head stood at the left with a "›", and the units read "g",
+// "ml", "pcs".
+TEST(SellPages, AnOrderLinesIngredientsReadInThePersonsLanguage) {
+  struct Case {
+    const char* lang;
+    int forward;  // where the folded chevron points
+    QStringList units;
+  };
+  for (const Case& c : {Case{"en", 1, {" g\u2069", " ml\u2069", " pcs\u2069"}},
+                        Case{"ar", -1, {QString::fromUtf8(" جم\u2069"), QString::fromUtf8(" مل\u2069"),
+                                        QString::fromUtf8(" قطعة\u2069")}}}) {
+    SCOPED_TRACE(c.lang);
+    const bool rtl = std::string(c.lang) == "ar";
+    SellWorld w(mock::Persona::owner, c.lang);
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
+    view.pump(12);
+    QQuickItem* page = view.find("page");
+    page->setProperty("order", QString::fromStdString(mock::mock_uuid("order:showcase:combo")));
+    view.pump(20);
+    QQuickWindow* window = view.root->window();
+    QQuickItem* line = find_prefix(window->contentItem(), "order-line-");
+    ASSERT_TRUE(line);
+    QQuickItem* fold = find_prefix(line, "ingredients-");
+    ASSERT_TRUE(fold);
+    QQuickItem* icon = nullptr;
+    QQuickItem* words = nullptr;
+    for (QQuickItem* item : fold->findChildren<QQuickItem*>()) {
+      if (!icon && item->property("kind").isValid() && item->property("rightToLeft").isValid()) icon = item;
+      if (!words && item->property("contentWidth").isValid() && !item->property("text").toString().isEmpty()) words = item;
+    }
+    ASSERT_TRUE(icon && words);
+    EXPECT_EQ(chevron_points(window, icon), c.forward) << icon->property("name").toString().toStdString();
+    // The head's words and chevron start at the fold's reading edge.
+    const QRectF edge = fold->mapRectToScene(QRectF(0, 0, fold->width(), fold->height()));
+    const QRectF glyph = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height()));
+    const QRectF said = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+    if (rtl) {
+      EXPECT_GT(glyph.left(), said.left()) << "the chevron leads, at the right";
+      EXPECT_NEAR(glyph.right(), edge.right(), 12.0) << "fold " << edge.left() << "-" << edge.right();
+    } else {
+      EXPECT_LT(glyph.right(), said.right());
+      EXPECT_NEAR(glyph.left(), edge.left(), 12.0) << "fold " << edge.left() << "-" << edge.right();
+    }
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-line-ingredients-folded-" + QString::fromStdString(c.lang) + ".png"));
+    // Opened, each ingredient's amount names its unit in the language.
+    auto* sheet = page->findChild<QObject*>("orderSheet");
+    ASSERT_TRUE(sheet);
+    auto* model = sheet->findChild<OrderSheetModel*>();
+    ASSERT_TRUE(model);
+    int seen = 0;
+    for (const QVariant& item : model->lines()) {
+      for (const QVariant& ingredient : item.toMap().value("ingredients").toList()) {
+        const QString text = ingredient.toMap().value("text").toString();
+        ++seen;
+        EXPECT_TRUE(std::any_of(c.units.begin(), c.units.end(), [&](const QString& u) { return text.endsWith(u); }))
+            << text.toStdString();
+        // The amount reads from the right in Arabic (its figures left to right
+        // inside), and so does the line, its name first whatever its script.
+        const QString amount = text.mid(text.indexOf(QStringLiteral(": ")) + 2);
+        EXPECT_TRUE(amount.startsWith(rtl ? QStringLiteral("\u2067\u2066") : QStringLiteral("\u2066")))
+            << text.toStdString();
+        if (rtl) EXPECT_TRUE(text.startsWith(QStringLiteral("\u200F\u2068"))) << text.toStdString();
+      }
+    }
+    EXPECT_GT(seen, 0);
+  }
+}
+
 // The void dialog opens fresh every time: for another order, and for the
 // same order after it was closed, with the usual reason, no note and the
 // stock coming back; what was typed for one order never stands in another's.
