@@ -622,6 +622,55 @@ TEST(SellPages, AFlaggedTillLinksToTheOtherTillByKeyboard) {
   EXPECT_EQ(model->reportTill().toStdString(), *other);
 }
 
+// The cash movement's two directions are one choice of two: each reads to a
+// screen reader as a radio button with its checked state, in both languages,
+// and choosing the other moves the check; they read as check boxes.
+TEST(SellPages, TheCashDirectionsReadAsOneChoiceOfTwo) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SellWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+    view.pump(12);
+    QObject* dialog = view.find("page")->findChild<QObject*>("cashMovementDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("tillId", QString::fromStdString(mock::TillIds::helio_morning()));
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(20);
+    QQuickItem* top = view.root->window()->contentItem();
+    QQuickItem* in = find_prefix(top, "cash-direction-in");
+    QQuickItem* out = find_prefix(top, "cash-direction-out");
+    ASSERT_TRUE(in && out);
+    auto read = [](QQuickItem* tile) { return QAccessible::queryAccessibleInterface(tile); };
+    ASSERT_TRUE(read(in) && read(out));
+    const Translator& t = w.container->read(tProvider);
+    struct Tile {
+      QQuickItem* item;
+      const char* key;
+    };
+    for (const Tile& tile : {Tile{in, "tills.cashIn"}, Tile{out, "tills.cashOut"}}) {
+      QAccessibleInterface* node = read(tile.item);
+      EXPECT_EQ(node->role(), QAccessible::RadioButton) << tile.key;
+      EXPECT_TRUE(node->state().checkable) << tile.key;
+      EXPECT_EQ(node->text(QAccessible::Name).toStdString(), t.text(tile.key, "")) << tile.key;
+    }
+    EXPECT_TRUE(read(in)->state().checked);
+    EXPECT_FALSE(read(out)->state().checked);
+    QMetaObject::invokeMethod(out, "activate");
+    view.pump(4);
+    EXPECT_FALSE(read(in)->state().checked);
+    EXPECT_TRUE(read(out)->state().checked);
+    // The pair stands in a group named for what it chooses.
+    QQuickItem* group = find_prefix(top, "cash-direction");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(read(group)->role(), QAccessible::Grouping);
+    EXPECT_EQ(read(group)->text(QAccessible::Name).toStdString(), t.text("tills.cashDialog.direction", ""));
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump(10);
+  }
+}
+
 // Which way a drawn chevron points: the ink of its middle row stands nearer
 // its apex than the ink of its top quarter does. -1 to the left, 1 to the right.
 int chevron_points(QQuickWindow* window, QQuickItem* icon) {
