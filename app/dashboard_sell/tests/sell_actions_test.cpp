@@ -75,7 +75,7 @@ std::vector<GuardClass> sell_table() {
       guard_class<OrderSheetModel>("directionOf customerSheetView", "openCustomer warmCustomer retry"),
       guard_class<OrdersExportModel>("", "setFilters setListQuery toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
       guard_class<OrdersPageModel>(
-          "locationWith queryOf customerSheetView listQuery",
+          "locationWith queryOf customerSheetView listQuery mayVoid",
           "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmFilter warmOrder "
           "warmExport retry",
           {{.method = "exportTo", .capability = "", .args = {QString("/tmp"), QString("orders.xlsx")}}}),
@@ -89,7 +89,7 @@ std::vector<GuardClass> sell_table() {
            {.method = "forceClose", .capability = "till.force_close", .offered = till_menu_offers("forceClose")},
            {.method = "remove", .capability = "till.delete", .offered = till_menu_offers("delete")}}),
       // Every completed order offers the void: the request goes out and the service's refusal is shown.
-      guard_class<VoidDialogModel>("reasons", "",
+      guard_class<VoidDialogModel>("reasons", "restart",
                                    {{.method = "submit",
                                      .capability = "orders.void",
                                      .prepare =

@@ -11,6 +11,7 @@
 #include "orders/orders_models.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -19,9 +20,11 @@
 #include "palvo/testing/wait.h"
 #include "tills/tills_models.h"
 
+#include "export_readback.h"
 #include "running_app.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -217,6 +220,53 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   ASSERT_TRUE(app.wait([&] { return till_read; }));
   ASSERT_EQ(till_sheets.size(), 1u);
   EXPECT_GE(till_sheets[0].rows.size(), static_cast<size_t>(tills->figures().value("total").toInt()));
+
+  // Read as a spreadsheet reads it, each column's cells are of the kind its
+  // table gives: the opening a date, the cash figures numbers, the rest words
+  // (the flag's mark and the count of differing checks among them); an
+  // absent value an empty cell.
+  const QString book = app.save_panel.saved.back();
+  const testing::ReadBack back =
+      testing::read_back(book, {.generated = QString::fromStdString(app.container->read(tProvider).text("excel.generated", ""))});
+  EXPECT_TRUE(back.findings.empty()) << back.summary();
+  QProcess reader;
+  reader.start(testing::readback_detail::system_python(), {testing::readback_detail::reader_script(), book});
+  ASSERT_TRUE(reader.waitForFinished(120'000) && reader.exitCode() == 0) << reader.readAllStandardError().toStdString();
+  const auto read_book = json::parse(reader.readAllStandardOutput().toStdString());
+  ASSERT_TRUE(read_book.ok());
+  const auto& rows = read_book.value().find("sheets")->items().front().find("rows")->items();
+  const Translator& words = app.container->read(tProvider);
+  struct Column {
+    const char* heading;
+    const char* kind;  // openpyxl's: "d" a date, "n" a number, "s" text
+    bool always;       // never an empty cell
+  };
+  const Column columns[] = {{"tills.opened", "d", true},          {"tills.teller", "s", true},
+                            {"tills.device", "s", false},         {"common.status", "s", true},
+                            {"tills.openingCash", "n", true},     {"tills.closingCash", "n", false},
+                            {"tills.discrepancy", "n", false},    {"tills.flagged", "s", false},
+                            {"tills.reconciliation.title", "s", false}};
+  // The headings stand in row 7, the tills from row 8.
+  ASSERT_GT(rows.size(), 8u);
+  const auto& heads = rows[6].items();
+  ASSERT_GE(heads.size(), std::size(columns));
+  int data = 0;
+  for (size_t r = 7; r < rows.size(); ++r) {
+    const auto& cells = rows[r].items();
+    ++data;
+    for (size_t c = 0; c < std::size(columns); ++c) {
+      SCOPED_TRACE(std::string(columns[c].heading) + " in row " + std::to_string(r + 1));
+      const Json* cell = c < cells.size() && cells[c].is_object() ? &cells[c] : nullptr;
+      if (cell == nullptr) {
+        EXPECT_FALSE(columns[c].always) << "an empty cell";
+        continue;
+      }
+      EXPECT_EQ(cell->find("t")->text(), columns[c].kind) << json::write(*cell);
+    }
+  }
+  for (size_t c = 0; c < std::size(columns); ++c)
+    EXPECT_EQ(heads[c].find("v")->text(), words.text(columns[c].heading, "")) << columns[c].heading;
+  EXPECT_EQ(data, tills->figures().value("total").toInt()) << "every till, and no totals row";
 }
 
 }  // namespace

@@ -43,15 +43,36 @@ QObject* part_of(SellView& view, const char* page, const char* part) {
   return shown ? shown->findChild<QObject*>(part) : nullptr;
 }
 
+// A row's menu offers the void where its sheet does, on the orders the
+// service lets the person void: the owner every completed order; a teller
+// only their own sale of the last ten minutes, rung on a till still open (the
+// service refuses them any other, "A teller can void only their own orders,
+// within 10 minutes of the sale.").
 TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
-  for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
+  for (const auto persona : {mock::Persona::owner, mock::Persona::limited, mock::Persona::voider}) {
+    SCOPED_TRACE(mock::persona_name(persona));
     SellWorld w(persona);
+    if (persona == mock::Persona::voider) {
+      // A sale of the teller's five minutes ago, on a till still open.
+      const std::string zamalek = mock::SeedIds::zamalek();
+      mock::Row* sale = nullptr;
+      for (mock::Row& o : w.db->table("orders").rows())
+        if (!sale && mock::text_of(o, "branch_id") == zamalek &&
+            mock::text_of(o, "status") == std::optional<std::string>("completed"))
+          sale = &o;
+      ASSERT_TRUE(sale);
+      mock::Row* till = w.db->table("tills").find(mock::text_of(*sale, "till_id").value_or(""));
+      ASSERT_TRUE(till);
+      mock::set_member(*sale, "teller_id", mock::persona_user_id(mock::Persona::voider));
+      mock::set_member(*sale, "created_at",
+                       iso_string(DateTime(std::chrono::milliseconds(w.clock.now_ms() - 5 * 60 * 1000))));
+      mock::set_member(*till, "status", "open");
+      w.branch(zamalek);
+    }
     SellView view(w);
     ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
     ASSERT_TRUE(view.find("ordersTable"));
     view.pump(10);
-    // Every row has its actions menu: the details, and the void for every
-    // completed order (the service decides who may void).
     std::vector<QQuickItem*> buttons;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
@@ -63,14 +84,28 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
     if (buttons.size() > 6) buttons.resize(6);  // the newest orders
     auto* menu = view.root->findChild<QObject*>("orderRowMenu");
     ASSERT_TRUE(menu);
-    int voids = 0;
+    int voids = 0, others = 0;
     for (QQuickItem* button : buttons) {
       const QVariantMap record = button->property("record").toMap();
       QMetaObject::invokeMethod(button, "clicked");
       view.pump();
       ASSERT_TRUE(menu->property("opened").toBool()) << button->objectName().toStdString();
       const QVariantList items = menu->property("items").toList();
-      const bool may_void = record.value("status").toString() == "completed";
+      const bool done = record.value("status").toString() == "completed";
+      bool may_void = persona == mock::Persona::owner ? done : record.value("canVoid").toBool();
+      if (persona == mock::Persona::voider) {
+        // The service's rule, read from the stored sale and its till.
+        const mock::Row* sale = w.db->table("orders").find(record.value("id").toString().toStdString());
+        ASSERT_TRUE(sale);
+        const mock::Row* till = w.db->table("tills").find(mock::text_of(*sale, "till_id").value_or(""));
+        const auto made = parse_iso_date_time(mock::text_of(*sale, "created_at").value_or(""));
+        ASSERT_TRUE(made);
+        const int64_t age_ms =
+            w.clock.now_ms() - std::chrono::duration_cast<std::chrono::milliseconds>(made->time_since_epoch()).count();
+        may_void = done && mock::text_of(*sale, "teller_id") == mock::persona_user_id(mock::Persona::voider) &&
+                   age_ms <= 10 * 60 * 1000 && till && mock::text_of(*till, "status") == std::optional<std::string>("open");
+        others += done && !may_void;
+      }
       ASSERT_EQ(items.size(), may_void ? 2 : 1) << button->objectName().toStdString();
       EXPECT_EQ(items[0].toMap().value("action").toString(), "details");
       const std::string id = record.value("id").toString().toStdString();
@@ -89,7 +124,11 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
       QMetaObject::invokeMethod(menu, "close");
       view.pump();
     }
-    EXPECT_GT(voids, 0) << "offered to every user";
+    if (persona == mock::Persona::owner) EXPECT_GT(voids, 0);
+    if (persona == mock::Persona::voider) {
+      EXPECT_GT(voids, 0) << "the teller's own recent sale";
+      EXPECT_GT(others, 0) << "a completed sale the teller may not void is listed";
+    }
   }
 }
 
@@ -581,6 +620,291 @@ TEST(SellPages, AFlaggedTillLinksToTheOtherTillByKeyboard) {
   auto* model = view.find("page")->findChild<TillsPageModel*>();
   ASSERT_TRUE(model);
   EXPECT_EQ(model->reportTill().toStdString(), *other);
+}
+
+// The cash movement's two directions are one choice of two: each reads to a
+// screen reader as a radio button with its checked state, in both languages,
+// and choosing the other moves the check; they read as check boxes.
+TEST(SellPages, TheCashDirectionsReadAsOneChoiceOfTwo) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SellWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+    view.pump(12);
+    QObject* dialog = view.find("page")->findChild<QObject*>("cashMovementDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("tillId", QString::fromStdString(mock::TillIds::helio_morning()));
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(20);
+    QQuickItem* top = view.root->window()->contentItem();
+    QQuickItem* in = find_prefix(top, "cash-direction-in");
+    QQuickItem* out = find_prefix(top, "cash-direction-out");
+    ASSERT_TRUE(in && out);
+    auto read = [](QQuickItem* tile) { return QAccessible::queryAccessibleInterface(tile); };
+    ASSERT_TRUE(read(in) && read(out));
+    const Translator& t = w.container->read(tProvider);
+    struct Tile {
+      QQuickItem* item;
+      const char* key;
+    };
+    for (const Tile& tile : {Tile{in, "tills.cashIn"}, Tile{out, "tills.cashOut"}}) {
+      QAccessibleInterface* node = read(tile.item);
+      EXPECT_EQ(node->role(), QAccessible::RadioButton) << tile.key;
+      EXPECT_TRUE(node->state().checkable) << tile.key;
+      EXPECT_EQ(node->text(QAccessible::Name).toStdString(), t.text(tile.key, "")) << tile.key;
+    }
+    EXPECT_TRUE(read(in)->state().checked);
+    EXPECT_FALSE(read(out)->state().checked);
+    QMetaObject::invokeMethod(out, "activate");
+    view.pump(4);
+    EXPECT_FALSE(read(in)->state().checked);
+    EXPECT_TRUE(read(out)->state().checked);
+    // The pair stands in a group named for what it chooses.
+    QQuickItem* group = find_prefix(top, "cash-direction");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(read(group)->role(), QAccessible::Grouping);
+    EXPECT_EQ(read(group)->text(QAccessible::Name).toStdString(), t.text("tills.cashDialog.direction", ""));
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump(10);
+  }
+}
+
+// Which way a drawn chevron points: the ink of its middle row stands nearer
+// its apex than the ink of its top quarter does. -1 to the left, 1 to the right.
+int chevron_points(QQuickWindow* window, QQuickItem* icon) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const QImage image = window->grabWindow();
+  const qreal dpr = image.devicePixelRatio();
+  const QRect box = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toAlignedRect();
+  const QRgb paper = image.pixel(static_cast<int>(box.left() * dpr), static_cast<int>(box.top() * dpr));
+  auto ink_x = [&](int y) {
+    double sum = 0;
+    int n = 0;
+    for (int x = static_cast<int>(box.left() * dpr); x < static_cast<int>(box.right() * dpr); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (std::abs(qGray(c) - qGray(paper)) > 40) {
+        sum += x;
+        ++n;
+      }
+    }
+    return n ? sum / n : -1.0;
+  };
+  const int top = static_cast<int>((box.top() + box.height() * 0.3) * dpr);
+  const int middle = static_cast<int>((box.top() + box.height() * 0.5) * dpr);
+  const double at_top = ink_x(top), at_middle = ink_x(middle);
+  if (at_top < 0 || at_middle < 0) return 0;
+  return at_middle < at_top ? -1 : 1;
+}
+
+// A line's folded ingredients in Arabic: the head stands at the reading edge
+// with the chevron pointing on in the reading direction (left), and the stock
+// units read in Arabic, each quantity read from the right; in English as
+// before. The head stood at the left with a "›", and the units read "g",
+// "ml", "pcs".
+TEST(SellPages, AnOrderLinesIngredientsReadInThePersonsLanguage) {
+  struct Case {
+    const char* lang;
+    int forward;  // where the folded chevron points
+    QStringList units;
+  };
+  for (const Case& c : {Case{"en", 1, {" g\u2069", " ml\u2069", " pcs\u2069"}},
+                        Case{"ar", -1, {QString::fromUtf8(" جم\u2069"), QString::fromUtf8(" مل\u2069"),
+                                        QString::fromUtf8(" قطعة\u2069")}}}) {
+    SCOPED_TRACE(c.lang);
+    const bool rtl = std::string(c.lang) == "ar";
+    SellWorld w(mock::Persona::owner, c.lang);
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
+    view.pump(12);
+    QQuickItem* page = view.find("page");
+    page->setProperty("order", QString::fromStdString(mock::mock_uuid("order:showcase:combo")));
+    view.pump(20);
+    QQuickWindow* window = view.root->window();
+    QQuickItem* line = find_prefix(window->contentItem(), "order-line-");
+    ASSERT_TRUE(line);
+    QQuickItem* fold = find_prefix(line, "ingredients-");
+    ASSERT_TRUE(fold);
+    QQuickItem* icon = nullptr;
+    QQuickItem* words = nullptr;
+    for (QQuickItem* item : fold->findChildren<QQuickItem*>()) {
+      if (!icon && item->property("kind").isValid() && item->property("rightToLeft").isValid()) icon = item;
+      if (!words && item->property("contentWidth").isValid() && !item->property("text").toString().isEmpty()) words = item;
+    }
+    ASSERT_TRUE(icon && words);
+    EXPECT_EQ(chevron_points(window, icon), c.forward) << icon->property("name").toString().toStdString();
+    // The head's words and chevron start at the fold's reading edge.
+    const QRectF edge = fold->mapRectToScene(QRectF(0, 0, fold->width(), fold->height()));
+    const QRectF glyph = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height()));
+    const QRectF said = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+    if (rtl) {
+      EXPECT_GT(glyph.left(), said.left()) << "the chevron leads, at the right";
+      EXPECT_NEAR(glyph.right(), edge.right(), 12.0) << "fold " << edge.left() << "-" << edge.right();
+    } else {
+      EXPECT_LT(glyph.right(), said.right());
+      EXPECT_NEAR(glyph.left(), edge.left(), 12.0) << "fold " << edge.left() << "-" << edge.right();
+    }
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-line-ingredients-folded-" + QString::fromStdString(c.lang) + ".png"));
+    // Opened, each ingredient's amount names its unit in the language.
+    auto* sheet = page->findChild<QObject*>("orderSheet");
+    ASSERT_TRUE(sheet);
+    auto* model = sheet->findChild<OrderSheetModel*>();
+    ASSERT_TRUE(model);
+    int seen = 0;
+    for (const QVariant& item : model->lines()) {
+      for (const QVariant& ingredient : item.toMap().value("ingredients").toList()) {
+        const QString text = ingredient.toMap().value("text").toString();
+        ++seen;
+        EXPECT_TRUE(std::any_of(c.units.begin(), c.units.end(), [&](const QString& u) { return text.endsWith(u); }))
+            << text.toStdString();
+        // The amount reads from the right in Arabic (its figures left to right
+        // inside), and so does the line, its name first whatever its script.
+        const QString amount = text.mid(text.indexOf(QStringLiteral(": ")) + 2);
+        EXPECT_TRUE(amount.startsWith(rtl ? QStringLiteral("\u2067\u2066") : QStringLiteral("\u2066")))
+            << text.toStdString();
+        if (rtl) EXPECT_TRUE(text.startsWith(QStringLiteral("\u200F\u2068"))) << text.toStdString();
+      }
+    }
+    EXPECT_GT(seen, 0);
+  }
+}
+
+// The void dialog opens fresh every time: for another order, and for the
+// same order after it was closed, with the usual reason, no note and the
+// stock coming back; what was typed for one order never stands in another's.
+TEST(SellPages, TheVoidDialogOpensFresh) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QObject* dialog = view.find("page")->findChild<QObject*>("voidOrderDialog");
+  ASSERT_TRUE(dialog);
+  QQuickWindow* window = view.root->window();
+  std::vector<std::string> completed;
+  for (const auto& o : w.db->table("orders").view())
+    if (completed.size() < 2 && mock::text_of(o, "status") == std::optional<std::string>("completed"))
+      completed.push_back(mock::text_of(o, "id").value_or(""));
+  ASSERT_EQ(completed.size(), 2u);
+  auto ask = [&](const std::string& id) {
+    QMetaObject::invokeMethod(dialog, "ask", Q_ARG(QVariant, QString::fromStdString(id)), Q_ARG(QVariant, QStringLiteral("#1")));
+    view.pump(20);
+    ASSERT_TRUE(dialog->property("opened").toBool());
+  };
+  auto shown_fresh = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto* form = dialog->findChild<VoidDialogModel*>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->reason().toStdString(), "customer_request");
+    EXPECT_EQ(form->note().toStdString(), "");
+    EXPECT_TRUE(form->restoreInventory());
+    QQuickItem* note = find_prefix(window->contentItem(), "void-note");
+    ASSERT_TRUE(note);
+    QQuickItem* input = note->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>();
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(input->property("text").toString().isEmpty()) << input->property("text").toString().toStdString();
+    QQuickItem* restore = find_prefix(window->contentItem(), "void-restore");
+    ASSERT_TRUE(restore);
+    EXPECT_TRUE(restore->property("value").toBool());
+  };
+  auto fill_in = [&] {
+    auto* form = dialog->findChild<VoidDialogModel*>();
+    ASSERT_TRUE(form);
+    QQuickItem* note = find_prefix(window->contentItem(), "void-note");
+    ASSERT_TRUE(note);
+    QQuickItem* input = note->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>();
+    input->forceActiveFocus(Qt::TabFocusReason);
+    for (const char c : std::string("tried")) QTest::keyClick(window, c);
+    view.pump(2);
+    ASSERT_EQ(form->note().toStdString(), "tried") << "typed into the note";
+    form->setReason("other");
+    form->setRestoreInventory(false);
+    view.pump(2);
+  };
+  ask(completed[0]);
+  shown_fresh("first opening");
+  fill_in();
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump(20);
+  ask(completed[1]);
+  shown_fresh("another order");
+  fill_in();
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump(20);
+  ask(completed[1]);
+  shown_fresh("the same order after a close");
+}
+
+// The open-till button comes with a branch picked on the page and goes when
+// every branch is picked again, without the page being opened anew.
+TEST(SellPages, TheOpenTillButtonFollowsTheBranchPicked) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("TillsPage { anchors.fill: parent }"));
+  view.pump(12);
+  auto shown = [&] {
+    QQuickItem* button = view.find("open-till");
+    return button != nullptr && button->isVisible();
+  };
+  EXPECT_FALSE(shown()) << "every branch";
+  w.branch(mock::SeedIds::zamalek());
+  view.pump(12);
+  EXPECT_TRUE(shown()) << "Zamalek";
+  w.branch(std::nullopt);
+  view.pump(12);
+  EXPECT_FALSE(shown()) << "every branch again";
+}
+
+// The flag's link to the other till stands inside its status cell, whatever
+// the window leaves that column: at 1440 wide the sidebar leaves the page 1184,
+// and over every branch the branch column narrows it further; the link ran on
+// under the opening cash beside it.
+TEST(SellPages, TheFlagLinkStaysInsideItsStatusCell) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      for (const bool every_branch : {true, false}) {
+        const QString tag = QStringLiteral("%1-%2-%3")
+                                .arg(dark ? "dark" : "light", QString::fromStdString(lang),
+                                     every_branch ? "every-branch" : "heliopolis");
+        SCOPED_TRACE(tag.toStdString());
+        SellWorld w(mock::Persona::owner, lang);
+        if (!every_branch) w.branch(mock::SeedIds::heliopolis());
+        SellView view(w);
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }", 1184, 900));
+        view.pump(12);
+        QQuickItem* link = view.find(QString::fromStdString("flag-link-" + mock::TillIds::helio_second()));
+        ASSERT_TRUE(link && link->isVisible()) << "the flagged till is on the first page";
+        // The cell is the item the table sizes; the badges' flow stands in it.
+        QQuickItem* badges = view.find(QString::fromStdString("till-badges-" + mock::TillIds::helio_second()));
+        ASSERT_TRUE(badges && badges->parentItem());
+        QQuickItem* cell = badges->parentItem();
+        const QRectF room = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+        ASSERT_GT(room.width(), 0);
+        // The words (not the taller target, which stands over the line's edges).
+        QQuickItem* words = link->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(words);
+        const QRectF box = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+        const qreal cw = words->property("contentWidth").toReal(), ch = words->property("contentHeight").toReal();
+        const qreal left = words->property("effectiveHorizontalAlignment").toInt() == Qt::AlignRight ? box.right() - cw : box.left();
+        const QRectF drawn(left, box.top() + (box.height() - ch) / 2, cw, ch);
+        EXPECT_GE(drawn.left(), room.left() - 0.5) << "cell " << room.left() << "-" << room.right() << ", link " << drawn.left() << "-" << drawn.right();
+        EXPECT_LE(drawn.right(), room.right() + 0.5) << "cell " << room.left() << "-" << room.right() << ", link " << drawn.left() << "-" << drawn.right();
+        EXPECT_GE(drawn.top(), room.top() - 0.5) << "row " << room.top() << "-" << room.bottom() << ", link " << drawn.top() << "-" << drawn.bottom();
+        EXPECT_LE(drawn.bottom(), room.bottom() + 0.5) << "row " << room.top() << "-" << room.bottom() << ", link " << drawn.top() << "-" << drawn.bottom();
+        // Every pill of the cell too.
+        for (QQuickItem* pill : badges->findChildren<QQuickItem*>()) {
+          if (!pill->isVisible() || !pill->objectName().endsWith(QString::fromStdString("-" + mock::TillIds::helio_second())))
+            continue;
+          const QRectF r = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+          EXPECT_TRUE(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r)) << pill->objectName().toStdString();
+        }
+        EXPECT_FALSE(words->property("truncated").toBool()) << "the link's words are whole";
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/tills-1440-" + tag + ".png"));
+      }
+    }
+  }
 }
 
 // Where a text's words start, in the window: its left end left to right, its

@@ -81,6 +81,40 @@ TEST(TillsPage, FlaggedAndOpenFiguresOverTheWholeOrganisation) {
   EXPECT_EQ(page->total(), page->figures().value("flagged").toInt());
 }
 
+// The open-till button and its dialog follow the branch picked on the page:
+// from every branch to one the button comes (the user has no till open
+// there, as before at every branch, so nothing else told it), and back it
+// goes; the dialog left behind opens no till and shows no suggestion of the
+// branch it was made for.
+TEST(TillsPage, OpeningATillFollowsTheBranchPicked) {
+  SellWorld w;
+  auto page = w.make<TillsPageModel>();
+  auto open = w.make<OpenTillModel>();
+  ASSERT_FALSE(page->canOpen()) << "no branch: no till to open";
+  ASSERT_FALSE(open->allowed());
+  QSignalSpy told(page.get(), &TillsPageModel::canOpenChanged);
+  QSignalSpy dialog(open.get(), &OpenTillModel::changed);
+  w.branch(mock::SeedIds::zamalek());
+  w.settle();
+  EXPECT_TRUE(page->canOpen());
+  EXPECT_GE(told.count(), 1) << "the button is told it shows";
+  EXPECT_TRUE(open->allowed());
+  EXPECT_GE(dialog.count(), 1);
+  ASSERT_FALSE(open->suggestion().isEmpty()) << "Zamalek's suggested float";
+  ASSERT_FALSE(open->amount().isEmpty());
+  told.clear();
+  dialog.clear();
+  w.branch(std::nullopt);
+  w.settle();
+  EXPECT_FALSE(page->canOpen());
+  EXPECT_GE(told.count(), 1) << "the button is told it goes";
+  EXPECT_FALSE(open->allowed());
+  EXPECT_GE(dialog.count(), 1) << "the dialog is told it may not open one";
+  EXPECT_TRUE(open->suggestion().isEmpty()) << open->suggestion().toStdString();
+  EXPECT_TRUE(open->amount().isEmpty()) << open->amount().toStdString();
+  EXPECT_FALSE(open->valid());
+}
+
 TEST(TillsPage, TodayIsTheBranchBusinessDay) {
   struct Case {
     const char* name;

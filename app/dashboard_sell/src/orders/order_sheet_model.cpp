@@ -249,11 +249,6 @@ std::string unbroken(std::string money) {
   return money;
 }
 
-std::string unit_label(const std::string& unit) {
-  if (unit == "l") return "L";
-  return unit;
-}
-
 }  // namespace
 
 QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_combo, bool last, const RewardLine* reward,
@@ -327,8 +322,13 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
     for (size_t at = quantity.find('-'); at != std::string::npos; at = quantity.find('-', at)) {
       quantity.replace(at, 1, "\xE2\x88\x92");
     }
-    const std::string unit = unit_label(d.unit);
-    const std::string amount = "\xE2\x81\xA6" + quantity + (unit.empty() ? "" : " " + unit) + "\xE2\x81\xA9";
+    // The unit in the person's language, one name wherever a stock unit
+    // shows; the figures read left to right, and in Arabic the amount reads
+    // from the right ("18 جم").
+    const std::string unit = format.unit_label(d.unit);
+    const std::string amount = unit.empty()          ? ltr(quantity)
+                               : format.is_arabic() ? rtl(ltr(quantity) + " " + unit)
+                                                    : ltr(quantity + " " + unit);
     std::optional<int64_t> piastres;
     if (d.cost) {
       piastres = palvo::numbers::to_units(*d.cost);
@@ -337,7 +337,13 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
         piastres = rules::line_cost(d.quantity, it->second);
       }
     }
-    ingredients.push_back(QVariantMap{{"text", q(d.ingredient_name + ": " + amount)},
+    // In Arabic the line reads from the right, the name first whatever its
+    // script (a Latin name led the line left to right, its amount first to a
+    // reader from the right).
+    const std::string said = format.is_arabic()
+                                 ? "\u200F\u2068" + d.ingredient_name + "\u2069: " + amount
+                                 : d.ingredient_name + ": " + amount;
+    ingredients.push_back(QVariantMap{{"text", q(said)},
                                       {"cost", piastres ? q(money(*piastres)) : QString()}});
   }
   Json count = Json::object();

@@ -171,6 +171,9 @@ class OrdersPageModel : public SellListPage {
   // Reads ahead the list a filter option would show (the pointer on it).
   Q_INVOKABLE void warmFilter(const QString& key, const QString& value);
   Q_INVOKABLE void warmOrder(const QString& id);
+  // Whether a listed order's void is offered now, as its sheet offers it (a
+  // teller's sale leaves its ten minutes while the list stands).
+  Q_INVOKABLE bool mayVoid(const QString& id) const;
   // Readies the branch the export panel names (the pointer rests on the export button).
   Q_INVOKABLE void warmExport();
   Q_INVOKABLE void retry();
@@ -349,6 +352,9 @@ class VoidDialogModel : public ScreenModel {
   QString noteError() const;
   bool noteMissing() const;
   Q_INVOKABLE QStringList reasons() const;
+  // A fresh form as the dialog opens, for another order or the same one
+  // again: the usual reason, no note, the stock coming back.
+  Q_INVOKABLE void restart();
   // Sends the void; `voided` once the service took it.
   Q_INVOKABLE void submit();
 

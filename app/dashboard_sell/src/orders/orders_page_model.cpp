@@ -165,6 +165,17 @@ void OrdersPageModel::warmOrder(const QString& id) {
   if (container()) warm_order_sheet(*container(), id.toStdString());
 }
 
+bool OrdersPageModel::mayVoid(const QString& id) const {
+  if (!last_ || !container()) return false;
+  for (const auto& o : last_->data) {
+    if (o.id != id.toStdString()) continue;
+    const auto open = open_tills_.find(o.branch_id);
+    return may_void_order(authz(), o.status, o.teller_id, o.created_at, container()->clock().now_ms(), o.till_id,
+                          open != open_tills_.end() ? &open->second : nullptr);
+  }
+  return false;
+}
+
 void OrdersPageModel::warmExport() {
   if (container() && enabled() && !branch().empty()) prefetch(*container(), ordersExportBranchProvider, branch());
 }

@@ -4,7 +4,8 @@ import Palvo.Kit
 
 // One way cash can move, as a selectable tile: solid in its tone while
 // selected, a bordered surface otherwise. A tap reports `activated`; the
-// tile does not select itself.
+// tile does not select itself. The ways are one choice among them: each
+// reads as a radio button, checked while selected.
 DashPressable {
     id: tile
     property string label
@@ -14,6 +15,7 @@ DashPressable {
     implicitHeight: 44
     semanticLabel: label
     announceChecked: true
+    readerRole: Accessible.RadioButton
     checked: selected
     background: Rectangle {
         radius: 8

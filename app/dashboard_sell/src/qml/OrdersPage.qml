@@ -430,8 +430,8 @@ DashPageScaffold {
     }
     VoidOrderDialog { id: voidDialog }
 
-    // A row's actions: its details, and the void for a completed order when
-    // the user may void.
+    // A row's actions: its details, and the void where the order's sheet
+    // offers it (a completed order the user may void now).
     DashMenu {
         id: rowMenu
         objectName: "orderRowMenu"
@@ -442,7 +442,7 @@ DashPageScaffold {
             order = record
             anchor = button
             const list = [{ label: Tr.lang.t("common.details"), icon: "eye", action: "details" }]
-            if (record.status === "completed")
+            if (orders.mayVoid(record.id))
                 list.push({ label: Tr.lang.t("orders.void"), icon: "ban", danger: true, action: "void" })
             items = list
             open()

@@ -127,12 +127,14 @@ Item {
                 focusRingInside: true
                 onClicked: line.open = !line.open
                 contentItem: Item {
+                    // From the reading edge: the right one in Arabic.
                     Row {
+                        anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 6
                         DashIcon {
                             anchors.verticalCenter: parent.verticalCenter
-                            name: line.open ? "chevron-down" : (Tr.rightToLeft ? "chevron-left" : "chevron-right")
+                            name: line.open ? "chevron-down" : Kit.lang.forwardChevron()
                             size: 14
                         }
                         Text { anchors.verticalCenter: parent.verticalCenter; text: line.row.ingredientsTitle || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }

@@ -261,6 +261,17 @@ DashPageScaffold {
 
         DashSectionHeader { objectName: "all-tills"; width: parent.width; title: Tr.lang.t("tills.history"); count: tills.total }
 
+        // The widest line a status cell holds, the flag beside its link to the
+        // other till, measured in the language shown: the status column is never
+        // narrower, so the link never runs on under the opening cash beside it.
+        Row {
+            id: flagLine
+            visible: false
+            spacing: 6
+            DashStatusPill { compact: true; tone: Theme.Warning; label: Tr.lang.t("tills.flagged") }
+            TillFlagLink {}
+        }
+
         DashDataTable {
             id: table
             objectName: "tills-table"
@@ -291,7 +302,7 @@ DashPageScaffold {
                 const list = [{ id: "teller", label: Tr.lang.t("tills.teller"), flex: 3, minWidth: 150, phoneRole: "title" }]
                 if (tills.everyBranch) list.push({ id: "branchName", label: Tr.lang.t("tills.branch"), flex: 2, minWidth: 120 })
                 list.push({ id: "device", label: Tr.lang.t("tills.device"), flex: 2, minWidth: 110 },
-                          { id: "statusLabel", label: Tr.lang.t("common.status"), flex: 3, minWidth: 140 },
+                          { id: "statusLabel", label: Tr.lang.t("common.status"), flex: 3, minWidth: Math.max(140, Math.ceil(flagLine.implicitWidth) + 16) },
                           { id: "opening", label: Tr.lang.t("tills.openingCash"), numeric: true, align: "end", flex: 1, minWidth: 130 },
                           { id: "discrepancy", label: Tr.lang.t("tills.discrepancy"), numeric: true, align: "end", flex: 1, minWidth: 130 })
                 return list

@@ -5,8 +5,9 @@ import Palvo.Scaffold
 import Palvo.Sell
 
 // Voids one order with a reason, a note ("other" needs one) and whether its
-// stock goes back. Offered on every completed order: the service decides who
-// may, and its refusal is toasted.
+// stock goes back. It opens fresh each time, for whichever order: nothing
+// chosen or typed for one order stands in another's. The service decides who
+// may void, and its refusal is toasted.
 DashDialog {
     id: dialog
     objectName: "voidOrderDialog"
@@ -25,7 +26,7 @@ DashDialog {
 
     // The body is made the first time this opens, and kept: the pages that
     // hold it are opened far more often than it is.
-    onAboutToShow: bodyLoader.active = true
+    onAboutToShow: { bodyLoader.active = true; form.restart() }
     contentItem: Loader {
         id: bodyLoader
         active: false

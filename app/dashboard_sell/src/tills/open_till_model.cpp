@@ -39,6 +39,12 @@ bool OpenTillModel::allowed() const {
 }
 
 void OpenTillModel::reload() {
+  // The suggestion is the branch's: another branch (or none) shows none of the
+  // last one's while its own is read. What the user typed stays theirs.
+  suggestion_.clear();
+  last_declared_.reset();
+  if (!typed_) amount_ = {};
+  emit_once_read(&OpenTillModel::changed);
   if (branch().empty()) return;
   watch(tillPreFillProvider, branch(), [this](const AsyncValue<api::TillPreFill>& v) {
     if (!v.has_value()) return;

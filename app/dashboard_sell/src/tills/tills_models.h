@@ -160,10 +160,14 @@ class TillsPageModel : public SellListPage {
  protected:
   void reload() override;
   // The open-till button follows the rights too.
-  void rights_changed() override { emit canOpenChanged(); }
+  void rights_changed() override { tell_can_open(); }
 
  private:
   void show();
+  // Tells the open-till button when it comes or goes: with the branch, the
+  // user's own open till there, or the rights.
+  void tell_can_open();
+  bool can_open_told_ = false;
   void watch_open_now();
   QVariantMap open_now_;
   QVariantMap notice_;
@@ -194,7 +198,7 @@ class OpenTillModel : public ScreenModel {
   Q_PROPERTY(bool needsReason READ needsReason NOTIFY changed)
   Q_PROPERTY(QString reasonError READ reasonError NOTIFY changed)
   // A branch is in scope: a till opens there.
-  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
+  Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
   // The amount holds an opening cash (0 or more): the open button waits for it.
   Q_PROPERTY(bool valid READ valid NOTIFY changed)
   // The service's suggested float as money, "" below one piastre.

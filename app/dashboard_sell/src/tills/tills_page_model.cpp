@@ -67,6 +67,12 @@ bool TillsPageModel::canOpen() const {
   return !branch().empty() && own_open_.empty() && can(cap::till_open);
 }
 
+void TillsPageModel::tell_can_open() {
+  if (canOpen() == can_open_told_) return;
+  can_open_told_ = canOpen();
+  emit_once_read(&TillsPageModel::canOpenChanged);
+}
+
 void TillsPageModel::warmFilter(const QString& key, const QString& value) {
   warm_list(tillsListProvider, query_with(key.toStdString(), value.toStdString()));
 }
@@ -172,20 +178,23 @@ void TillsPageModel::reload() {
   watch_open_now();
   // The workbook's logo is the organisation's brand: read ahead of an export.
   if (!org().empty()) prefetch(*container(), publicBrandProvider, org());
+  // The user's own open till at the branch in scope: none until its pre-fill
+  // says which (the open-till button shows meanwhile).
+  own_open_.clear();
   if (!branch().empty() && !org().empty()) {
-    // The user's own open till there: its row offers the movement and the close.
+    // Its row offers the movement and the close.
     follow(tillPreFillProvider, branch(), [this](const AsyncValue<api::TillPreFill>& v) {
       if (!v.has_value()) return;
       const std::string own = v.value->open_till ? v.value->open_till->id : std::string();
       if (own == own_open_) return;
       own_open_ = own;
-      emit_once_read(&TillsPageModel::canOpenChanged);
+      tell_can_open();
       show();
     });
-  } else if (!own_open_.empty()) {
-    own_open_.clear();
-    emit_once_read(&TillsPageModel::canOpenChanged);
   }
+  // A branch picked or left changes the button even when the user's own open
+  // till (none) stays as it was.
+  tell_can_open();
   if (org().empty()) {
     all_.clear();
     show();
