@@ -244,6 +244,12 @@ void OrderSheetModel::show_timeline() {
 namespace {
 
 // Money inside running text keeps its parts on one line.
+// A stock unit as the ingredient lines write it, the same in both languages.
+std::string unit_label(const std::string& unit) {
+  if (unit == "l") return "L";
+  return unit;
+}
+
 std::string unbroken(std::string money) {
   for (size_t at = money.find(' '); at != std::string::npos; at = money.find(' ', at)) money.replace(at, 1, "\xC2\xA0");
   return money;
@@ -322,13 +328,9 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
     for (size_t at = quantity.find('-'); at != std::string::npos; at = quantity.find('-', at)) {
       quantity.replace(at, 1, "\xE2\x88\x92");
     }
-    // The unit in the person's language, one name wherever a stock unit
-    // shows; the figures read left to right, and in Arabic the amount reads
-    // from the right ("18 جم").
-    const std::string unit = format.unit_label(d.unit);
-    const std::string amount = unit.empty()          ? ltr(quantity)
-                               : format.is_arabic() ? rtl(ltr(quantity) + " " + unit)
-                                                    : ltr(quantity + " " + unit);
+    // The amount and its unit always read left to right ("18 g").
+    const std::string unit = unit_label(d.unit);
+    const std::string amount = ltr(quantity + (unit.empty() ? "" : " " + unit));
     std::optional<int64_t> piastres;
     if (d.cost) {
       piastres = palvo::numbers::to_units(*d.cost);
