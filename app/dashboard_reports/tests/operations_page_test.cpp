@@ -23,6 +23,7 @@
 #include <QQuickItem>
 
 #include <algorithm>
+#include <map>
 
 namespace palvo::app::reports {
 namespace {
@@ -138,6 +139,59 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
     }
   }
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+}
+
+// The name cells a table draws now, by their shown row, with where they stand in the window.
+std::map<int, std::pair<QString, QRectF>> drawn_names(QQuickItem* table) {
+  std::map<int, std::pair<QString, QRectF>> out;
+  auto* grid = table ? table->findChild<QQuickItem*>("tableGrid") : nullptr;
+  if (!grid || !grid->isVisible()) return out;
+  const QRectF box = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+  auto* cells = grid->property("contentItem").value<QQuickItem*>();
+  for (const auto children = cells->childItems(); QQuickItem* cell : children) {
+    if (!cell->isVisible() || cell->property("columnId").toString() != "name") continue;
+    const QRectF at = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+    if (at.intersects(box)) out[cell->property("shownRow").toInt()] = {cell->property("display").toString(), at};
+  }
+  return out;
+}
+
+// Each ranking's table, standing at the head of the page's body, draws the
+// rows of its read that the window shows, and only those: none below the
+// window's edge until the page scrolls to them, and the last row once it does.
+TEST(OperationsPage, EachRankingTableDrawsTheRowsInSightOfThePage) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    OperationsView view(w);
+    ASSERT_TRUE(view.load(1440, 900));
+    QQuickItem* page = view.find("operationsReportPage");
+    for (const char* tab : {"tellers", "waiters", "branches"}) {
+      SCOPED_TRACE(std::string(lang) + " " + tab);
+      view.open(tab);
+      OpsStaffModel* m = view.model(tab);
+      ASSERT_TRUE(m && m->hasList());
+      const int total = m->rows()->count();
+      ASSERT_GT(total, 1);
+      QQuickItem* table = view.find("opsTable");
+      const QRectF window(0, 0, 1440, 900);
+      auto drawn = drawn_names(table);
+      ASSERT_FALSE(drawn.empty()) << "the table under the chart draws no row";
+      EXPECT_EQ(drawn.begin()->first, 0);
+      EXPECT_EQ(drawn.begin()->second.first, m->rows()->get(0).value("name").toString());
+      for (const auto& [row, cell] : drawn) EXPECT_TRUE(cell.second.intersects(window)) << "row " << row << " drawn off the window";
+      // Scrolled to the page's end: the last rows come into sight.
+      page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() - page->height()));
+      view.pump(4);
+      drawn = drawn_names(table);
+      ASSERT_FALSE(drawn.empty());
+      EXPECT_EQ(drawn.rbegin()->first, total - 1);
+      EXPECT_EQ(drawn.rbegin()->second.first, m->rows()->get(total - 1).value("name").toString());
+      for (const auto& [row, cell] : drawn) EXPECT_TRUE(cell.second.intersects(window)) << "row " << row << " drawn off the window";
+      page->setProperty("contentY", 0);
+      view.pump(2);
+    }
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
 }
 
 // The tellers' bars: the selected row's card floats over the chart with the
