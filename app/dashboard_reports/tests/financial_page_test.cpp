@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QPointingDevice>
 #include <QQuickItem>
@@ -84,6 +85,40 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
 // the right in Arabic, the left in English (a column places its children at
 // the left in either direction). The cost note stands 8 under the figures,
 // the tab's content 24 under the note.
+// A reader hears the ledger's controls by what they choose or switch, each
+// with what is chosen: the class filter as the class with the class chosen
+// (not the chosen "All classes" twice), the table or quadrant switch as the
+// ledger's view (not as the ledger tab it stands in), in either language.
+TEST(FinancialPage, TheLedgersFilterAndViewSwitchReadByWhatTheyChoose) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ReportsWorld w(lang);
+    FinancialView view(w);
+    ASSERT_TRUE(view.load());
+    ProfitabilityModel* fin = view.model();
+    ASSERT_TRUE(fin && fin->hasReport());
+    const QString all = fin->qtext("insights.class.all");
+    QQuickItem* filter = view.find("finClassFilter");
+    ASSERT_TRUE(shown(filter));
+    QAccessibleInterface* select = QAccessible::queryAccessibleInterface(filter->findChild<QQuickItem*>("selectTrigger"));
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->role(), QAccessible::ComboBox);
+    const auto name = [](QAccessibleInterface* read) { return read->text(QAccessible::Name).toStdString(); };
+    EXPECT_EQ(name(select), (fin->qtext("insights.columns.class") + ": " + all).toStdString());
+    // Another class chosen: the name follows it, under the same field's name.
+    fin->setClassFilter(QStringLiteral("star"));
+    view.pump(4);
+    EXPECT_EQ(name(select), (fin->qtext("insights.columns.class") + ": " + fin->qtext("insights.class.star")).toStdString());
+
+    QAccessibleInterface* views = QAccessible::queryAccessibleInterface(view.find("fin-view"));
+    ASSERT_TRUE(views);
+    EXPECT_EQ(views->role(), QAccessible::Grouping);
+    EXPECT_EQ(name(views), fin->qtext("insights.profitability.viewSwitch").toStdString());
+    EXPECT_NE(name(views), fin->qtext("insights.profitability.ledgerTab").toStdString());
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
+}
+
 TEST(FinancialPage, NarrowPartsStandAtTheStartEdgeAndTheFiguresKeepTheirSpacing) {
   for (const char* lang : {"en", "ar"}) {
     ReportsWorld w(lang);

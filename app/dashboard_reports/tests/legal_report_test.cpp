@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QColor>
 #include <QDir>
 #include <QMap>
@@ -374,6 +375,50 @@ TEST(LegalPage, AHistoryReasonStandsAtTheReadingStart) {
     const bool rtl = std::string(lang) == "ar";
     const int effective = reason->property("effectiveHorizontalAlignment").toInt();
     EXPECT_EQ(effective, rtl ? Qt::AlignRight : Qt::AlignLeft) << lang;
+  }
+}
+
+// The legal read takes no branch: with one chosen the page says the figures
+// are every branch's, naming it, on the tax tab and an audit trail alike, and
+// the workbook says it under each sheet's title; with every branch in scope
+// nothing is said.
+TEST(LegalPage, WithABranchChosenThePageAndItsWorkbookSayTheFiguresAreEveryBranchs) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light"));
+      ReportsWorld w(lang);
+      LegalView view(w);
+      ASSERT_TRUE(view.load(1440));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* model = view.root->findChild<LegalReportModel*>();
+      ASSERT_TRUE(model);
+      EXPECT_FALSE(legal_shown(view.find("legalEveryBranch")));
+      EXPECT_FALSE(model->export_config().subtitle.has_value());
+
+      w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+      view.pump(8);
+      const QString want = model->qtext("reports.legal.everyBranchNamed", Json::object().add("branch", "Zamalek"));
+      ASSERT_FALSE(want.contains("reports.legal"));
+      for (const char* tab : {"tax", "voids"}) {
+        view.open(tab);
+        EXPECT_TRUE(legal_shown(view.find("legalFigures"))) << tab;
+        QQuickItem* note = view.find("legalEveryBranch");
+        ASSERT_TRUE(legal_shown(note)) << tab;
+        EXPECT_EQ(model->everyBranchNote(), want) << tab;
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(note);
+        ASSERT_TRUE(read) << tab;
+        EXPECT_EQ(read->text(QAccessible::Name), want) << tab;
+        // It stands above the figures, inside the page.
+        EXPECT_LT(note->mapToScene(QPointF(0, 0)).y(), view.find("legalFigures")->mapToScene(QPointF(0, 0)).y()) << tab;
+        const ExcelConfig config = model->export_config();
+        ASSERT_TRUE(config.subtitle.has_value()) << tab;
+        EXPECT_EQ(*config.subtitle, want.toStdString()) << tab;
+        view.harness.save_png(dir + QStringLiteral("/legal-branch-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang));
+      }
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
   }
 }
 

@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFont>
 #include <QQuickItem>
 
 #include <algorithm>
+#include <map>
 
 namespace palvo::app::reports {
 namespace {
@@ -138,6 +140,59 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
     }
   }
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+}
+
+// The name cells a table draws now, by their shown row, with where they stand in the window.
+std::map<int, std::pair<QString, QRectF>> drawn_names(QQuickItem* table) {
+  std::map<int, std::pair<QString, QRectF>> out;
+  auto* grid = table ? table->findChild<QQuickItem*>("tableGrid") : nullptr;
+  if (!grid || !grid->isVisible()) return out;
+  const QRectF box = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+  auto* cells = grid->property("contentItem").value<QQuickItem*>();
+  for (const auto children = cells->childItems(); QQuickItem* cell : children) {
+    if (!cell->isVisible() || cell->property("columnId").toString() != "name") continue;
+    const QRectF at = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+    if (at.intersects(box)) out[cell->property("shownRow").toInt()] = {cell->property("display").toString(), at};
+  }
+  return out;
+}
+
+// Each ranking's table, standing at the head of the page's body, draws the
+// rows of its read that the window shows, and only those: none below the
+// window's edge until the page scrolls to them, and the last row once it does.
+TEST(OperationsPage, EachRankingTableDrawsTheRowsInSightOfThePage) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    OperationsView view(w);
+    ASSERT_TRUE(view.load(1440, 900));
+    QQuickItem* page = view.find("operationsReportPage");
+    for (const char* tab : {"tellers", "waiters", "branches"}) {
+      SCOPED_TRACE(std::string(lang) + " " + tab);
+      view.open(tab);
+      OpsStaffModel* m = view.model(tab);
+      ASSERT_TRUE(m && m->hasList());
+      const int total = m->rows()->count();
+      ASSERT_GT(total, 1);
+      QQuickItem* table = view.find("opsTable");
+      const QRectF window(0, 0, 1440, 900);
+      auto drawn = drawn_names(table);
+      ASSERT_FALSE(drawn.empty()) << "the table under the chart draws no row";
+      EXPECT_EQ(drawn.begin()->first, 0);
+      EXPECT_EQ(drawn.begin()->second.first, m->rows()->get(0).value("name").toString());
+      for (const auto& [row, cell] : drawn) EXPECT_TRUE(cell.second.intersects(window)) << "row " << row << " drawn off the window";
+      // Scrolled to the page's end: the last rows come into sight.
+      page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() - page->height()));
+      view.pump(4);
+      drawn = drawn_names(table);
+      ASSERT_FALSE(drawn.empty());
+      EXPECT_EQ(drawn.rbegin()->first, total - 1);
+      EXPECT_EQ(drawn.rbegin()->second.first, m->rows()->get(total - 1).value("name").toString());
+      for (const auto& [row, cell] : drawn) EXPECT_TRUE(cell.second.intersects(window)) << "row " << row << " drawn off the window";
+      page->setProperty("contentY", 0);
+      view.pump(2);
+    }
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
 }
 
 // The tellers' bars: the selected row's card floats over the chart with the
@@ -359,6 +414,73 @@ TEST(OperationsPage, AnAccessListThatFailsShowsItsErrorAndTheRetryBringsTheRepor
   EXPECT_FALSE(visible_item(view.find("opsAccessError")));
   EXPECT_TRUE(visible_item(view.find("opsTabs")));
   EXPECT_TRUE(visible_item(view.find("ops-tab-tables")));
+}
+
+// The texts a stat card of the overview's strip draws, with whether each is cut.
+std::vector<std::pair<QString, bool>> card_texts(QQuickItem* card) {
+  std::vector<std::pair<QString, bool>> out;
+  std::vector<QQuickItem*> walk = {card};
+  while (!walk.empty()) {
+    QQuickItem* item = walk.back();
+    walk.pop_back();
+    if (!item->isVisible()) continue;
+    if (item != card && item->property("truncated").isValid() && !item->property("text").toString().isEmpty())
+      out.emplace_back(item->property("text").toString(), item->property("truncated").toBool());
+    for (const auto children = item->childItems(); QQuickItem* child : children) walk.push_back(child);
+  }
+  return out;
+}
+
+// In a window of 1440 × 900 the page stands beside the sidebar: what the
+// overview's revenue counts is said whole, under the figures and inside the
+// page, and no text of the figures' cards is cut, in either language and
+// either theme.
+TEST(OperationsPage, TheRevenueCaptionIsWholeBesideTheSidebarAt1440) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light"));
+      ReportsWorld w(lang);
+      OperationsView view(w);
+      // The shell's sidebar is 256 wide at this size; the page has the rest.
+      ASSERT_TRUE(view.app::testing::PageView::load(
+          app::testing::PageView::surface(
+              "import Palvo.Reports",
+              "OperationsReportPage { anchors { fill: parent; leftMargin: 256 } }"),
+          1440, 900, 8));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.open("overview");
+      auto* model = view.find("ops-tab-overview")->findChild<OpsOverviewModel*>();
+      ASSERT_TRUE(model);
+      const QString caption = model->qtext("analytics.revenueCaption");
+      QQuickItem* figures = view.find("opsFigures");
+      ASSERT_TRUE(visible_item(figures));
+      bool said = false;
+      for (const char* id : {"revenue", "tax", "orders", "line_items", "aov", "voided"}) {
+        QQuickItem* card = view.find(QStringLiteral("ledger:") + QString::fromLatin1(id));
+        ASSERT_TRUE(visible_item(card)) << id;
+        for (const auto& [text, cut] : card_texts(card)) EXPECT_FALSE(cut) << id << " cut: " << text.toStdString();
+      }
+      std::vector<QQuickItem*> walk = {view.find("opsRevenueCaption")};
+      ASSERT_TRUE(visible_item(walk.front()));
+      const QRectF page = view.find("operationsReportPage")->mapRectToScene(QRectF(QPointF(0, 0), view.find("operationsReportPage")->size()));
+      const QRectF strip = figures->mapRectToScene(QRectF(QPointF(0, 0), figures->size()));
+      for (const auto& [text, cut] : card_texts(walk.front())) {
+        if (text != caption) continue;
+        said = true;
+        EXPECT_FALSE(cut);
+      }
+      EXPECT_TRUE(said) << "nothing says what the revenue counts";
+      const QRectF at = walk.front()->mapRectToScene(QRectF(QPointF(0, 0), walk.front()->size()));
+      EXPECT_GE(at.top(), strip.bottom());
+      EXPECT_TRUE(page.contains(at)) << "the caption stands outside the page";
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(walk.front());
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->text(QAccessible::Name), caption);
+      EXPECT_TRUE(view.harness.save_png(
+          ops_shots_dir() + QStringLiteral("/operations-overview-1440-%1-%2.png").arg(dark ? "dark" : "light", lang)));
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
 }
 
 TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {

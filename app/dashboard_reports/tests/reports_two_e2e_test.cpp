@@ -10,6 +10,8 @@
 #include "loyalty_inventory_staff/loyalty_model.h"
 #include "palvo/app/mock/demo_clock.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/reports/report_mocks.h"
 #include "palvo/app/services/scope.h"
 #include "staff_pool_bundles/bundles_model.h"
@@ -104,6 +106,30 @@ TEST(ReportsTwoEndToEnd, TheNewReportsOpenAndTheLegalTaxExportsAsCsv) {
   const QString csv = QString::fromUtf8(saved.readAll());
   EXPECT_TRUE(csv.contains(legal->qtext("analytics.tax.taxCollected"))) << csv.left(300).toStdString();
   EXPECT_EQ(csv.count(QStringLiteral("\r\n")), 6) << csv.left(300).toStdString();
+
+  // With Zamalek chosen the figures stay the organisation's, and the workbook says so under its title.
+  app.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  ASSERT_TRUE(app.wait([&] { return !legal->awaitingFirst() && legal->hasTax() && !legal->everyBranchNote().isEmpty(); }));
+  const std::string note = legal->everyBranchNote().toStdString();
+  EXPECT_NE(note.find("Zamalek"), std::string::npos) << note;
+  app.save_panel.saved.clear();
+  legal->exportTab(false);
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !legal->exporting(); }));
+  QFile book(app.save_panel.saved.front());
+  ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+  std::vector<SheetData> sheets;
+  bool read = false;
+  app.container->read(exportGatewayProvider)->read_xlsx(book.readAll()).on_complete([&](const Future<std::vector<SheetData>>& f) {
+    ASSERT_FALSE(f.has_error());
+    sheets = f.get();
+    read = true;
+  });
+  ASSERT_TRUE(app.wait([&] { return read; }));
+  ASSERT_EQ(sheets.size(), 1u);
+  bool said = false;
+  for (size_t r = 0; r < sheets[0].rows.size() && r < 4; ++r)
+    for (const auto& cell : sheets[0].rows[r]) said |= cell.is_string() && cell.text().find(note) != std::string::npos;
+  EXPECT_TRUE(said) << "no line of the tax workbook says it covers every branch";
 }
 
 TEST(ReportsTwoEndToEnd, AskRenameRestartReopenAndDelete) {

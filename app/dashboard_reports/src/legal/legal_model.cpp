@@ -292,12 +292,30 @@ QString LegalReportModel::rateNote() const {
   return qtext("analytics.tax.rateNote", args);
 }
 
+QString LegalReportModel::everyBranchNote() const {
+  if (branch().empty()) return {};
+  std::string name;
+  for (const auto& b : branches_)
+    if (b.id == branch()) name = b.name;
+  return name.empty() ? qtext("reports.legal.everyBranch")
+                      : qtext("reports.legal.everyBranchNamed", Json::object().add("branch", name));
+}
+
 bool LegalReportModel::empty() const {
   return !audit_ || (audit_->total_count == 0 && (!audit_->history || audit_->history->empty()));
 }
 
 void LegalReportModel::reload() {
   emit_once_read(&LegalReportModel::tabChanged);
+  emit_once_read(&LegalReportModel::branchNoteChanged);
+  // The branch's name for the note of scope (a read of its own, not the report's).
+  if (!branch().empty() && allowed()) {
+    follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+      if (!v.has_value() || !*v.value) return;
+      branches_ = **v.value;
+      emit_once_read(&LegalReportModel::branchNoteChanged);
+    });
+  }
   tax_.reset();
   audit_.reset();
   failed_ = false;
@@ -480,13 +498,16 @@ ExcelConfig LegalReportModel::export_config() const {
   if (t == "tax") {
     config.file_base_name = safe_file_name(text("reports.legal.tabs.tax"));
     config.sheets = {tax_sheet(words, rateNote().toStdString(), tax_figures(tax_))};
-    return config;
+  } else {
+    const LegalTabInfo* info = legal_tab(t);
+    const std::string label = text(info->title_key);
+    config.file_base_name = safe_file_name("Palvo-" + label);
+    config.sheets = audit_sheets(info->amount, label, text(info->reason_key), audit_.value_or(api::AuditReport{}), words,
+                                 has, by_branch_key(info->reason_key));
   }
-  const LegalTabInfo* info = legal_tab(t);
-  const std::string label = text(info->title_key);
-  config.file_base_name = safe_file_name("Palvo-" + label);
-  config.sheets = audit_sheets(info->amount, label, text(info->reason_key), audit_.value_or(api::AuditReport{}), words, has,
-                               by_branch_key(info->reason_key));
+  // The workbook says what the screen says: every branch's figures, whichever is chosen.
+  const QString note = everyBranchNote();
+  if (!note.isEmpty()) config.subtitle = note.toStdString();
   return config;
 }
 

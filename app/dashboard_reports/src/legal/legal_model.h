@@ -7,6 +7,7 @@
 
 #include "palvo/api/reports_api.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/services/scope.h"
 #include "shared/report_page_model.h"
 
 #include <QStringList>
@@ -78,6 +79,9 @@ class LegalReportModel : public ReportPageModel {
   // Tax: whether there is tax to show, and the rate line.
   Q_PROPERTY(bool hasTax READ hasTax NOTIFY reportChanged)
   Q_PROPERTY(QString rateNote READ rateNote NOTIFY reportChanged)
+  // With a branch in scope: that the report is the whole organisation's,
+  // naming the branch (the legal read takes no branch); empty without one.
+  Q_PROPERTY(QString everyBranchNote READ everyBranchNote NOTIFY branchNoteChanged)
   // Audit: nothing in the period; the cards [{key, type, icon, title, half, rows}].
   Q_PROPERTY(bool empty READ empty NOTIFY reportChanged)
   Q_PROPERTY(QVariantList cards READ cards NOTIFY reportChanged)
@@ -95,6 +99,7 @@ class LegalReportModel : public ReportPageModel {
   QVariantList figures() const { return figures_; }
   bool hasTax() const { return tax_ && has_tax(*tax_); }
   QString rateNote() const;
+  QString everyBranchNote() const;
   bool empty() const;
   QVariantList cards() const { return cards_; }
   bool exporting() const { return exporting_; }
@@ -111,6 +116,7 @@ class LegalReportModel : public ReportPageModel {
   void visibleTabsChanged();
   void reportChanged();
   void exportingChanged();
+  void branchNoteChanged();
 
  protected:
   void attached_once(Container& container) override;
@@ -125,6 +131,7 @@ class LegalReportModel : public ReportPageModel {
   std::optional<api::AuditReport> audit_;
   QVariantList figures_, cards_;
   std::vector<Subscription> warm_;
+  std::vector<BranchRecord> branches_;
 };
 
 }  // namespace palvo::app::reports

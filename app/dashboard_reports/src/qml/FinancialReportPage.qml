@@ -294,7 +294,8 @@ DashPageScaffold {
             objectName: "fin-view"
             anchors.left: parent.left
             visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
-            semanticLabel: Tr.lang.t("insights.profitability.ledgerTab")
+            // Named by what it switches, the ledger's view: the tab it stands in is the one named "Ledger".
+            semanticLabel: Tr.lang.t("insights.profitability.viewSwitch")
             options: [{ value: false, label: Tr.lang.t("insights.profitability.viewTable") },
                       { value: true, label: Tr.lang.t("insights.profitability.viewQuadrant") }]
             value: fin.quadrant
@@ -373,7 +374,8 @@ DashPageScaffold {
                     DashSelect {
                         objectName: "finClassFilter"
                         width: 180
-                        semanticLabel: Tr.lang.t("insights.class.all")
+                        // Named by what it chooses; the chosen class ("All classes") is its value.
+                        semanticLabel: Tr.lang.t("insights.columns.class")
                         options: fin.classOptions
                         value: fin.classFilter
                         onChanged: (value) => fin.classFilter = value

@@ -70,6 +70,30 @@ DashPageScaffold {
         width: parent.width
         spacing: 16
 
+        // With a branch chosen: the report is still the whole organisation's.
+        Item {
+            objectName: "legalEveryBranch"
+            visible: legal.everyBranchNote.length > 0
+            width: body.width
+            implicitHeight: everyBranchText.implicitHeight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: legal.everyBranchNote
+            DashIcon {
+                id: everyBranchIcon
+                name: "info"; size: 16; color: Theme.textSecondary
+                x: Tr.rightToLeft ? parent.width - width : 0
+                y: (Math.min(everyBranchText.implicitHeight, 24) - height) / 2
+            }
+            Text {
+                id: everyBranchText
+                x: Tr.rightToLeft ? 0 : everyBranchIcon.width + 8
+                width: parent.width - everyBranchIcon.width - 8
+                text: legal.everyBranchNote
+                font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+
         DashErrorState {
             objectName: "legalError"
             visible: legal.failed

@@ -119,6 +119,9 @@ DashPageScaffold {
                 objectName: "ops-tab-" + modelData
                 width: body.width
                 kind: modelData
+                visibleIn: page
+                // It leads the body: at 0 the page has not laid its body out under the header yet.
+                placed: page.bodyTop > 0
             }
         }
     }

@@ -44,17 +44,42 @@ Column {
         Text { text: Kit.lang.dashFigure(entry.amount || ""); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
     }
 
-    DashLedgerStrip {
-        objectName: "opsFigures"
+    Column {
         width: tab.width
-        // The items-sold card says how many items it leaves out and holds the
-        // filter; the revenue card says what its figure counts (the order
-        // totals, not the menu prices the financial ledger sums).
-        items: sales.figures.map(s => ({ id: s.id, label: s.label, value: s.amount, format: s.format === "money" ? Kit.Money : Kit.Number,
-                                         icon: s.icon, tone: tab.toneOf(s.tone), loading: tab.awaiting,
-                                         hint: s.id === "line_items" ? sales.excludedCaption
-                                             : s.id === "revenue" ? Tr.lang.t("analytics.revenueCaption") : "",
-                                         trailing: s.id === "line_items" ? excludeTrigger : null }))
+        spacing: 8
+        DashLedgerStrip {
+            objectName: "opsFigures"
+            width: tab.width
+            // The items-sold card says how many items it leaves out and holds the filter.
+            items: sales.figures.map(s => ({ id: s.id, label: s.label, value: s.amount, format: s.format === "money" ? Kit.Money : Kit.Number,
+                                             icon: s.icon, tone: tab.toneOf(s.tone), loading: tab.awaiting,
+                                             hint: s.id === "line_items" ? sales.excludedCaption : "",
+                                             trailing: s.id === "line_items" ? excludeTrigger : null }))
+        }
+        // What the revenue counts (the order totals, not the menu prices the
+        // financial ledger sums), under the figures and wrapped as it needs:
+        // in the revenue card's one footer line it was cut beside the sidebar.
+        Item {
+            objectName: "opsRevenueCaption"
+            width: tab.width
+            implicitHeight: revenueCaption.implicitHeight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: revenueCaption.text
+            DashIcon {
+                id: revenueCaptionIcon
+                name: "info"; size: 14; color: Theme.textSecondary
+                x: Tr.rightToLeft ? parent.width - width : 0
+                y: (Math.min(revenueCaption.implicitHeight, 20) - height) / 2
+            }
+            Text {
+                id: revenueCaption
+                x: Tr.rightToLeft ? 0 : revenueCaptionIcon.width + 6
+                width: parent.width - revenueCaptionIcon.width - 6
+                text: Tr.lang.t("analytics.revenueCaption")
+                font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
     }
     Component {
         id: excludeTrigger

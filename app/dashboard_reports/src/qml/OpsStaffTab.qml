@@ -17,13 +17,11 @@ Column {
 
     readonly property bool awaiting: !staff.hasList && staff.status !== ViewModel.Error
     readonly property bool failed: staff.status === ViewModel.Error
-    // The page's scrolling view the tab stands in.
-    readonly property Flickable pageView: {
-        for (let p = tab.parent; p; p = p.parent) {
-            if (p instanceof Flickable) return p
-        }
-        return null
-    }
+    // The page's scrolling view the tab stands in: the table makes only the rows in its sight.
+    property Flickable visibleIn: null
+    // Laid out in its page: the page tells when its body stands under its
+    // header. The tab leads the body, so its own place there is 0 either way.
+    property bool placed: false
 
     DashChartCard {
         objectName: "opsChart"
@@ -85,6 +83,7 @@ Column {
     }
 
     Rectangle {
+        id: tableCard
         objectName: "opsTableCard"
         width: tab.width
         implicitHeight: card.implicitHeight + 40
@@ -107,9 +106,10 @@ Column {
                 objectName: "opsTable"
                 width: parent.width
                 // Only the rows the page shows are made; the rest as it scrolls to them.
-                // At 0 the page has not laid the tab out yet.
-                visibleIn: tab.pageView
-                placed: tab.y > 0
+                // Once the page, the tab and the card have put it in its place
+                // (under the chart and under the card's title).
+                visibleIn: tab.visibleIn
+                placed: tab.placed && tableCard.y > 0 && y > 0
                 source: staff.rows
                 rowKeyRole: "id"
                 pageSize: 50

@@ -118,8 +118,9 @@ const StaffDrinkHistory& staff_drink_history() {
     const auto& milk = pool_milk();
     for (const PoolBranch& b : kPoolBranches) {
       const std::string branch_id = MockSeed::branch_id_of(b.key);
-      const SeedPerson* first = pool_person("teller", b.key, 0);
-      const SeedPerson* second = pool_person("teller", b.key, 1);
+      // The two tellers of counter 1, as the drinks are rung: the morning's and the evening's.
+      const SeedPerson* first = &MockSeed::morning_teller(b.key);
+      const SeedPerson* second = &MockSeed::evening_teller(b.key);
       const SeedPerson* manager = pool_person("branch_manager", b.key, 0);
       std::string code;
       for (const auto& sb : seed_branches()) {

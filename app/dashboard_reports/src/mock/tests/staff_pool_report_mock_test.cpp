@@ -2,12 +2,14 @@
 // of the day, the summary in step with the drinks, and refusals.
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include "reports_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace palvo::app::mock {
@@ -112,6 +114,39 @@ TEST(StaffDrinkHistory, EachDrinkIsRungByTheTellerHoldingTheTill) {
     if (const auto closed = parse_iso(text_of(t, "closed_at").value_or(""))) EXPECT_LE(at, *closed) << what;
   }
   EXPECT_GT(checked, 100);
+}
+
+// The demo day's notes name the tellers of the day's crew: the one opening
+// the shift is the morning's teller, who rings that drink, and the one on a
+// double shift or starting is the evening's.
+TEST(StaffDrinkHistory, TheDemoDaysNotesNameTheCrewOnShift) {
+  const auto first_name = [](const SeedPerson& p) {
+    const std::string name = p.name;
+    return name.substr(0, name.find(' '));
+  };
+  std::map<std::string, std::string> branch_key;  // branch id -> key
+  for (const auto& b : seed_branches()) branch_key[MockSeed::branch_id_of(b.key)] = b.key;
+  struct Note {
+    const char* ending;
+    bool morning;  // names the morning's teller, else the evening's
+    bool rings;    // the named teller rings the drink
+  };
+  const Note notes[] = {{", opening shift", true, true}, {" — بداية الشيفت", false, false}, {" — شيفت مزدوج", false, false}};
+  int named = 0;
+  for (const Row& d : staff_drink_history().drinks) {
+    if (text_of(d, "business_date") != "2026-10-08") continue;
+    const std::string note = text_of(d, "note").value_or("");
+    const std::string key = branch_key[text_of(d, "branch_id").value_or("")];
+    for (const Note& n : notes) {
+      if (note.size() <= std::strlen(n.ending) || note.compare(note.size() - std::strlen(n.ending), std::string::npos, n.ending) != 0)
+        continue;
+      ++named;
+      const SeedPerson& crew = n.morning ? MockSeed::morning_teller(key) : MockSeed::evening_teller(key);
+      EXPECT_EQ(note, first_name(crew) + n.ending) << key << " at " << text_of(d, "recorded_at").value_or("");
+      if (n.rings) EXPECT_EQ(text_of(d, "recorded_by"), SeedIds::user(crew.key)) << key << ": " << note;
+    }
+  }
+  EXPECT_EQ(named, 5);  // three openings, a start and a double shift
 }
 
 // A drink's order is kept out of the orders table, yet reading it by id finds
