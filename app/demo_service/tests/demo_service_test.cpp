@@ -124,6 +124,45 @@ TEST(DemoService, SignInAndBadInput) {
   EXPECT_EQ(service.base_url().rfind("http://127.0.0.1:", 0), 0u);
 }
 
+// The public links page is the business's page for its customers: read with
+// no sign-in, or with a token that is no longer good, as a signed-in person
+// reads it; every other route, its own settings and a write to its path among
+// them, still asks for a sign-in.
+TEST(DemoService, ThePublicLinksPageIsReadWithoutASignIn) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  const std::string page = "/public/orgs/links?org_id=" + SeedIds::cafe_org();
+  auto anonymous = c.Get(page.c_str());
+  ASSERT_TRUE(anonymous);
+  ASSERT_EQ(anonymous->status, 200) << anonymous->body;
+  const Json read = json::parse(anonymous->body).value();
+  EXPECT_EQ(read.find("brand")->find("org_id")->text(), SeedIds::cafe_org());
+  EXPECT_FALSE(read.find("items")->items().empty());
+  auto unknown = c.Get("/public/orgs/links?org_id=no-such-shop");
+  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(error_of(unknown), "Not found: No shop at that address");
+
+  for (const std::string& closed : {"/orgs/" + SeedIds::cafe_org() + "/links-page", "/orgs/" + SeedIds::cafe_org()}) {
+    auto refused = c.Get(closed.c_str());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401) << closed;
+    EXPECT_EQ(error_of(refused), "Unauthorized: sign in first") << closed;
+  }
+  auto write = c.Put(page.c_str(), "{}", "application/json");
+  EXPECT_EQ(write->status, 401);
+
+  c.set_bearer_token_auth("made-up-token");
+  auto stale = c.Get(page.c_str());
+  EXPECT_EQ(stale->status, 200);
+  const std::string token = login(c, "mona@nile-roasters.example", service.access_code());
+  ASSERT_FALSE(token.empty());
+  c.set_bearer_token_auth(token);
+  auto signed_in = c.Get(page.c_str());
+  ASSERT_EQ(signed_in->status, 200);
+  EXPECT_EQ(signed_in->body, anonymous->body);
+}
+
 // A body is read as JSON only when it says so: JSON sent as text/plain (or
 // with no type at all) is refused and changes nothing, the sign-in too; the
 // JSON types are taken whatever their parameters and letter case.
