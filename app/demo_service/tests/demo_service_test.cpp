@@ -602,6 +602,98 @@ TEST(DemoService, AnotherClientIsHeldToWhatTheFieldsTake) {
   service.stop();
 }
 
+// Every text of every write is held to the one rule of plain text, whatever
+// area takes it: a device's label with a bell, an activation code's with an
+// escape, a links page's tagline with a bell and a link titled with a
+// right-to-left override, a request's title and reason, a name with a tab, a
+// line separator, a byte order mark or a zero-width space: each is refused in
+// words naming its member, and nothing is stored. Arabic and an emoji made
+// with the joiner are stored as sent, and a note keeps its lines.
+TEST(DemoService, EveryTextOfAWriteIsHeldToTheOneRuleOfPlainText) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  c.set_bearer_token_auth(login(c, "mona@nile-roasters.example", service.access_code()));
+  const auto everything = [&] {
+    return service.with_server([](MockServer& s) {
+      std::string all;
+      for (const std::string& name : s.db().table_names()) {
+        all += name + ":";
+        for (const Json& row : s.db().table(name).view()) all += json::write(row);
+      }
+      return all;
+    });
+  };
+  const std::string device = service.with_server([](MockServer& s) {
+    return text_of(s.db().table("devices").view().front(), "id").value_or("");
+  });
+  ASSERT_FALSE(device.empty());
+  const std::string links = "/orgs/" + SeedIds::cafe_org() + "/links-page";
+  const std::string link = R"({"kind":"custom","visible":true,"url":"https://nile-roasters.example/menu","title_en":")";
+  const std::string request = R"({"kind":"excuse","on_date":"2027-01-05",)";
+  const struct {
+    const char* what;
+    const char* method;
+    std::string path, body;
+    const char* member;
+  } cases[] = {
+      {"a bell in a device's label", "PATCH", "/devices/" + device, R"({"label":"Till 2\u0007"})", "label"},
+      {"an escape in an activation code's label", "POST", "/devices/activation-codes",
+       R"({"branch_id":")" + SeedIds::zamalek() + R"(","label":"Bar\u001b[2J"})", "label"},
+      {"a bell in a tagline", "PUT", links, R"({"items":[],"tagline_en":"Fresh every day\u0007"})", "tagline_en"},
+      {"an override in a link's title", "PUT", links, R"({"items":[)" + link + R"(\u202eunem"}]})", "title_en"},
+      {"a bell in a request's title", "POST", "/staff/requests", request + R"("title":"Dentist\u0007"})", "title"},
+      {"an escape in a request's reason", "POST", "/staff/requests", request + R"("reason":"Ill\u001b[0m"})", "reason"},
+      {"a tab in a name", "POST", "/customers", R"({"name":"Salma\tAli"})", "name"},
+      {"a line separator in a name", "POST", "/customers", R"({"name":"Salma\u2028Ali"})", "name"},
+      {"a byte order mark in a name", "POST", "/customers", R"({"name":"\ufeffSalma"})", "name"},
+      {"a zero-width space in a name", "POST", "/customers", R"({"name":"Sal\u200bma"})", "name"},
+  };
+  const std::string before = everything();
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    httplib::Request req;
+    req.method = cs.method;
+    req.path = cs.path;
+    req.body = cs.body;
+    req.set_header("Content-Type", "application/json");
+    auto res = c.send(req);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 422) << res->body;
+    const Json refusal = json::parse(res->body).value();
+    EXPECT_EQ(text_of(refusal, "code"), std::optional<std::string>("TEXT_HAS_CONTROL_CHARACTERS"));
+    EXPECT_EQ(text_of(*refusal.find("vars"), "field"), std::optional<std::string>(cs.member));
+    EXPECT_EQ(error_of(res), "`" + std::string(cs.member) + "` holds a control character, which cannot be saved");
+  }
+  EXPECT_TRUE(everything() == before) << "a refused write stored something";
+
+  // What a box keeps is stored as it was sent.
+  const std::string name = "سلمى \xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x8d\xb3";  // a woman cook: two emoji and a joiner
+  const std::string notes = "Oat milk\nno sugar\tplease";
+  Json customer = Json::object();
+  customer.add("name", name);
+  customer.add("notes", notes);
+  auto made = c.Post("/customers", json::write(customer), "application/json");
+  ASSERT_TRUE(made);
+  ASSERT_EQ(made->status, 201) << made->body;
+  const Json answer = json::parse(made->body).value();
+  const std::string id = text_of(answer.find("customer") ? *answer.find("customer") : answer, "id").value_or("");
+  auto read = c.Get(("/customers/" + id).c_str());
+  ASSERT_TRUE(read && read->status == 200) << id;
+  const Json detail = json::parse(read->body).value();
+  ASSERT_TRUE(detail.find("customer"));
+  EXPECT_EQ(text_of(*detail.find("customer"), "name"), name);
+  EXPECT_EQ(text_of(*detail.find("customer"), "notes"), notes);
+  Json page = Json::object();
+  page.add("items", Json::array());
+  page.add("tagline_ar", "قهوة \xe2\x98\x95 كل يوم \xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x8d\xb3");
+  ASSERT_EQ(c.Put(links.c_str(), json::write(page), "application/json")->status, 200);
+  auto shown = c.Get(("/public/orgs/links?org_id=" + SeedIds::cafe_org()).c_str());
+  ASSERT_TRUE(shown && shown->status == 200);
+  EXPECT_EQ(text_of(json::parse(shown->body).value(), "tagline_ar"), text_of(page, "tagline_ar"));
+  service.stop();
+}
+
 // The writes it was asked for are kept only while asked to, with their body
 // and the status answered; reads are not, and a take empties the log.
 TEST(DemoService, KeepsTheWritesItTookWhileAsked) {
