@@ -22,7 +22,7 @@ where it is held to it (read on the bus):
   - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens;
   - every status is said as it comes, as a notification: the saves' and the export's toasts, the language now
     shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
-  - Done, after the code, is said as the button it is;
+  - the keyboard goes on to Done as the code shows, said as the button it is;
   - a save refused again takes the keyboard back to the first field in error and says its error again;
   - after the export the keyboard is back on Export, said as the button it is;
   - the payroll's notice that the month lists every branch's people is said as it appears, as a notification;
@@ -387,10 +387,12 @@ def run(A, session, args, port, lang, tables):
                     None)
     step("Issue code", on("text", t["devices.activation.labelField"]),
          act=press("push button", t["devices.activation.issue"]))
-    step("Enter issues the code", issued, keys=["Return"],
-         answered=lambda said, lines: issued() is not None and any(issued() in u for u in said))
+    # The keyboard goes on to Done as the code shows: said as the code is, as the button it is.
+    step("Enter issues the code", lambda: issued() is not None and on("push button", t["common.done"])(),
+         keys=["Return"],
+         answered=lambda said, lines: issued() is not None and any(issued() in u for u in said)
+         and any(t["common.done"] in u for u in said))
     shown["code"] = issued() or ""
-    step("Tab to Done", on("push button", t["common.done"]), keys=["Tab"])
     close_panels()
     # The payroll with a branch in scope: its notice that the month lists every branch's people, said as it
     # appears with the page.
@@ -654,9 +656,9 @@ def judge(heard, order, lang, tables, email, code, shown):
                for u in heard.get("Enter issues the code", [])):
         faults.append(f"[{lang}] the activation code {code_shown!r} is not said as it shows: "
                       f"{said('Enter issues the code')!r}")
-    done = said("Tab to Done")
+    done = said("Enter issues the code")
     if other["common.done"] not in done or "button" not in done:
-        faults.append(f"[{lang}] Tab to Done does not say the button: {done!r}")
+        faults.append(f"[{lang}] the keyboard is not said on Done as the code shows: {done!r}")
     if not any(w in said("Enter opens the row") for w in ("dialog", "حوار")):
         faults.append(f"[{lang}] opening a row does not say the panel it opens: {said('Enter opens the row')!r}")
     typed = heard.get("type a wrong access code", [])

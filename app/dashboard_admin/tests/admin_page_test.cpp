@@ -476,6 +476,36 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
 
 // A time cell's day and time stand apart without the dot between them left
 // hanging at the day's end, whether they share one line or not.
+// A code issued from the keyboard (Enter in its label) leaves the keyboard on
+// Done, the one thing left to press, not on the dialog the issue button
+// went from.
+TEST(AdminDevicesPage, AnIssuedCodeLeavesTheKeyboardOnDone) {
+  AdminWorld w("en");
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 1000, "AdminDevicesPage"));
+  ASSERT_TRUE(devices_of_zamalek(view));
+  QObject* issue = view.root->findChild<QObject*>("adminIssueCodeDialog");
+  ASSERT_TRUE(issue);
+  QMetaObject::invokeMethod(issue, "open");
+  view.pump();
+  QQuickWindow* window = view.harness.window();
+  auto* label = issue->findChild<QQuickItem*>("code-label");
+  ASSERT_TRUE(label);
+  ASSERT_TRUE(window->activeFocusItem() && label->isAncestorOf(window->activeFocusItem()));
+  QTest::keyClick(window, Qt::Key_Return);
+  view.pump();
+  ASSERT_TRUE(issue->findChild<QQuickItem*>("issued-code")->isVisible());
+  auto* done = issue->findChild<QQuickItem*>("issue-done");
+  ASSERT_TRUE(done && done->isVisible());
+  QQuickItem* focused = window->activeFocusItem();
+  EXPECT_TRUE(focused == done || done->isAncestorOf(focused))
+      << "the keyboard is on " << (focused ? focused->metaObject()->className() : "nothing") << " "
+      << (focused ? focused->objectName().toStdString() : "");
+  QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(done);
+  ASSERT_TRUE(reading);
+  EXPECT_TRUE(reading->state().focused);
+}
+
 TEST(AdminDevicesPage, ATimeCellLeavesNoDotAtTheEndOfItsDay) {
   for (const int width : {1280, 1920}) {
     AdminWorld w("en");
