@@ -2624,6 +2624,50 @@ TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
   EXPECT_NEAR(under.y(), world_before.y(), 2.0);
 }
 
+// The saved versions open as the kit's panels do: a dialog named as the
+// button that opened it, the keyboard in it, with its close mark, which
+// closes it and gives the keyboard back to the button.
+TEST(AdminBranchBuilder, TheVersionsPanelIsANamedDialogWithItsCloseMark) {
+  for (const std::string lang : {"en", "ar"}) {
+    BuilderScreen s("heliopolis", lang);
+    ASSERT_TRUE(s.model && s.model->saved());
+    QQuickWindow* w = s.view.harness.window();
+    QQuickItem* button = s.view.find("bb-history");
+    ASSERT_TRUE(button && button->isEnabled());
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Space);
+    s.view.pump();
+    auto* history = s.view.root->findChild<QObject*>("bb-history-menu");
+    ASSERT_TRUE(history && history->property("opened").toBool());
+    auto* panel = history->property("background").value<QQuickItem*>();
+    ASSERT_TRUE(panel && panel->parentItem());
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(panel->parentItem());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->role(), QAccessible::Dialog) << lang;
+    ASSERT_FALSE(button->property("text").toString().isEmpty());
+    EXPECT_EQ(frame->text(QAccessible::Name), button->property("text").toString()) << lang;
+    QQuickItem* inside = w->activeFocusItem();
+    EXPECT_TRUE(inside && panel->parentItem()->isAncestorOf(inside)) << lang << ": the keyboard is not in the panel";
+    QQuickItem* mark = palvo::testing::find_item(w->contentItem(), "bb-history-close");
+    ASSERT_TRUE(mark && mark->isVisible()) << lang;
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(mark);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->role(), QAccessible::Button);
+    EXPECT_FALSE(reading->text(QAccessible::Name).isEmpty());
+    // At the panel's end, in its header.
+    const QRectF box = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    const QRectF at = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+    EXPECT_TRUE(box.contains(at)) << lang;
+    if (lang == "ar") EXPECT_LT(at.left() - box.left(), 24) << "the mark stands at the reading end";
+    else EXPECT_LT(box.right() - at.right(), 24) << "the mark stands at the reading end";
+    mark->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Space);
+    s.view.pump(4);
+    EXPECT_FALSE(history->property("visible").toBool()) << lang;
+    EXPECT_EQ(w->activeFocusItem(), button) << lang << ": the keyboard is not back on the button";
+  }
+}
+
 TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {
