@@ -2936,6 +2936,67 @@ TEST(AdminBranchBuilder, UnsavedEditsKeepTheRefreshBesideTheActions) {
   }
 }
 
+// At 1440 × 900, beside the open sidebar, a page's subtitle shows whole under
+// its title, wrapping where the title's line leaves it no room (beside the
+// actions of Branch setup while editing, past the 640 it may take on
+// Devices), never cut: every line inside its box, clear of the actions and
+// of what the page shows under the header.
+void expect_subtitle_whole(app::testing::PageView& view, const QString& shot, const std::string& tag) {
+  QQuickItem* subtitle = view.find("pageSubtitle");
+  ASSERT_TRUE(subtitle && subtitle->isVisible()) << tag;
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + shot + ".png"));
+  EXPECT_FALSE(subtitle->property("truncated").toBool()) << tag << ": the subtitle is cut";
+  EXPECT_LE(subtitle->property("contentWidth").toDouble(), subtitle->width() + 0.5) << tag;
+  EXPECT_LE(subtitle->property("contentHeight").toDouble(), subtitle->height() + 0.5) << tag;
+  const QRectF box = subtitle->mapRectToScene(QRectF(0, 0, subtitle->width(), subtitle->height()));
+  const QRectF window(QPointF(0, 0), QSizeF(view.harness.window()->size()));
+  EXPECT_TRUE(window.contains(box)) << tag;
+  if (QQuickItem* actions = view.find("pageActions"); actions && actions->isVisible()) {
+    EXPECT_FALSE(box.intersects(actions->mapRectToScene(QRectF(0, 0, actions->width(), actions->height()))))
+        << tag << ": the subtitle runs under the actions";
+  }
+  QQuickItem* header = view.find("pageHeader");
+  ASSERT_TRUE(header) << tag;
+  EXPECT_LE(box.bottom(), header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).bottom() + 0.5)
+      << tag << ": the subtitle runs out of its header";
+}
+
+TEST(AdminPageHeaders, SubtitlesShowWholeBesideTheSidebarAt1440By900) {
+  const std::string refresher =
+      "QtObject { id: refresher; property bool busy: false\n"
+      "  function register(i) {} function unregister(i) {} function refresh() {} function go() {} }\n";
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      const std::string tag = std::string(dark ? "dark-" : "light-") + lang;
+      {
+        AdminWorld w(lang);
+        AdminView view(w);
+        const std::string body = "DashOverlayMirroring {}\n" + refresher +
+                                 "Item { anchors.fill: parent; anchors.leftMargin: 256; property var dashPageRefresh: refresher\n"
+                                 "  AdminDevicesPage { anchors.fill: parent } }";
+        ASSERT_TRUE(view.PageView::load(
+            AdminView::surface("import Palvo.Kit\nimport Palvo.Admin", QByteArray::fromStdString(body)), 1440, 900));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        ASSERT_TRUE(devices_of_zamalek(view));
+        view.pump();
+        expect_subtitle_whole(view, QString::fromStdString("subtitle-devices-" + tag), "devices " + tag);
+      }
+      {
+        BuilderScreen s("heliopolis", lang, {}, 1440, 900, true);
+        ASSERT_TRUE(s.model && s.model->plan());
+        s.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        s.model->setEditing(true);
+        s.view.pump();
+        expect_subtitle_whole(s.view, QString::fromStdString("subtitle-builder-editing-" + tag), "builder editing " + tag);
+        s.model->addPiece("pos");
+        s.view.pump();
+        ASSERT_TRUE(s.model->dirty());
+        expect_subtitle_whole(s.view, QString::fromStdString("subtitle-builder-unsaved-" + tag), "builder unsaved " + tag);
+      }
+    }
+  }
+}
+
 TEST(AdminBranchBuilder, SetupPickerScreenshots) {
   for (const std::string lang : {"en", "ar"}) {
     BuilderScreen s("maadi", lang, empty_maadi);
