@@ -648,6 +648,8 @@ TEST(DemoService, EveryTextOfAWriteIsHeldToTheOneRuleOfPlainText) {
       {"a line separator in a name", "POST", "/customers", R"({"name":"Salma\u2028Ali"})", "name"},
       {"a byte order mark in a name", "POST", "/customers", R"({"name":"\ufeffSalma"})", "name"},
       {"a zero-width space in a name", "POST", "/customers", R"({"name":"Sal\u200bma"})", "name"},
+      {"a bell in the chat's question, streamed", "POST", "/ai/chat/stream", R"({"locale":"en","question":"Sales?\u0007"})",
+       "question"},
   };
   const std::string before = everything();
   for (const auto& cs : cases) {

@@ -531,6 +531,14 @@ std::optional<Stream<std::string>> MockServer::open_stream(const ApiRequest& req
     if (refusal) *refusal = MockResponse::not_found("No route for " + upper(request.method) + " " + request.path);
     return std::nullopt;
   }
+  // A streamed write (the chat's question, stored with its answer) is held to
+  // the text rule as every other write is.
+  if (!is_read(request)) {
+    if (auto refused = control_characters_in(upper(request.method), request.body ? &*request.body : nullptr)) {
+      if (refusal) *refusal = *refused;
+      return std::nullopt;
+    }
+  }
   MockRequest r = make_request(request, as, std::move(params));
   try {
     return route->stream_handler(r);
