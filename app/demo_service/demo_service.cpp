@@ -372,13 +372,18 @@ void DemoService::install_routes() {
   });
 }
 
-std::optional<Persona> DemoService::authenticate(const httplib::Request& req, httplib::Response& res) {
+std::optional<Persona> DemoService::signed_in_as(const httplib::Request& req) {
   const std::string auth = req.get_header_value("Authorization");
   if (auth.rfind("Bearer ", 0) == 0) {
     std::lock_guard lock(tokens_mutex_);
     auto it = tokens_.find(auth.substr(7));
     if (it != tokens_.end()) return it->second;
   }
+  return std::nullopt;
+}
+
+std::optional<Persona> DemoService::authenticate(const httplib::Request& req, httplib::Response& res) {
+  if (auto persona = signed_in_as(req)) return persona;
   reply(res, MockResponse::error(401, "Unauthorized: sign in first"));
   return std::nullopt;
 }
@@ -418,11 +423,21 @@ void DemoService::handle_login(const Received& received, httplib::Response& res)
 }
 
 void DemoService::handle_api(const httplib::Request& req, const Received& received, httplib::Response& res) {
-  const auto persona = authenticate(req, res);
+  // A route open to anyone (the public links page) is answered without a
+  // sign-in, as no one; every other needs one.
+  const auto persona = signed_in_as(req);
   if (!persona) {
-    // A refusal is an answer too: held back as any other.
-    hold_answer(req.method, raw_path(req));
-    return;
+    bool open = false;
+    {
+      std::lock_guard lock(dispatch_mutex_);
+      open = server_->is_open_to_anyone(req.method, raw_path(req));
+    }
+    if (!open) {
+      // A refusal is an answer too: held back as any other.
+      hold_answer(req.method, raw_path(req));
+      reply(res, MockResponse::error(401, "Unauthorized: sign in first"));
+      return;
+    }
   }
   ApiRequest request;
   request.method = req.method;
@@ -454,7 +469,7 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
     std::lock_guard lock(dispatch_mutex_);
     follow_clock();
     const auto* route = server_->match(request.method, request.path, nullptr);
-    if (route != nullptr && route->stream_handler) {
+    if (route != nullptr && route->stream_handler && persona) {
       // A streamed answer (the chat's). It is opened here, so a refusal before
       // the first frame is an ordinary error reply, and listened to once the
       // reply has begun: each frame goes out as its own event the moment the
@@ -483,7 +498,7 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
       return;
     }
     started = std::chrono::steady_clock::now();
-    answer = server_->dispatch(request, *persona);
+    answer = persona ? server_->dispatch(request, *persona) : server_->dispatch_signed_out(request);
   }
   if (request.method != "GET") {
     std::lock_guard lock(writes_mutex_);

@@ -85,7 +85,7 @@ MainWindow::MainWindow() : accessibility_(std::make_unique<AccessibilityObserver
   resize(size);
   // A screen reader hears where the keyboard is each time the window takes
   // it: Qt Quick says so only when the focus moves, and a window activated
-  // with its focus already placed (sign-in's e-mail field) would leave the
+  // with its focus already placed (a dialog's first field) would leave the
   // reader on the window. Said once the activation itself has been told.
   connect(this, &QWindow::activeChanged, this, [this] {
     if (isActive() && QAccessible::isActive())

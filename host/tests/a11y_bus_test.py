@@ -11,8 +11,8 @@ list page (Customers) with the dialog its add button opens, and the schedule. On
   - every dialog is named;
   - states are states: nothing says it is open or shut only in its description, nothing offers a press it does not
     take the focus for, a progress bar gives its value, an alert has words, the password field is one;
-  - the sign-in fields and "Sign in" read as what they are, and a refused form's errors are the descriptions of
-    their fields; a Tab puts the focus on a named control.
+  - the sign-in fields and "Sign in" read as what they are, nothing of the form is focused as the page comes and
+    the first Tab is the e-mail field, and a refused form's errors are the descriptions of their fields.
 
 The command palette as it opens, nothing typed. On every read, no element placed away from where it is drawn (its
 bus extents past the edge of the dialog, the table or the window it stands in) and no control read both as a push
@@ -253,6 +253,25 @@ class Run:
             problems.append(f"no text field named {t['auth.email']!r}")
         if fields.get(t["auth.password"]) is None or fields[t["auth.password"]].role != "password text":
             problems.append(f"no password field named {t['auth.password']!r}")
+        # The page starts with nothing of its form focused; the first Tab is the e-mail field, the next the
+        # password (so that the refusal below has the keyboard to bring back).
+        session.focus_window()
+        time.sleep(1)
+        early = [n for n in reader.read(app, everything=True) if "focused" in n.states and n.role in A.CONTROL_ROLES]
+        if early:
+            problems.append(f"the sign-in page starts with {early[-1].role} {early[-1].name!r} focused")
+
+        def focused_field():
+            return next((n for n in reader.read(app, everything=True)
+                         if "focused" in n.states and n.role in A.TEXT_ROLES), None)
+        for expected in (t["auth.email"], t["auth.password"]):
+            session.keys("Tab")
+            hit = A.wait_for(lambda: (lambda n: n if n is not None and n.name == expected else None)(focused_field()), 10)
+            if hit is None:
+                now = focused_field()
+                problems.append(f"Tab does not reach the field {expected!r} (the focus is on "
+                                f"{now.name if now else 'no field'!r})")
+                break
         # The form refused empty: each field's error is its field's description, the keyboard on the first.
         button = next(n for n in nodes if n.role == "push button" and n.name == t["auth.signIn"])
         A.Reader.press(button)
@@ -274,13 +293,6 @@ class Run:
                 problems.append("the keyboard is not on the first field in error")
         problems += toggle_problems(nodes, t["auth.showPassword"], "the sign-in page")
         self.fail(lang, "sign-in", problems)
-        # A Tab puts the focus on a named control.
-        session.focus_window()
-        session.keys("Tab")
-        hit = A.wait_for(lambda: next((n for n in reader.read(app, everything=True)
-                                       if "focused" in n.states and n.role in A.CONTROL_ROLES), None), 10)
-        if hit is None or not hit.name:
-            self.fail(lang, "Tab", [f"the control focused by Tab has no name ({hit.role if hit else 'nothing'})"])
         A.sign_in(session, reader, app, t, people["owner"], code)
         self.read(reader, app, lang, "the home page",
                   lambda ns: any(n.name == t["nav.dashboard"] and "selected" in n.states for n in ns))

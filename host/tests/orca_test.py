@@ -13,6 +13,7 @@ menu items' tabs reached. What Orca said is then held to what a reader must hear
 where it is held to it (read on the bus):
 
   - every key that moves the focus is answered with the control's name and role, as the bus gives them;
+  - the sign-in page starts with nothing of its form focused, and the first Tab is the e-mail field;
   - the password field reads as a password field and the access code typed there is never spoken;
   - a refused sign-in says why;
   - a field met again says the text it holds, in either script;
@@ -21,7 +22,7 @@ where it is held to it (read on the bus):
   - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens;
   - every status is said as it comes, as a notification: the saves' and the export's toasts, the language now
     shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
-  - Done, after the code, is said as the button it is;
+  - the keyboard goes on to Done as the code shows, said as the button it is;
   - a save refused again takes the keyboard back to the first field in error and says its error again;
   - after the export the keyboard is back on Export, said as the button it is;
   - the payroll's notice that the month lists every branch's people is said as it appears, as a notification;
@@ -38,6 +39,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 # The desktop the program is read on (its --tools path, passed by the build, names the same folder).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "a11y"))
@@ -120,7 +122,7 @@ def run(A, session, args, port, lang, tables):
         raise A.Failure("Orca did not finish starting")
     session.focus_window()
     tracker = A.FocusTracker(reader)
-    # What has the focus already (the e-mail field, focused as the page came).
+    # What has the focus already (nothing of the form, as the page comes; kept should anything be).
     for n in reader.read(app, everything=True):
         if "focused" in n.states:
             tracker.focused = n.obj
@@ -179,13 +181,17 @@ def run(A, session, args, port, lang, tables):
         return lambda said, lines: sum("PROCESS ATSPI_KEY_RELEASED_EVENT" in line and "vvvvv" in line
                                        for line in lines) >= count
 
-    # Sign-in starts in the e-mail field: Orca's first place of focus in the program.
-    # The window comes first as its place of focus, the focused control after it.
-    def first_control():
-        return next((line for line in orca.lines() if "locusOfFocus: [" in line and "frame" not in line), None)
-    first = A.wait_for(first_control, 30, 0.3) or ""
-    heard["start"] = A.Orca.speech(orca.lines()) + [first.split("locusOfFocus:")[-1].strip()]
+    # Sign-in starts at the window, nothing of its form focused: Orca's first place of focus is the frame, and the
+    # first Tab takes the keyboard to the e-mail field.
+    def window_first():
+        return next((line for line in orca.lines() if "locusOfFocus: [" in line), None)
+    A.wait_for(window_first, 30, 0.3)
+    # What Orca says as the window comes forward, and any control it goes on to by itself, until it is still.
+    time.sleep(2)
+    heard["start"] = A.Orca.speech(orca.lines()) + [line.split("locusOfFocus:")[-1].strip()
+                                                    for line in orca.lines() if "locusOfFocus: [" in line]
     order.append("start")
+    step("Tab to the e-mail field", on("text", t["auth.email"]), keys=["Tab"])
     step("type the e-mail address", lambda: text_of() == email, text=email, answered=keys_done(len(email)))
     step("Tab to the password", on("password text", t["auth.password"]), keys=["Tab"])
     wrong = "wrong-" + code[:4]
@@ -381,10 +387,12 @@ def run(A, session, args, port, lang, tables):
                     None)
     step("Issue code", on("text", t["devices.activation.labelField"]),
          act=press("push button", t["devices.activation.issue"]))
-    step("Enter issues the code", issued, keys=["Return"],
-         answered=lambda said, lines: issued() is not None and any(issued() in u for u in said))
+    # The keyboard goes on to Done as the code shows: said as the code is, as the button it is.
+    step("Enter issues the code", lambda: issued() is not None and on("push button", t["common.done"])(),
+         keys=["Return"],
+         answered=lambda said, lines: issued() is not None and any(issued() in u for u in said)
+         and any(t["common.done"] in u for u in said))
     shown["code"] = issued() or ""
-    step("Tab to Done", on("push button", t["common.done"]), keys=["Tab"])
     close_panels()
     # The payroll with a branch in scope: its notice that the month lists every branch's people, said as it
     # appears with the page.
@@ -569,8 +577,10 @@ def judge(heard, order, lang, tables, email, code, shown):
     def said(step):
         return " ".join(heard.get(step, []))
 
-    if t["auth.email"] not in said("start") + " " + said("type the e-mail address"):
-        faults.append(f"[{lang}] sign-in does not start in the e-mail field: {said('start')!r}")
+    if t["auth.email"] in said("start"):
+        faults.append(f"[{lang}] sign-in starts in the e-mail field, not at the page: {said('start')!r}")
+    if t["auth.email"] not in said("Tab to the e-mail field"):
+        faults.append(f"[{lang}] the first Tab does not say the e-mail field: {said('Tab to the e-mail field')!r}")
     pw = said("Tab to the password")
     if t["auth.password"] not in pw or ("password" not in pw.lower() and "كلمة" not in pw):
         faults.append(f"[{lang}] the password field is not read as one: {pw!r}")
@@ -646,9 +656,9 @@ def judge(heard, order, lang, tables, email, code, shown):
                for u in heard.get("Enter issues the code", [])):
         faults.append(f"[{lang}] the activation code {code_shown!r} is not said as it shows: "
                       f"{said('Enter issues the code')!r}")
-    done = said("Tab to Done")
+    done = said("Enter issues the code")
     if other["common.done"] not in done or "button" not in done:
-        faults.append(f"[{lang}] Tab to Done does not say the button: {done!r}")
+        faults.append(f"[{lang}] the keyboard is not said on Done as the code shows: {done!r}")
     if not any(w in said("Enter opens the row") for w in ("dialog", "حوار")):
         faults.append(f"[{lang}] opening a row does not say the panel it opens: {said('Enter opens the row')!r}")
     typed = heard.get("type a wrong access code", [])

@@ -204,8 +204,9 @@ TEST(AccessRules, LimitsAsTypedAndRoleNames) {
       {"max_amount", "12.5", 1250}, {"max_amount", "12,5", 1250}, {"max_percent", "12.25", 1225},
       {"max_amount", "", std::nullopt}, {"max_amount", "1.2.3", std::nullopt}, {"max_amount", "abc", std::nullopt},
       {"max_amount", "4a2", std::nullopt}, {"max_age_minutes", " 45 ", 45}, {"max_value", "-3", std::nullopt},
-      // A third decimal rounds halves away from zero; a fraction of a minute is refused.
-      {"max_percent", "0.125", 13}, {"max_age_minutes", "4.5", std::nullopt},
+      // Past a kind's places a limit rounds, halves away from zero: a third decimal, a fraction of a minute.
+      {"max_percent", "0.125", 13}, {"max_amount", "12.345", 1235}, {"max_age_minutes", "2.5", 3},
+      {"max_age_minutes", "4.4", 4}, {"max_age_minutes", "0.5", 1}, {"max_age_minutes", "2,5", 3},
       // Beyond the largest a field takes: refused, never wrapped.
       {"max_amount", "100000000", 10'000'000'000}, {"max_amount", "100000000.01", std::nullopt},
       {"max_amount", "9000000000000000000", std::nullopt}, {"max_age_minutes", "9000000000000000000", std::nullopt},
@@ -333,6 +334,7 @@ TEST(RolesPage, LimitsOfEverySizeReadBackAsTypedAndSurviveASecondSave) {
       {"max_age_minutes", "1", "1"},
       {"max_age_minutes", "1440", "1440"},
       {"max_age_minutes", "1234567", "1234567"},
+      {"max_age_minutes", "2.5", "3"},
   };
   const char* key = "refunds.create";
   for (const auto& c : cases) {
@@ -347,6 +349,13 @@ TEST(RolesPage, LimitsOfEverySizeReadBackAsTypedAndSurviveASecondSave) {
     EXPECT_EQ(page->limitsDraft(key).value(c.kind).toString(), c.shown) << c.typed;
     EXPECT_TRUE(row_of(page->groups(), key).value("limited").toBool()) << c.typed;
   }
+  // A fraction of a minute rounds and saves; what is no number says so and holds the save back.
+  EXPECT_TRUE(page->limitsWords("orders.void", {{"max_age_minutes", "2.5"}}).isEmpty());
+  const QVariantMap refused = page->limitsWords("orders.void", {{"max_age_minutes", "2.5.1"}});
+  EXPECT_FALSE(refused.value("max_age_minutes").toString().isEmpty());
+  page->saveLimits("orders.void", {{"max_age_minutes", "2.5.1"}});
+  w.settle();
+  EXPECT_EQ(page->limitsDraft("orders.void").value("max_age_minutes").toString(), "3");
   EXPECT_EQ(limit_text("max_amount", 123456789), "1234567.89");
   EXPECT_EQ(limit_text("max_amount", 1234567), "12345.67");
   EXPECT_EQ(limit_text("max_percent", 1250), "12.5");

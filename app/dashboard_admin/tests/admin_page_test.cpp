@@ -476,6 +476,36 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
 
 // A time cell's day and time stand apart without the dot between them left
 // hanging at the day's end, whether they share one line or not.
+// A code issued from the keyboard (Enter in its label) leaves the keyboard on
+// Done, the one thing left to press, not on the dialog the issue button
+// went from.
+TEST(AdminDevicesPage, AnIssuedCodeLeavesTheKeyboardOnDone) {
+  AdminWorld w("en");
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 1000, "AdminDevicesPage"));
+  ASSERT_TRUE(devices_of_zamalek(view));
+  QObject* issue = view.root->findChild<QObject*>("adminIssueCodeDialog");
+  ASSERT_TRUE(issue);
+  QMetaObject::invokeMethod(issue, "open");
+  view.pump();
+  QQuickWindow* window = view.harness.window();
+  auto* label = issue->findChild<QQuickItem*>("code-label");
+  ASSERT_TRUE(label);
+  ASSERT_TRUE(window->activeFocusItem() && label->isAncestorOf(window->activeFocusItem()));
+  QTest::keyClick(window, Qt::Key_Return);
+  view.pump();
+  ASSERT_TRUE(issue->findChild<QQuickItem*>("issued-code")->isVisible());
+  auto* done = issue->findChild<QQuickItem*>("issue-done");
+  ASSERT_TRUE(done && done->isVisible());
+  QQuickItem* focused = window->activeFocusItem();
+  EXPECT_TRUE(focused == done || done->isAncestorOf(focused))
+      << "the keyboard is on " << (focused ? focused->metaObject()->className() : "nothing") << " "
+      << (focused ? focused->objectName().toStdString() : "");
+  QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(done);
+  ASSERT_TRUE(reading);
+  EXPECT_TRUE(reading->state().focused);
+}
+
 TEST(AdminDevicesPage, ATimeCellLeavesNoDotAtTheEndOfItsDay) {
   for (const int width : {1280, 1920}) {
     AdminWorld w("en");
@@ -2594,6 +2624,50 @@ TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
   EXPECT_NEAR(under.y(), world_before.y(), 2.0);
 }
 
+// The saved versions open as the kit's panels do: a dialog named as the
+// button that opened it, the keyboard in it, with its close mark, which
+// closes it and gives the keyboard back to the button.
+TEST(AdminBranchBuilder, TheVersionsPanelIsANamedDialogWithItsCloseMark) {
+  for (const std::string lang : {"en", "ar"}) {
+    BuilderScreen s("heliopolis", lang);
+    ASSERT_TRUE(s.model && s.model->saved());
+    QQuickWindow* w = s.view.harness.window();
+    QQuickItem* button = s.view.find("bb-history");
+    ASSERT_TRUE(button && button->isEnabled());
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Space);
+    s.view.pump();
+    auto* history = s.view.root->findChild<QObject*>("bb-history-menu");
+    ASSERT_TRUE(history && history->property("opened").toBool());
+    auto* panel = history->property("background").value<QQuickItem*>();
+    ASSERT_TRUE(panel && panel->parentItem());
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(panel->parentItem());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->role(), QAccessible::Dialog) << lang;
+    ASSERT_FALSE(button->property("text").toString().isEmpty());
+    EXPECT_EQ(frame->text(QAccessible::Name), button->property("text").toString()) << lang;
+    QQuickItem* inside = w->activeFocusItem();
+    EXPECT_TRUE(inside && panel->parentItem()->isAncestorOf(inside)) << lang << ": the keyboard is not in the panel";
+    QQuickItem* mark = palvo::testing::find_item(w->contentItem(), "bb-history-close");
+    ASSERT_TRUE(mark && mark->isVisible()) << lang;
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(mark);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->role(), QAccessible::Button);
+    EXPECT_FALSE(reading->text(QAccessible::Name).isEmpty());
+    // At the panel's end, in its header.
+    const QRectF box = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    const QRectF at = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+    EXPECT_TRUE(box.contains(at)) << lang;
+    if (lang == "ar") EXPECT_LT(at.left() - box.left(), 24) << "the mark stands at the reading end";
+    else EXPECT_LT(box.right() - at.right(), 24) << "the mark stands at the reading end";
+    mark->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Space);
+    s.view.pump(4);
+    EXPECT_FALSE(history->property("visible").toBool()) << lang;
+    EXPECT_EQ(w->activeFocusItem(), button) << lang << ": the keyboard is not back on the button";
+  }
+}
+
 TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {
@@ -2858,6 +2932,67 @@ TEST(AdminBranchBuilder, UnsavedEditsKeepTheRefreshBesideTheActions) {
       }
       const QRectF at = boxes.back().second;
       EXPECT_NEAR(at.center().y(), lock.center().y(), 1) << tag << ": the refresh stands on the actions' line";
+    }
+  }
+}
+
+// At 1440 × 900, beside the open sidebar, a page's subtitle shows whole under
+// its title, wrapping where the title's line leaves it no room (beside the
+// actions of Branch setup while editing, past the 640 it may take on
+// Devices), never cut: every line inside its box, clear of the actions and
+// of what the page shows under the header.
+void expect_subtitle_whole(app::testing::PageView& view, const QString& shot, const std::string& tag) {
+  QQuickItem* subtitle = view.find("pageSubtitle");
+  ASSERT_TRUE(subtitle && subtitle->isVisible()) << tag;
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + shot + ".png"));
+  EXPECT_FALSE(subtitle->property("truncated").toBool()) << tag << ": the subtitle is cut";
+  EXPECT_LE(subtitle->property("contentWidth").toDouble(), subtitle->width() + 0.5) << tag;
+  EXPECT_LE(subtitle->property("contentHeight").toDouble(), subtitle->height() + 0.5) << tag;
+  const QRectF box = subtitle->mapRectToScene(QRectF(0, 0, subtitle->width(), subtitle->height()));
+  const QRectF window(QPointF(0, 0), QSizeF(view.harness.window()->size()));
+  EXPECT_TRUE(window.contains(box)) << tag;
+  if (QQuickItem* actions = view.find("pageActions"); actions && actions->isVisible()) {
+    EXPECT_FALSE(box.intersects(actions->mapRectToScene(QRectF(0, 0, actions->width(), actions->height()))))
+        << tag << ": the subtitle runs under the actions";
+  }
+  QQuickItem* header = view.find("pageHeader");
+  ASSERT_TRUE(header) << tag;
+  EXPECT_LE(box.bottom(), header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).bottom() + 0.5)
+      << tag << ": the subtitle runs out of its header";
+}
+
+TEST(AdminPageHeaders, SubtitlesShowWholeBesideTheSidebarAt1440By900) {
+  const std::string refresher =
+      "QtObject { id: refresher; property bool busy: false\n"
+      "  function register(i) {} function unregister(i) {} function refresh() {} function go() {} }\n";
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      const std::string tag = std::string(dark ? "dark-" : "light-") + lang;
+      {
+        AdminWorld w(lang);
+        AdminView view(w);
+        const std::string body = "DashOverlayMirroring {}\n" + refresher +
+                                 "Item { anchors.fill: parent; anchors.leftMargin: 256; property var dashPageRefresh: refresher\n"
+                                 "  AdminDevicesPage { anchors.fill: parent } }";
+        ASSERT_TRUE(view.PageView::load(
+            AdminView::surface("import Palvo.Kit\nimport Palvo.Admin", QByteArray::fromStdString(body)), 1440, 900));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        ASSERT_TRUE(devices_of_zamalek(view));
+        view.pump();
+        expect_subtitle_whole(view, QString::fromStdString("subtitle-devices-" + tag), "devices " + tag);
+      }
+      {
+        BuilderScreen s("heliopolis", lang, {}, 1440, 900, true);
+        ASSERT_TRUE(s.model && s.model->plan());
+        s.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        s.model->setEditing(true);
+        s.view.pump();
+        expect_subtitle_whole(s.view, QString::fromStdString("subtitle-builder-editing-" + tag), "builder editing " + tag);
+        s.model->addPiece("pos");
+        s.view.pump();
+        ASSERT_TRUE(s.model->dirty());
+        expect_subtitle_whole(s.view, QString::fromStdString("subtitle-builder-unsaved-" + tag), "builder unsaved " + tag);
+      }
     }
   }
 }

@@ -7,7 +7,7 @@ import Palvo.Kit
 // and toolbar rows, every line 12 apart.
 //
 // The title keeps to one line, cut with "…" (the whole title offered as a
-// hint). Beside it the actions wrap, 8 apart, in a box at least 48 high and
+// hint); the subtitle wraps under it. Beside them the actions wrap, 8 apart, in a box at least 48 high and
 // never wider than 60% of the header, unless the page's own actions are wider:
 // then the box takes them, and the refresh after them while the header holds
 // both. On a phone the back button and the
@@ -147,7 +147,9 @@ Column {
                     text: header.subtitle
                     font: Theme.body
                     color: Theme.textSecondary
-                    elide: Text.ElideRight
+                    // It wraps rather than being cut: beside wide actions, or
+                    // past the 640 it may take, its words would be lost.
+                    wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
             }

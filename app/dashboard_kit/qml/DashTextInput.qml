@@ -255,7 +255,7 @@ DashFieldShell {
                 // Plain text: the control characters a paste brings are dropped
                 // (and line breaks from a box of one line), never stored; the
                 // box says it left them out.
-                if (KitLogic.holdsControls(t)) { box.controlsDropped = true; box.refusedKey = true; leftOut = true }
+                if (KitLogic.holdsControls(t, box.multiLine)) { box.controlsDropped = true; box.refusedKey = true; leftOut = true }
                 t = KitLogic.plainText(t, box.multiLine)
                 // The limit counts characters; a text of no more UTF-16 units has no more of those.
                 if (t.length > box.maxLength && KitLogic.charCount(t) > box.maxLength) {

@@ -200,8 +200,9 @@ namespace {
 bool strayControl(char16_t u) { return palvo::text::is_stray_control(u); }
 }  // namespace
 
-bool holdsControls(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return strayControl(c.unicode()); });
+bool holdsControls(const QString& text, bool multiLine) {
+  return std::any_of(text.begin(), text.end(),
+                     [&](QChar c) { return strayControl(c.unicode()) || (!multiLine && c == QChar('\t')); });
 }
 
 QString plainText(const QString& text, bool multiLine) {
@@ -215,12 +216,14 @@ QString plainText(const QString& text, bool multiLine) {
       if (multiLine) out += QChar('\n');
       continue;
     }
-    if (u == '\n') {
+    // Every line break is kept as a line feed, the one the stored text and
+    // its exports know.
+    if (palvo::text::is_line_break(u)) {
       if (multiLine) out += QChar('\n');
       continue;
     }
     if (u == '\t') {
-      out += text[i];
+      if (multiLine) out += text[i];
       continue;
     }
     if (strayControl(u)) continue;

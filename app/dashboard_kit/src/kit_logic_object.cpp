@@ -319,7 +319,7 @@ int KitLogic::charCount(const QString& text) const {
 bool KitLogic::isPhoneText(const QString& text) const { return kit::phoneCharactersOnly(text); }
 bool KitLogic::isEmail(const QString& text) const { return kit::looksLikeEmail(text); }
 QString KitLogic::plainText(const QString& text, bool multiLine) const { return kit::plainText(text, multiLine); }
-bool KitLogic::holdsControls(const QString& text) const { return kit::holdsControls(text); }
+bool KitLogic::holdsControls(const QString& text, bool multiLine) const { return kit::holdsControls(text, multiLine); }
 bool KitLogic::hasLetter(const QString& text) const {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
@@ -331,7 +331,7 @@ QVariantMap KitLogic::clipboardPaste(int room, bool multiLine) const {
   const qsizetype fits = std::max(room, 0);
   const bool cut = plain.size() > fits && app::char_count(plain) > fits;
   if (cut) plain = app::cut_chars(plain, fits);
-  return {{"text", plain}, {"dropped", kit::holdsControls(raw)}, {"cut", cut}};
+  return {{"text", plain}, {"dropped", kit::holdsControls(raw, multiLine)}, {"cut", cut}};
 }
 
 QString KitLogic::cutText(const QString& text, int maxChars) const {

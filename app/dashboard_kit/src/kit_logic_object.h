@@ -119,7 +119,7 @@ class KitLogic : public QObject {
   Q_INVOKABLE bool isEmail(const QString& text) const;
   // Text without the control characters a box never keeps (kit::plainText).
   Q_INVOKABLE QString plainText(const QString& text, bool multiLine) const;
-  Q_INVOKABLE bool holdsControls(const QString& text) const;
+  Q_INVOKABLE bool holdsControls(const QString& text, bool multiLine) const;
   // The clipboard's text as a box of `room` more characters takes it: plain
   // (`dropped`: it held controls), cut at the room (`cut`: it did not fit).
   // The box pastes this itself only when the text does not fit, so a huge

@@ -281,18 +281,27 @@ TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
                     value: root.notes; onEdited: (t) => root.notes = t })"));
   struct Case {
     QString pasted, oneLine, severalLines;
-    bool said;  // the box says it left something out
+    bool said;       // the box says it left something out
+    bool saidLines;  // the box of several lines does
   };
   const std::vector<Case> cases = {
-      {u"bell\x07 esc\x1b[0m back\x08"_s, u"bell esc[0m back"_s, u"bell esc[0m back"_s, true},
-      {QString::fromUtf16(u"nul\0inside", 10), u"nulinside"_s, u"nulinside"_s, true},
-      {u"del\x7f c1\u0085\u009b end"_s, u"del c1 end"_s, u"del c1 end"_s, true},
-      {u"tab\tkept"_s, u"tab\tkept"_s, u"tab\tkept"_s, false},
-      {u"a\r\nb\rc\nd"_s, u"abcd"_s, u"a\nb\nc\nd"_s, false},
-      {u"Mona \u202eHassan\u202c, Cairo"_s, u"Mona Hassan, Cairo"_s, u"Mona Hassan, Cairo"_s, true},
-      {u"\u202a\u202b\u202dx\u2066\u2067\u2068y\u2069 \u200ez\u061c"_s, u"xy z"_s, u"xy z"_s, true},
+      {u"bell\x07 esc\x1b[0m back\x08"_s, u"bell esc[0m back"_s, u"bell esc[0m back"_s, true, true},
+      {QString::fromUtf16(u"nul\0inside", 10), u"nulinside"_s, u"nulinside"_s, true, true},
+      {u"del\x7f c1\u0085\u009b end"_s, u"del c1 end"_s, u"del c1 end"_s, true, true},
+      // A tab lays out lines: a box of one has none to lay out.
+      {u"Ahmed\tSamir"_s, u"AhmedSamir"_s, u"Ahmed\tSamir"_s, true, false},
+      {u"a\r\nb\rc\nd"_s, u"abcd"_s, u"a\nb\nc\nd"_s, false, false},
+      {u"a\u2028b\u2029c"_s, u"abc"_s, u"a\nb\nc"_s, false, false},
+      {u"Mona \u202eHassan\u202c, Cairo"_s, u"Mona Hassan, Cairo"_s, u"Mona Hassan, Cairo"_s, true, true},
+      {u"\u202a\u202b\u202dx\u2066\u2067\u2068y\u2069 \u200ez\u061c"_s, u"xy z"_s, u"xy z"_s, true, true},
       {u"\u0642\u0647\u0648\u0629\u200f \u00e9\u0301"_s, u"\u0642\u0647\u0648\u0629 \u00e9\u0301"_s,
-       u"\u0642\u0647\u0648\u0629 \u00e9\u0301"_s, true},
+       u"\u0642\u0647\u0648\u0629 \u00e9\u0301"_s, true, true},
+      // Spaces that show nothing, a byte order mark among them.
+      {u"\ufeffMona\u200b Ha\u2060ssan"_s, u"Mona Hassan"_s, u"Mona Hassan"_s, true, true},
+      // The joiners are the letters' and the emoji's own.
+      {u"\U0001F468\u200d\U0001F469\u200d\U0001F467 \u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645"_s,
+       u"\U0001F468\u200d\U0001F469\u200d\U0001F467 \u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645"_s,
+       u"\U0001F468\u200d\U0001F469\u200d\U0001F467 \u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645"_s, false, false},
   };
   QQuickWindow* w = h.harness.window();
   for (const Case& c : cases) {
@@ -309,8 +318,9 @@ TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
                 want.toStdString());
       EXPECT_EQ(field->property("text").toString().toStdString(), want.toStdString());
       const QString refusal = h.find(name)->property("refusal").toString();
-      EXPECT_EQ(refusal, c.said ? h.kit()->text("inputs.controlsLeftOut", {}) : QString());
-      if (c.said) {
+      const bool said = name == std::string("box") ? c.said : c.saidLines;
+      EXPECT_EQ(refusal, said ? h.kit()->text("inputs.controlsLeftOut", {}) : QString());
+      if (said) {
         EXPECT_FALSE(refusal.isEmpty());
         EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), refusal);
       }

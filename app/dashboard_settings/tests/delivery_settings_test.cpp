@@ -438,6 +438,32 @@ TEST(StaffPoolSettingsPage, TheItemsTriggerAnswersTheKeyboard) {
   EXPECT_TRUE(picker->property("opened").toBool());
 }
 
+// The switch is named for what it does, in the words its row shows: not the
+// page's own name, which the page's entry in the settings rail, a push
+// button, carries beside it.
+TEST(StaffPoolSettingsPage, TheSwitchIsNamedForWhatItTurnsOn) {
+  for (const char* lang : {"en", "ar"}) {
+    PoolPage p(lang);
+    ASSERT_TRUE(p.pool && p.pool->loaded());
+    QQuickItem* row = p.view.find("staffPoolEnabled");
+    ASSERT_TRUE(row);
+    // The row's one checkable control.
+    QAccessibleInterface* reading = nullptr;
+    for (QQuickItem* child : row->childItems()) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child);
+      if (a && a->state().checkable) reading = a;
+    }
+    ASSERT_TRUE(reading) << lang;
+    const QString name = reading->text(QAccessible::Name);
+    EXPECT_FALSE(name.isEmpty()) << lang;
+    EXPECT_EQ(name, row->property("title").toString()) << lang << ": named as its row shows it";
+    QQuickItem* page = row;
+    while (page && !page->property("pageTitle").isValid()) page = page->parentItem();
+    ASSERT_TRUE(page && !page->property("pageTitle").toString().isEmpty());
+    EXPECT_NE(name, page->property("pageTitle").toString()) << lang << ": the switch reads as the page's own name";
+  }
+}
+
 TEST(StaffPoolSettingsPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

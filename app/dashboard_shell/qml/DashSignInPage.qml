@@ -29,8 +29,6 @@ Rectangle {
         wrong.input.forceActiveFocus(Qt.TabFocusReason)
         Kit.announce(wrong, wrong === emailField ? emailForm.error : passwordForm.error)
     }
-    // The keyboard starts in the e-mail field: a reader says where it is and typing goes there.
-    Component.onCompleted: emailField.input.forceActiveFocus()
 
     DashBrandPanel {
         id: brand
@@ -42,13 +40,6 @@ Rectangle {
     Item {
         id: formPanel
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right; left: brand.visible ? brand.right : parent.left }
-
-        Row {
-            anchors { top: parent.top; right: parent.right; margins: 16 }
-            spacing: 4
-            DashThemeToggle {}
-            DashLanguageToggle {}
-        }
 
         Flickable {
             anchors.fill: parent
@@ -220,6 +211,16 @@ Rectangle {
                 }
                 DashLegalLinks { Layout.alignment: Qt.AlignHCenter }
             }
+        }
+
+        // After the form in the item order, so the page's first Tab is the
+        // e-mail field (the toggles come once the form is behind), and drawn
+        // over the form's scroll area, which would take their presses.
+        Row {
+            anchors { top: parent.top; right: parent.right; margins: 16 }
+            spacing: 4
+            DashThemeToggle {}
+            DashLanguageToggle {}
         }
     }
 }

@@ -122,7 +122,8 @@ TEST(ImportPeople, SheetsAndCellsAreBounded) {
 }
 
 // A cell the import reads is held to its field's rule: a right-to-left
-// override or a bell refuses its row, the cell named by its header; text that
+// override, a bell or a tab (a name is one line) refuses its row, the cell
+// named by its header; text that
 // looks like a formula or markup is a name like any other, kept as typed. A
 // sheet with nothing under its header, or nothing at all, says so.
 TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
@@ -136,10 +137,11 @@ TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
                                       kTwo, canon);
   std::vector<std::string> errors;
   for (const auto& e : p.errors) errors.push_back(std::to_string(e.row) + " " + e.reason + " " + e.column.value_or("-"));
-  EXPECT_EQ(errors, (std::vector<std::string>{"2 importControls Name", "3 importControls Name", "6 importControls Branch"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"2 importControls Name", "3 importControls Name", "6 importControls Branch",
+                                              "7 importControls Name"}));
   std::vector<std::string> names;
   for (const auto& person : p.people) names.push_back(person.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"=cmd|' /C calc'!A0", "<b>bold</b>", "Tab\there"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"=cmd|' /C calc'!A0", "<b>bold</b>"}));
 
   for (const char* empty : {"", "Name,WhatsApp,Branch\n", "Name,WhatsApp\n,\n"}) {
     const ParsedPeople none = parse_people(read_csv(empty), kTwo, canon);

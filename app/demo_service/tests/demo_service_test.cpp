@@ -124,6 +124,45 @@ TEST(DemoService, SignInAndBadInput) {
   EXPECT_EQ(service.base_url().rfind("http://127.0.0.1:", 0), 0u);
 }
 
+// The public links page is the business's page for its customers: read with
+// no sign-in, or with a token that is no longer good, as a signed-in person
+// reads it; every other route, its own settings and a write to its path among
+// them, still asks for a sign-in.
+TEST(DemoService, ThePublicLinksPageIsReadWithoutASignIn) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  const std::string page = "/public/orgs/links?org_id=" + SeedIds::cafe_org();
+  auto anonymous = c.Get(page.c_str());
+  ASSERT_TRUE(anonymous);
+  ASSERT_EQ(anonymous->status, 200) << anonymous->body;
+  const Json read = json::parse(anonymous->body).value();
+  EXPECT_EQ(read.find("brand")->find("org_id")->text(), SeedIds::cafe_org());
+  EXPECT_FALSE(read.find("items")->items().empty());
+  auto unknown = c.Get("/public/orgs/links?org_id=no-such-shop");
+  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(error_of(unknown), "Not found: No shop at that address");
+
+  for (const std::string& closed : {"/orgs/" + SeedIds::cafe_org() + "/links-page", "/orgs/" + SeedIds::cafe_org()}) {
+    auto refused = c.Get(closed.c_str());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401) << closed;
+    EXPECT_EQ(error_of(refused), "Unauthorized: sign in first") << closed;
+  }
+  auto write = c.Put(page.c_str(), "{}", "application/json");
+  EXPECT_EQ(write->status, 401);
+
+  c.set_bearer_token_auth("made-up-token");
+  auto stale = c.Get(page.c_str());
+  EXPECT_EQ(stale->status, 200);
+  const std::string token = login(c, "mona@nile-roasters.example", service.access_code());
+  ASSERT_FALSE(token.empty());
+  c.set_bearer_token_auth(token);
+  auto signed_in = c.Get(page.c_str());
+  ASSERT_EQ(signed_in->status, 200);
+  EXPECT_EQ(signed_in->body, anonymous->body);
+}
+
 // A body is read as JSON only when it says so: JSON sent as text/plain (or
 // with no type at all) is refused and changes nothing, the sign-in too; the
 // JSON types are taken whatever their parameters and letter case.
@@ -560,6 +599,100 @@ TEST(DemoService, AnotherClientIsHeldToWhatTheFieldsTake) {
   ASSERT_TRUE(kept && kept->status == 200);
   EXPECT_EQ(int_of(json::parse(kept->body).value(), "base_price"), 2500);
   EXPECT_EQ(text_of(json::parse(kept->body).value(), "name"), "Tea");
+  service.stop();
+}
+
+// Every text of every write is held to the one rule of plain text, whatever
+// area takes it: a device's label with a bell, an activation code's with an
+// escape, a links page's tagline with a bell and a link titled with a
+// right-to-left override, a request's title and reason, a name with a tab, a
+// line separator, a byte order mark or a zero-width space: each is refused in
+// words naming its member, and nothing is stored. Arabic and an emoji made
+// with the joiner are stored as sent, and a note keeps its lines.
+TEST(DemoService, EveryTextOfAWriteIsHeldToTheOneRuleOfPlainText) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  c.set_bearer_token_auth(login(c, "mona@nile-roasters.example", service.access_code()));
+  const auto everything = [&] {
+    return service.with_server([](MockServer& s) {
+      std::string all;
+      for (const std::string& name : s.db().table_names()) {
+        all += name + ":";
+        for (const Json& row : s.db().table(name).view()) all += json::write(row);
+      }
+      return all;
+    });
+  };
+  const std::string device = service.with_server([](MockServer& s) {
+    return text_of(s.db().table("devices").view().front(), "id").value_or("");
+  });
+  ASSERT_FALSE(device.empty());
+  const std::string links = "/orgs/" + SeedIds::cafe_org() + "/links-page";
+  const std::string link = R"({"kind":"custom","visible":true,"url":"https://nile-roasters.example/menu","title_en":")";
+  const std::string request = R"({"kind":"excuse","on_date":"2027-01-05",)";
+  const struct {
+    const char* what;
+    const char* method;
+    std::string path, body;
+    const char* member;
+  } cases[] = {
+      {"a bell in a device's label", "PATCH", "/devices/" + device, R"({"label":"Till 2\u0007"})", "label"},
+      {"an escape in an activation code's label", "POST", "/devices/activation-codes",
+       R"({"branch_id":")" + SeedIds::zamalek() + R"(","label":"Bar\u001b[2J"})", "label"},
+      {"a bell in a tagline", "PUT", links, R"({"items":[],"tagline_en":"Fresh every day\u0007"})", "tagline_en"},
+      {"an override in a link's title", "PUT", links, R"({"items":[)" + link + R"(\u202eunem"}]})", "title_en"},
+      {"a bell in a request's title", "POST", "/staff/requests", request + R"("title":"Dentist\u0007"})", "title"},
+      {"an escape in a request's reason", "POST", "/staff/requests", request + R"("reason":"Ill\u001b[0m"})", "reason"},
+      {"a tab in a name", "POST", "/customers", R"({"name":"Salma\tAli"})", "name"},
+      {"a line separator in a name", "POST", "/customers", R"({"name":"Salma\u2028Ali"})", "name"},
+      {"a byte order mark in a name", "POST", "/customers", R"({"name":"\ufeffSalma"})", "name"},
+      {"a zero-width space in a name", "POST", "/customers", R"({"name":"Sal\u200bma"})", "name"},
+      {"a bell in the chat's question, streamed", "POST", "/ai/chat/stream", R"({"locale":"en","question":"Sales?\u0007"})",
+       "question"},
+  };
+  const std::string before = everything();
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    httplib::Request req;
+    req.method = cs.method;
+    req.path = cs.path;
+    req.body = cs.body;
+    req.set_header("Content-Type", "application/json");
+    auto res = c.send(req);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 422) << res->body;
+    const Json refusal = json::parse(res->body).value();
+    EXPECT_EQ(text_of(refusal, "code"), std::optional<std::string>("TEXT_HAS_CONTROL_CHARACTERS"));
+    EXPECT_EQ(text_of(*refusal.find("vars"), "field"), std::optional<std::string>(cs.member));
+    EXPECT_EQ(error_of(res), "`" + std::string(cs.member) + "` holds a control character, which cannot be saved");
+  }
+  EXPECT_TRUE(everything() == before) << "a refused write stored something";
+
+  // What a box keeps is stored as it was sent.
+  const std::string name = "سلمى \xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x8d\xb3";  // a woman cook: two emoji and a joiner
+  const std::string notes = "Oat milk\nno sugar\tplease";
+  Json customer = Json::object();
+  customer.add("name", name);
+  customer.add("notes", notes);
+  auto made = c.Post("/customers", json::write(customer), "application/json");
+  ASSERT_TRUE(made);
+  ASSERT_EQ(made->status, 201) << made->body;
+  const Json answer = json::parse(made->body).value();
+  const std::string id = text_of(answer.find("customer") ? *answer.find("customer") : answer, "id").value_or("");
+  auto read = c.Get(("/customers/" + id).c_str());
+  ASSERT_TRUE(read && read->status == 200) << id;
+  const Json detail = json::parse(read->body).value();
+  ASSERT_TRUE(detail.find("customer"));
+  EXPECT_EQ(text_of(*detail.find("customer"), "name"), name);
+  EXPECT_EQ(text_of(*detail.find("customer"), "notes"), notes);
+  Json page = Json::object();
+  page.add("items", Json::array());
+  page.add("tagline_ar", "قهوة \xe2\x98\x95 كل يوم \xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x8d\xb3");
+  ASSERT_EQ(c.Put(links.c_str(), json::write(page), "application/json")->status, 200);
+  auto shown = c.Get(("/public/orgs/links?org_id=" + SeedIds::cafe_org()).c_str());
+  ASSERT_TRUE(shown && shown->status == 200);
+  EXPECT_EQ(text_of(json::parse(shown->body).value(), "tagline_ar"), text_of(page, "tagline_ar"));
   service.stop();
 }
 

@@ -195,13 +195,15 @@ TEST_F(DemoTypedRoutes, EveryTextLimitIsHeldBeforeTheHandler) {
   }
 }
 
-// Every name, note and phone of every write, at any depth of its body, is held
-// before the handler to the program's one rule of plain text: a NUL, a bell,
-// an escape, DEL, a C1 control or a mark that turns the text's direction is
-// refused naming the member (in a text, a map of texts by language or a list
-// of lines), a line break too in a name or a phone; a tab, a line break in a
-// note, and a phone's direction mark reach the handler.
-TEST_F(DemoTypedRoutes, EveryNameAndNoteOfEveryWriteIsHeldToThePlainTextRule) {
+// Every text of every write, at any depth of its body, is held before the
+// handler to the program's one rule of plain text: a NUL, a bell, an escape,
+// DEL, a C1 control, a mark that turns the text's direction or a space that
+// shows nothing is refused naming the member (in a text, a map of texts by
+// language or a list of lines), whatever the member (a label, a title, a
+// tagline, a link's title deep in a list); a tab or a line break too in a
+// name, a label or a phone; a tab and a line break in a note, the joiners of
+// letters and emoji, and a phone's direction mark reach the handler.
+TEST_F(DemoTypedRoutes, EveryTextOfEveryWriteIsHeldToThePlainTextRule) {
   const std::vector<std::string> routes = service_->with_server([](MockServer& s) { return s.routes(); });
   const auto send = [&](const std::string& method, const std::string& path, const Json& body) {
     const MockResponse answer =
@@ -226,6 +228,19 @@ TEST_F(DemoTypedRoutes, EveryNameAndNoteOfEveryWriteIsHeldToThePlainTextRule) {
       {"a line break in a name", Json::object().add("first_name", "Mona\nAli"), "first_name"},
       {"a bell in a phone", Json::object().add("phone", "0100\a"), "phone"},
       {"an override in a name", Json::object().add("name", rlo + "Milk"), "name"},
+      {"a tab in a name", Json::object().add("name", "Salma\tAli"), "name"},
+      {"a line separator in a name", Json::object().add("name", "Salma\xe2\x80\xa8" "Ali"), "name"},
+      {"a byte order mark in a name", Json::object().add("name", "\xef\xbb\xbf" "Salma"), "name"},
+      {"a zero-width space in a name", Json::object().add("name", "Sal\xe2\x80\x8bma"), "name"},
+      {"a bell in a label", Json::object().add("label", "Till 2\a"), "label"},
+      {"an escape in a title", Json::object().add("title", "Leave\x1b[2J"), "title"},
+      {"an escape in a reason", Json::object().add("reason", "Ill\x1b"), "reason"},
+      {"a bell in a tagline", Json::object().add("tagline_en", "Fresh every day\a"), "tagline_en"},
+      {"an override in a link's title",
+       Json::object().add("items", Json::array().push(Json::object().add("kind", "custom").add("title_en", rlo + "Menu"))),
+       "title_en"},
+      {"a zero-width space in a link", Json::object().add("social_links", Json::object().add("instagram", "https://x.example/\xe2\x80\x8b")),
+       "instagram"},
   };
   int writes = 0;
   for (const std::string& route : routes) {
@@ -244,10 +259,37 @@ TEST_F(DemoTypedRoutes, EveryNameAndNoteOfEveryWriteIsHeldToThePlainTextRule) {
   // What a box keeps reaches the handler.
   const std::string lrm = "\xe2\x80\x8e";
   for (const auto& [route, body] : std::vector<std::pair<std::string, Json>>{
-           {"/customers", Json::object().add("name", "Salma\tAli").add("notes", "Line one\nline two").add("phone", lrm + "+20 100 123 4567")},
+           {"/customers", Json::object()
+                              .add("name", "سلمى \xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x8d\xb3")
+                              .add("notes", "Line one\nline\ttwo\xe2\x80\xa8three")
+                              .add("phone", lrm + "+20 100 123 4567")},
            {"/menu-items", Json::object().add("name", "Tea").add("description", "Hot\r\nand sweet").add("base_price", 100)}}) {
     EXPECT_NE(std::get<1>(send("POST", route, body)), "TEXT_HAS_CONTROL_CHARACTERS") << route << " " << json::write(body);
   }
+}
+
+// Every text the demo holds passes the rule its writes are held to: a form
+// sent back as it was read (a name, a label, a note) is never refused for a
+// character the person did not type.
+TEST_F(DemoTypedRoutes, EveryTextTheDemoHoldsPassesTheRuleItsWritesAreHeldTo) {
+  const std::vector<std::string> faults = service_->with_server([](MockServer& s) {
+    std::vector<std::string> out;
+    size_t rows = 0;
+    for (const std::string& name : s.db().table_names()) {
+      for (const Json& row : s.db().table(name).view()) {
+        ++rows;
+        if (auto refused = control_characters_in("PUT", &row))
+          out.push_back(name + " " + text_of(row, "id").value_or("?") + ": " + refused->body);
+      }
+    }
+    if (rows < 1000) out.push_back("only " + std::to_string(rows) + " rows were read");
+    return out;
+  });
+  EXPECT_TRUE(faults.empty()) << faults.size() << " rows:\n" << [&] {
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    return all;
+  }();
 }
 
 }  // namespace

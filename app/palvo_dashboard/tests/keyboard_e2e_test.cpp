@@ -626,7 +626,7 @@ void walk_in(const std::string& language) {
   EXPECT_TRUE(logged.isEmpty()) << "logged:\n  " << logged.join("\n  ").toStdString();
 }
 
-// The keyboard's short ways: sign-in starts in the e-mail field; a page
+// The keyboard's short ways: sign-in's first Tab is the e-mail field; a page
 // opened (as the sidebar or the palette opens it) takes the keyboard at its
 // title, from which its first action is a few Tab presses on (a bound the walk
 // keeps, page by page); F6 goes round the sidebar's current page, the header
@@ -653,8 +653,16 @@ void short_ways_in(const std::string& language) {
   ASSERT_TRUE(boot_in(app, *demo, language));
   QQuickWindow* window = app.harness.window();
   const auto focused = [&] { return window->activeFocusItem(); };
-  ASSERT_TRUE(app.wait([&] { return focused() && focused()->objectName() == QLatin1String("textField"); }));
-  EXPECT_TRUE(within(focused(), app.find("signin-email"))) << "sign-in starts on " << name_of(focused()).toStdString();
+  // Sign-in starts with nothing of its form focused (a reader starts at the
+  // page, not in a field it did not ask for); the first Tab is the e-mail.
+  QQuickItem* form = app.find("signInForm");
+  ASSERT_TRUE(form);
+  turn(3);
+  EXPECT_FALSE(focused() && within(focused(), form)) << "sign-in starts on " << name_of(focused()).toStdString();
+  QTest::keyClick(window, Qt::Key_Tab);
+  turn();
+  EXPECT_TRUE(focused() && within(focused(), app.find("signin-email")))
+      << "the first Tab on sign-in goes to " << name_of(focused()).toStdString();
   app.sign_in(kOwner, demo->access_code());
   ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; }));
   ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));

@@ -162,9 +162,12 @@ bool is_direction_mark(char32_t cp) noexcept {
   return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+bool is_line_break(char32_t cp) noexcept { return cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029; }
+
 bool is_stray_control(char32_t cp) noexcept {
-  if (cp == '\t' || cp == '\r' || cp == '\n') return false;
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || is_direction_mark(cp);
+  if (cp == '\t' || is_line_break(cp)) return false;
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || is_direction_mark(cp) || cp == 0x200B || cp == 0x2060 ||
+         cp == 0xFEFF;
 }
 
 bool holds_stray_control(std::string_view text, bool multi_line, bool direction_marks) noexcept {
@@ -180,7 +183,7 @@ bool holds_stray_control(std::string_view text, bool multi_line, bool direction_
     }
     if (!whole) cp = lead;
     i += whole ? n : 1;
-    if ((cp == '\n' || cp == '\r') && !multi_line) return true;
+    if ((cp == '\t' || is_line_break(cp)) && !multi_line) return true;
     if (is_stray_control(cp) && !(direction_marks && is_direction_mark(cp))) return true;
   }
   return false;

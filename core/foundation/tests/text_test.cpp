@@ -113,9 +113,10 @@ TEST(Text, Clocks) {
 
 // Every check here is a single pass: 100,000 characters of what a backtracking
 // pattern would recurse over come back at once, and never crash.
-// The plain-text rule: the controls and the marks that steer the direction
-// are refused wherever they stand; a tab passes, and line breaks where the
-// box has lines; a phone's direction marks pass when asked.
+// The plain-text rule: the controls, the marks that steer the direction and
+// the invisible spaces are refused wherever they stand; a tab and the line
+// breaks pass only where the box has lines; a phone's direction marks pass
+// when asked.
 TEST(Text, PlainTextRefusesControlsAndDirectionMarks) {
   const struct {
     std::string text;
@@ -123,7 +124,7 @@ TEST(Text, PlainTextRefusesControlsAndDirectionMarks) {
   } cases[] = {
       {"Tea", false, false},
       {"شاي بالنعناع", false, false},
-      {"Tea\twith milk", false, false},
+      {"Tea\twith milk", true, false},            // a tab lays out lines, and a name has one
       {"Tea\nand cake", true, false},
       {"Tea\r\nand cake", true, false},
       {std::string("Te\0a", 4), true, true},
@@ -138,6 +139,14 @@ TEST(Text, PlainTextRefusesControlsAndDirectionMarks) {
       {"\xd8\x9c\xd8\xb4", true, true},           // U+061C, the Arabic letter mark
       {"Tea \xf0\x9f\x98\x80", false, false},     // an emoji
       {"\xff\x07", true, true},                    // a stray byte, then a bell
+      {"Tea\xe2\x80\xa8" "cake", true, false},     // U+2028, a line separator: a line break
+      {"Tea\xe2\x80\xa9" "cake", true, false},     // U+2029, a paragraph separator
+      {"\xef\xbb\xbf" "Tea", true, true},          // U+FEFF, a byte order mark pasted from a file
+      {"Te\xe2\x80\x8b" "a", true, true},          // U+200B, a zero-width space
+      {"Te\xe2\x81\xa0" "a", true, true},          // U+2060, the word joiner that took over U+FEFF's
+      // The joiner and the non-joiner belong to the letters: a family emoji, a Persian word.
+      {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", false, false},
+      {"\xd9\x85\xdb\x8c\xe2\x80\x8c\xd8\xae\xd9\x88\xd8\xa7\xd9\x87\xd9\x85", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(holds_stray_control(c.text, false), c.one_line) << c.text;
@@ -146,8 +155,13 @@ TEST(Text, PlainTextRefusesControlsAndDirectionMarks) {
   EXPECT_FALSE(holds_stray_control("\xe2\x80\x8e+20 100 123 4567", false, true));
   EXPECT_TRUE(holds_stray_control("\xe2\x80\x8e+20\a", false, true));
   EXPECT_TRUE(is_stray_control(0x202E));
-  EXPECT_FALSE(is_stray_control(U'\t'));
+  EXPECT_FALSE(is_stray_control(U'\t'));  // the box's kind decides a tab, as a line break
   EXPECT_FALSE(is_stray_control(0x200D));  // the joiner belongs to the letters
+  EXPECT_FALSE(is_stray_control(0x200C));
+  EXPECT_TRUE(is_stray_control(0xFEFF));
+  for (const char32_t breaks : {U'\n', U'\r', char32_t{0x2028}, char32_t{0x2029}}) EXPECT_TRUE(is_line_break(breaks));
+  EXPECT_FALSE(is_line_break(U'\t'));
+  EXPECT_FALSE(is_line_break(0x0085));  // NEL is a C1 control, refused everywhere
 }
 
 TEST(Text, LongInputIsOnePass) {

@@ -101,7 +101,9 @@ DashPageScaffold {
                 DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("floor.zoomIn"); enabled: page.card !== null; onClicked: page.card.canvas.zoomBy(1.25) }
             }
             DashButton {
+                id: historyButton
                 objectName: "bb-history"
+                Component.onCompleted: page.historyButton = historyButton
                 variant: Kit.Ghost
                 icon.name: "history"
                 // The word from 640 wide; an icon with its tooltip below.
@@ -617,50 +619,81 @@ DashPageScaffold {
         }
     }
 
-    // The saved versions.
-    T.Popup {
+    // The saved versions: the kit's panel at its button, named as the button
+    // and closed by its mark, Escape or a press outside.
+    property Item historyButton: null
+    DashPopover {
         id: historyMenu
         objectName: "bb-history-menu"
-        parent: page.actionRow
-        y: parent ? parent.height + 4 : 0
-        x: parent ? parent.width - width : 0
-        width: 288
-        height: Math.min(360, (historyRows.item ? historyRows.item.contentHeight : 0) + 16)
-        padding: 8
-        background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
+        anchor: page.historyButton
+        panelWidth: 288
+        maxHeight: 360
+        align: 2
+        readerName: Tr.lang.t("builder.history")
         // Its rows are made the first time it opens, and kept.
         onAboutToShow: historyRows.active = true
-        contentItem: Loader {
-            id: historyRows
-            active: false
-            sourceComponent: Flickable {
-                contentHeight: versionColumn.implicitHeight
-                clip: true
-                Column {
-                    id: versionColumn
-                    width: parent.width
-                    spacing: 2
-                    Text { width: parent.width; text: Tr.lang.t("builder.historyHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                    Rectangle { width: parent.width; height: 1; color: Theme.divider }
-                    Repeater {
-                        model: builder.versions
-                        delegate: DashListRow {
-                            required property var modelData
-                            objectName: "bb-version-" + modelData.version
-                            width: versionColumn.width
-                            title: modelData.title
-                            subtitle: modelData.subtitle
-                            pressable: true
-                            enabled: !modelData.current && builder.canEdit
-                            onActivated: { historyMenu.close(); builder.loadVersion(modelData.version) }
+        contentItem: Column {
+            padding: 8
+            spacing: 2
+            readonly property real inner: historyMenu.width - 16
+            Item {
+                width: parent.inner
+                height: 36
+                Text {
+                    anchors.left: parent.left; anchors.right: historyClose.left; anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("builder.history")
+                    font: Theme.bodyStrong; color: Theme.textPrimary
+                    elide: Text.ElideRight; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                DashIconButton {
+                    id: historyClose
+                    objectName: "bb-history-close"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon.name: "x"
+                    iconSize: 16
+                    color: Theme.textSecondary
+                    label: Kit.lang.text("common.close")
+                    onActivated: historyMenu.close()
+                }
+            }
+            Loader {
+                id: historyRows
+                active: false
+                width: parent.inner
+                height: item ? Math.min(item.contentHeight, 360 - 16 - 38) : 0
+                sourceComponent: Flickable {
+                    contentHeight: versionColumn.implicitHeight
+                    clip: true
+                    Column {
+                        id: versionColumn
+                        width: parent.width
+                        spacing: 2
+                        Text { width: parent.width; text: Tr.lang.t("builder.historyHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                        Repeater {
+                            model: builder.versions
+                            delegate: DashListRow {
+                                required property var modelData
+                                objectName: "bb-version-" + modelData.version
+                                width: versionColumn.width
+                                title: modelData.title
+                                subtitle: modelData.subtitle
+                                pressable: true
+                                enabled: !modelData.current && builder.canEdit
+                                onActivated: { historyMenu.close(); builder.loadVersion(modelData.version) }
+                            }
                         }
-                    }
-                    DashListRow {
-                        objectName: "bb-versions-loading"
-                        visible: builder.versionsLoading
-                        width: versionColumn.width
-                        title: Tr.lang.t("common.loading")
-                        enabled: false
+                        DashListRow {
+                            objectName: "bb-versions-loading"
+                            visible: builder.versionsLoading
+                            width: versionColumn.width
+                            title: Tr.lang.t("common.loading")
+                            enabled: false
+                        }
                     }
                 }
             }

@@ -17,10 +17,13 @@ DashDialog {
     IssueCodeModel { id: issuing; branchId: dialog.branchId }
 
     readonly property bool issued: issuing.issued.length > 0
+    // The fields and the button the issue went from are gone once the code
+    // shows: the keyboard goes on to Done, the one thing left to press.
+    onIssuedChanged: if (issued) Qt.callLater(() => { if (dialog.issued && dialog.opened) done.forceActiveFocus(Qt.TabFocusReason) })
     property list<Item> buttons: [
         DashButton { objectName: "issue-cancel"; visible: !dialog.issued; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() },
         DashButton { objectName: "issue-submit"; visible: !dialog.issued; text: Tr.lang.t("devices.activation.issue"); loading: issuing.busy; onClicked: issuing.issue() },
-        DashButton { objectName: "issue-done"; visible: dialog.issued; text: Tr.lang.t("common.done"); onClicked: dialog.close() }
+        DashButton { id: done; objectName: "issue-done"; visible: dialog.issued; text: Tr.lang.t("common.done"); onClicked: dialog.close() }
     ]
 
     contentItem: DashSurface {

@@ -170,7 +170,12 @@ std::optional<int64_t> limit_from_draft(const std::string& kind, const std::stri
 }
 
 QString limit_words(const std::string& kind, const std::string& text, const QString& language) {
-  return kit::readTypedField(QString::fromStdString(text), limit_bounds(kind), {}, language).words;
+  // A limit is a number read as the kit's number box reads it: past its
+  // places it rounds, halves away from zero (2.5 minutes is 3), and only what
+  // is no number, or out of range, holds the save back with words.
+  const QString typed = QString::fromStdString(text);
+  const kit::NumberBounds bounds = limit_bounds(kind);
+  return kit::numberWords(kit::readNumber(typed, bounds), typed, bounds, {}, language);
 }
 
 std::string limit_text(const std::string& kind, int64_t stored) {

@@ -73,21 +73,28 @@ bool is_loose_uuid(std::string_view text) noexcept;
 bool is_ipv4(std::string_view text) noexcept;
 
 // The one rule of plain text, for what a person types or pastes into a box
-// of the program and what the service stores of it: a box never keeps a C0
-// control but the tab and the line breaks, DEL, a C1 control, or a mark that
-// steers the direction of the text after it (the Arabic letter mark U+061C,
-// the left-to-right and right-to-left marks U+200E and U+200F, the
-// embeddings and overrides U+202A..U+202E and the isolates U+2066..U+2069),
-// which would turn a name around in every list and export it reaches, and
-// the text after it on the same row. Line breaks are the box's own: one of a
-// single line keeps none.
+// of the program and what the service stores of every text of a write: a box
+// never keeps a C0 control but the tab and the line breaks, DEL, a C1
+// control, a mark that steers the direction of the text after it (the Arabic
+// letter mark U+061C, the left-to-right and right-to-left marks U+200E and
+// U+200F, the embeddings and overrides U+202A..U+202E and the isolates
+// U+2066..U+2069), which would turn a name around in every list and export it
+// reaches, and the text after it on the same row, or a space that shows
+// nothing (the zero-width space U+200B, the word joiner U+2060 and U+FEFF, a
+// byte order mark a paste from a file brings), which makes two names that
+// read alike differ and a search miss. The joiners that letters and emoji
+// are made with (U+200C, U+200D) are text. The tab and the line breaks are
+// the box's own: one of several lines keeps them, one of a single line none.
 bool is_stray_control(char32_t cp) noexcept;
-// Of those, the marks that steer the direction (a pasted phone number may
-// carry them: its field takes them and drops them).
+// A line break: a line feed, a carriage return, the line separator U+2028
+// and the paragraph separator U+2029.
+bool is_line_break(char32_t cp) noexcept;
+// Of those the rule refuses, the marks that steer the direction (a pasted
+// phone number may carry them: its field takes them and drops them).
 bool is_direction_mark(char32_t cp) noexcept;
-// True when UTF-8 `text` holds a character the rule refuses, or a line break
-// when `multi_line` is false; with `direction_marks`, those marks pass. A byte
-// that starts no well-formed sequence is read as itself.
+// True when UTF-8 `text` holds a character the rule refuses, or a tab or a
+// line break when `multi_line` is false; with `direction_marks`, those marks
+// pass. A byte that starts no well-formed sequence is read as itself.
 bool holds_stray_control(std::string_view text, bool multi_line, bool direction_marks = false) noexcept;
 
 }  // namespace palvo::text

@@ -166,6 +166,7 @@ const std::string* MockRequest::header(const char* a, const char* b) const {
 }
 
 std::optional<std::string> MockRequest::org_id() const {
+  if (!signed_in) return std::nullopt;
   if (persona != Persona::platform) return persona_org_id(persona);
   if (const auto* h = header("X-Org-Id", "x-org-id")) return *h;
   if (db->default_org_id.empty()) return std::nullopt;
@@ -177,7 +178,12 @@ std::optional<std::string> MockRequest::branch_header() const {
   return std::nullopt;
 }
 
+void MockRequest::require_signed_in() const {
+  if (!signed_in) fail(MockResponse::error(401, "Unauthorized: sign in first"));
+}
+
 void MockRequest::require_cap(const std::string& key, const std::optional<std::string>& branch_id) const {
+  require_signed_in();
   if (!persona_can(persona, key)) fail(MockResponse::denied(key));
   if (branch_id) require_branch(*branch_id);
 }
@@ -185,12 +191,14 @@ void MockRequest::require_cap(const std::string& key, const std::optional<std::s
 void MockRequest::require_any_cap(const std::vector<std::string>& keys,
                                   const std::optional<std::string>& branch_id) const {
   if (keys.empty()) throw std::invalid_argument("require_any_cap needs at least one key");
+  require_signed_in();
   const bool any = std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return persona_can(persona, k); });
   if (!any) fail(MockResponse::denied(keys.front()));
   if (branch_id) require_branch(*branch_id);
 }
 
 void MockRequest::require_branch_pin(const std::string& branch_id) const {
+  require_signed_in();
   if (!persona_sees_branch(persona, branch_id)) fail(MockResponse::forbidden("Not assigned to this branch"));
 }
 
@@ -209,10 +217,12 @@ void MockRequest::require_branch(const std::string& branch_id) const {
 }
 
 void MockRequest::require_platform() const {
+  require_signed_in();
   if (persona != Persona::platform) fail(MockResponse::forbidden("Super admin access required"));
 }
 
 void MockRequest::require_same_org(const std::optional<std::string>& org) const {
+  require_signed_in();
   if (persona == Persona::platform) return;
   if (!org || *org != persona_org_id(persona)) fail(MockResponse::forbidden("Access to this org is not allowed"));
 }

@@ -479,9 +479,29 @@ MockResponse MockServer::plain_dispatch(const ApiRequest& request, Persona as) {
   return other.status == 404 ? answer : other;
 }
 
+void MockServer::open_to_anyone(const std::string& method, const std::string& tmpl) {
+  open_routes_.emplace_back(upper(method), tmpl);
+}
+
+bool MockServer::is_open_to_anyone(const std::string& method, const std::string& path) const {
+  const Route* route = match(method, path, nullptr);
+  if (route == nullptr || route->stream_handler) return false;
+  const std::pair<std::string, std::string> key{route->method, route->tmpl};
+  return std::find(open_routes_.begin(), open_routes_.end(), key) != open_routes_.end();
+}
+
+MockResponse MockServer::dispatch_signed_out(const ApiRequest& request) {
+  std::vector<std::pair<std::string, std::string>> params;
+  const Route* route = match(request.method, request.path, &params);
+  if (route == nullptr || !route->handler || !is_open_to_anyone(request.method, request.path))
+    return MockResponse::error(401, "Unauthorized: sign in first");
+  return run(*route, request, persona, std::move(params), false);
+}
+
 MockResponse MockServer::run(const Route& route, const ApiRequest& request, Persona as,
-                             std::vector<std::pair<std::string, std::string>> params) {
+                             std::vector<std::pair<std::string, std::string>> params, bool signed_in) {
   MockRequest r = make_request(request, as, std::move(params));
+  r.signed_in = signed_in;
   const bool undo = undone(request);
   db_->begin_journal(undo);
   muted_ = undo;
@@ -510,6 +530,14 @@ std::optional<Stream<std::string>> MockServer::open_stream(const ApiRequest& req
   if (route == nullptr || !route->stream_handler) {
     if (refusal) *refusal = MockResponse::not_found("No route for " + upper(request.method) + " " + request.path);
     return std::nullopt;
+  }
+  // A streamed write (the chat's question, stored with its answer) is held to
+  // the text rule as every other write is.
+  if (!is_read(request)) {
+    if (auto refused = control_characters_in(upper(request.method), request.body ? &*request.body : nullptr)) {
+      if (refusal) *refusal = *refused;
+      return std::nullopt;
+    }
   }
   MockRequest r = make_request(request, as, std::move(params));
   try {

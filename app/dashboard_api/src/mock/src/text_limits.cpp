@@ -62,44 +62,42 @@ std::optional<MockResponse> over_long_text(const std::string& method, const std:
 }
 
 PlainTextKind plain_text_kind(std::string_view member) {
+  // A secret is read by no one: what it holds is its owner's to choose.
+  if (member == "password" || member.ends_with("_password") || member == "pin" || member == "secret")
+    return PlainTextKind::None;
   if (member == "phone" || member.ends_with("_phone")) return PlainTextKind::Phone;
+  // The texts the program's boxes of several lines hold (a note, a
+  // description, a reason, the chat's question).
   if (member == "note" || member == "notes" || member.ends_with("_note") || member.ends_with("_notes") ||
-      member == "description" || member.starts_with("description_"))
+      member.starts_with("note_") || member == "description" || member.starts_with("description_") ||
+      member.ends_with("_description") || member == "reason" || member.ends_with("_reason") || member == "question")
     return PlainTextKind::Lines;
-  if (member == "name" || member.ends_with("_name") || member.starts_with("name_")) return PlainTextKind::OneLine;
-  return PlainTextKind::None;
+  return PlainTextKind::OneLine;
 }
 
 namespace {
 
-bool holds_control(const Json& value, PlainTextKind kind) {
-  if (value.is_string())
-    return palvo::text::holds_stray_control(value.text(), kind == PlainTextKind::Lines, kind == PlainTextKind::Phone);
-  if (value.is_object()) {
-    for (const auto& [language, text] : value.members())
-      if (holds_control(text, kind)) return true;
+// A map of a text's translations ({"en": …, "ar": …}) holds texts of its member's kind.
+bool is_language_key(std::string_view key) { return key == "en" || key == "ar"; }
+
+// The member holding the first text in `value` that breaks the rule of `kind`
+// (each member of an object read by its own name), or none.
+std::optional<std::string> member_with_control(const Json& value, PlainTextKind kind, const std::string& member) {
+  if (value.is_string()) {
+    if (kind == PlainTextKind::None) return std::nullopt;
+    if (palvo::text::holds_stray_control(value.text(), kind == PlainTextKind::Lines, kind == PlainTextKind::Phone))
+      return member;
+    return std::nullopt;
   }
   if (value.is_array()) {
-    for (const Json& text : value.items())
-      if (holds_control(text, kind)) return true;
-  }
-  return false;
-}
-
-// The first name, note or phone anywhere in `value` that breaks the rule.
-std::optional<std::string> member_with_control(const Json& value) {
-  if (value.is_object()) {
-    for (const auto& [member, inner] : value.members()) {
-      const PlainTextKind kind = plain_text_kind(member);
-      if (kind != PlainTextKind::None) {
-        if (holds_control(inner, kind)) return member;
-      } else if (auto found = member_with_control(inner)) {
-        return found;
-      }
-    }
-  } else if (value.is_array()) {
     for (const Json& inner : value.items())
-      if (auto found = member_with_control(inner)) return found;
+      if (auto found = member_with_control(inner, kind, member)) return found;
+  } else if (value.is_object()) {
+    for (const auto& [key, inner] : value.members()) {
+      const bool language = is_language_key(key);
+      if (auto found = member_with_control(inner, language ? kind : plain_text_kind(key), language ? member : key))
+        return found;
+    }
   }
   return std::nullopt;
 }
@@ -108,7 +106,7 @@ std::optional<std::string> member_with_control(const Json& value) {
 
 std::optional<MockResponse> control_characters_in(const std::string& method, const Json* body) {
   if (body == nullptr || method == "GET") return std::nullopt;
-  const auto member = member_with_control(*body);
+  const auto member = member_with_control(*body, PlainTextKind::OneLine, "body");
   if (!member) return std::nullopt;
   ErrorExtras extras = ErrorExtras::coded("TEXT_HAS_CONTROL_CHARACTERS");
   extras.vars = Json::object().add("field", *member);

@@ -137,6 +137,40 @@ TEST(MockServer, DispatchAndTransportTurnRefusalsIntoApiExceptions) {
   EXPECT_EQ(as_api_exception(missing.error())->status(), 404);
 }
 
+// A request without a sign-in runs only a route open to anyone, as no one: it
+// holds no organisation and every guard refuses it, whatever the server's
+// own persona may do.
+TEST(MockServer, ASignedOutRequestRunsOnlyARouteOpenToAnyone) {
+  MockServer s(std::make_shared<MockDb>(), Persona::platform);
+  s.on("GET", "/public/pages/{id}", answer("page"));
+  s.on("GET", "/public/guarded", [](MockRequest& r) {
+    EXPECT_FALSE(r.org_id());
+    r.require_cap("org.settings.read");
+    return MockResponse::ok(Json::object());
+  });
+  s.on("GET", "/orgs/{id}", answer("org"));
+  s.open_to_anyone("get", "/public/pages/{id}");
+  s.open_to_anyone("GET", "/public/guarded");
+  EXPECT_TRUE(s.is_open_to_anyone("GET", "/public/pages/7"));
+  EXPECT_FALSE(s.is_open_to_anyone("PUT", "/public/pages/7"));
+  EXPECT_FALSE(s.is_open_to_anyone("GET", "/orgs/7"));
+  const MockResponse page = s.dispatch_signed_out(get("/public/pages/7"));
+  ASSERT_EQ(page.status, 200);
+  EXPECT_EQ(body_of(page).find("params")->find("id")->text(), "7");
+  struct Case {
+    ApiRequest request;
+    const char* why;
+  } refused[] = {{get("/public/guarded"), "a guard"},
+                 {get("/orgs/7"), "a route not open"},
+                 {ApiRequest{"PUT", "/public/pages/7", {}, Json::object(), {}, {}}, "another method"},
+                 {get("/no/such/route"), "no route"}};
+  for (const auto& c : refused) {
+    const MockResponse r = s.dispatch_signed_out(c.request);
+    EXPECT_EQ(r.status, 401) << c.why;
+    EXPECT_EQ(text_of(body_of(r), "error").value_or(""), "Unauthorized: sign in first") << c.why;
+  }
+}
+
 TEST(MockServer, ReadsUnderAFailingPrefixAnswer500UntilTheyRecover) {
   MockServer s(std::make_shared<MockDb>());
   s.on("GET", "/stock/items", [](MockRequest&) { return MockResponse::empty(); });

@@ -576,6 +576,8 @@ void register_links_mocks(MockServer& server, MockDb& db) {
     if (org == nullptr) throw MockHttpError(MockResponse::not_found("No shop at that address"));
     return MockResponse::ok(public_page(*r.db, *org));
   });
+  // The page the business shows its customers: read without a sign-in.
+  server.open_to_anyone("GET", "/public/orgs/links");
 }
 
 }  // namespace palvo::app::mock

@@ -78,18 +78,21 @@ std::optional<double> parseNumber(const QString& text);
 // when the text is not a number or is beyond what 64-bit piastres hold.
 std::optional<int64_t> parsePiastres(const QString& text);
 
-// Text as a box keeps it: plain text, without the control characters a paste
-// from elsewhere brings (a bell, an escape, a backspace, a NUL, DEL and the
-// C1 controls, which no export can write and every screen shows as boxes)
-// and without the invisible marks that steer the text's direction (U+202A to
-// U+202E, U+2066 to U+2069, U+200E, U+200F, U+061C: a right-to-left override
-// in a name shows it, and what follows it on its row, reversed).
-// A tab stays; line breaks stay in a box of several lines (a carriage return
-// and CR LF become one line feed) and are dropped from a box of one.
+// Text as a box keeps it, by the program's one rule of plain text
+// (palvo/text.h, which the service holds every write to): without the
+// control characters a paste from elsewhere brings (a bell, an escape, a
+// backspace, a NUL, DEL and the C1 controls, which no export can write and
+// every screen shows as boxes), without the invisible marks that steer the
+// text's direction (U+202A to U+202E, U+2066 to U+2069, U+200E, U+200F,
+// U+061C: a right-to-left override in a name shows it, and what follows it
+// on its row, reversed) and without the spaces that show nothing (U+200B,
+// U+2060, U+FEFF). A tab and line breaks stay in a box of several lines (a
+// carriage return, CR LF, U+2028 and U+2029 become one line feed) and are
+// dropped from a box of one.
 QString plainText(const QString& text, bool multiLine);
 // The text holds a character plainText leaves out, line breaks aside: what
 // the box says it did not keep.
-bool holdsControls(const QString& text);
+bool holdsControls(const QString& text, bool multiLine = false);
 
 // A phone as typed holds only what a phone number is written with: digits of
 // the three scripts, white space, "+", "-", "(", ")", ".", "/" and the marks

@@ -153,6 +153,9 @@ class DemoService {
   void handle_login(const Received& received, httplib::Response& res);
   void handle_stream(const httplib::Request& req, httplib::Response& res);
   void handle_api(const httplib::Request& req, const Received& received, httplib::Response& res);
+  // The persona of the request's token, or none (no reply made).
+  std::optional<Persona> signed_in_as(const httplib::Request& req);
+  // The same, replying 401 when there is none.
   std::optional<Persona> authenticate(const httplib::Request& req, httplib::Response& res);
   // requires: dispatch_mutex_ held
   void log_channel(const std::string& channel);

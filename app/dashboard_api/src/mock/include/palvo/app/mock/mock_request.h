@@ -72,6 +72,10 @@ struct MockRequest {
   std::vector<ApiFilePart> files;
   OrderedMap<std::string> headers;
   Persona persona = Persona::owner;
+  // False for a request that came without a sign-in, to a route open to
+  // anyone (MockServer::open_to_anyone): it has no organisation, and every
+  // guard below refuses it 401, whatever `persona` holds.
+  bool signed_in = true;
 
   // The captured path parameter; std::invalid_argument when the route has none of that name.
   const std::string& param(const std::string& name) const;
@@ -128,6 +132,7 @@ struct MockRequest {
 
  private:
   const std::string* header(const char* a, const char* b) const;
+  void require_signed_in() const;
 };
 
 // The page record of a list ("data", "total", "page", "per_page", "total_pages", then extra).

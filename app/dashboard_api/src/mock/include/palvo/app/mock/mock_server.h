@@ -115,6 +115,14 @@ class MockServer : public ApiTransport {
   // it is tried again.
   MockResponse dispatch(const ApiRequest& request, Persona as);
   static constexpr size_t kRememberedKeys = 2000;
+  // A read that anyone may make, signed in or not (a page the business shows
+  // its customers), by method and route template, whichever area answers it.
+  void open_to_anyone(const std::string& method, const std::string& tmpl);
+  bool is_open_to_anyone(const std::string& method, const std::string& path) const;
+  // A request that came without a sign-in: a route open to anyone answers it
+  // as no one (MockRequest::signed_in is false); any other answers 401
+  // "Unauthorized: sign in first" and is never run.
+  MockResponse dispatch_signed_out(const ApiRequest& request);
 
   // Test tooling, a service whose reads fail: every GET whose path starts with
   // one of `prefixes` ("/" for all), and the metrics query (a read sent as a
@@ -170,7 +178,7 @@ class MockServer : public ApiTransport {
   static const Route* best_match(const std::vector<Route>& routes, const std::string& method, const std::string& path,
                                  std::vector<std::pair<std::string, std::string>>* params);
   MockResponse run(const Route& route, const ApiRequest& request, Persona as,
-                   std::vector<std::pair<std::string, std::string>> params);
+                   std::vector<std::pair<std::string, std::string>> params, bool signed_in = true);
   MockRequest make_request(const ApiRequest& request, Persona as,
                            std::vector<std::pair<std::string, std::string>> params);
 
@@ -178,6 +186,7 @@ class MockServer : public ApiTransport {
   std::vector<Route> routes_;
   std::vector<Route> not_found_;
   std::vector<ApiOperation> operations_;
+  std::vector<std::pair<std::string, std::string>> open_routes_;  // method, template
   std::vector<std::string> failing_reads_;
   size_t reads_failed_ = 0;
   std::vector<std::string> refused_reads_;

@@ -25,12 +25,15 @@ const std::vector<TextLimit>& text_limits();
 // route, with the member and the limit in its "vars"; none when all fit.
 std::optional<MockResponse> over_long_text(const std::string& method, const std::string& route, const Json* body);
 
-// The program's one rule of plain text (palvo/text.h), held to every name,
-// note and phone a write's body carries, at any depth: a member named "name",
-// "…_name" or "name_…" (its translations), "note", "notes", "…_note(s)",
-// "description" or "description_…", "phone" or "…_phone". A name or a phone
-// is one line; a note or a description may have several; a phone may carry
-// the marks that steer the direction (its field drops them).
+// The program's one rule of plain text (palvo/text.h), held to every text a
+// write's body carries, at any depth, each read by its member's name: a
+// note, a description or a reason ("note", "notes", "…_note(s)",
+// "description", "description_…", "…_description", "reason", "…_reason")
+// and the chat's question may have several lines, as their boxes do; a phone
+// ("phone", "…_phone") is one line and may carry the marks that steer the
+// direction (its field drops them); every other text (a name, a label, a
+// title, a tagline, a link) is one line. The texts of a map of translations
+// ("en", "ar") are their member's. A secret (a password, a PIN) is not read.
 enum class PlainTextKind { None, OneLine, Lines, Phone };
 PlainTextKind plain_text_kind(std::string_view member);
 
