@@ -5,6 +5,8 @@
 #include "merge/merge_model.h"
 #include "people_harness.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -277,6 +279,80 @@ TEST(CustomersPages, CustomerDialogAndSheetActionsScreenshots) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-erase-" + tag + ".png"));
     }
   }
+}
+
+// Notes are held to their 2,000 characters once trimmed, as they are saved:
+// a note of 2,000 characters pasted with blanks around it keeps every one,
+// and one of 2,001 keeps its first 2,000 and says so.
+TEST(CustomersPages, TheNotesLimitCountsTheNoteWithoutTheBlanksAroundIt) {
+  using namespace Qt::StringLiterals;
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QObject* dialog = view.find("page")->findChild<QObject*>("customerDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(view.find("customers-add"), "clicked");
+  view.pump(12);
+  ASSERT_TRUE(dialog->property("opened").toBool());
+  auto* form = dialog->findChild<CustomerDialogModel*>();
+  ASSERT_TRUE(form);
+  auto* notes = dialog->findChild<QQuickItem*>("customer-notes");
+  ASSERT_TRUE(notes);
+  auto* box = notes->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(box);
+  const QString note = QString(1999, u'n') + u"\U0001F600"_s;
+  const struct {
+    QString pasted, kept;
+    bool said;
+  } cases[] = {
+      {u" "_s + note + u"  "_s, note, false},
+      {u"\n  "_s + note + u"x"_s, note, true},
+      {u"  "_s + QString(1998, u'n') + u" "_s, u"  "_s + QString(1998, u'n'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted.left(3).toStdString());
+    form->setNotes({});
+    view.pump(2);
+    box->forceActiveFocus();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(view.harness.window(), Qt::Key_V, Qt::ControlModifier);
+    view.pump(2);
+    const QString kept = form->notes();
+    EXPECT_TRUE(kept == c.kept) << kept.size() << " units kept, starting \"" << kept.left(3).toStdString()
+                                << "\" and ending \"" << kept.right(3).toStdString() << '"';
+    EXPECT_EQ(!notes->property("inputRefusal").toString().isEmpty(), c.said);
+  }
+  // A space typed before a full note costs it nothing either.
+  form->setNotes(QString(2000, u'n'));
+  view.pump(2);
+  box->forceActiveFocus();
+  box->setProperty("cursorPosition", 0);
+  QTest::keyClick(view.harness.window(), Qt::Key_Space);
+  view.pump(2);
+  EXPECT_TRUE(form->notes() == QString(2000, u'n')) << form->notes().size() << " units kept, starting \""
+                                                    << form->notes().left(3).toStdString() << '"';
+  EXPECT_TRUE(notes->property("inputRefusal").toString().isEmpty());
+  // Saved, the note is its whole 2,000 characters (of one UTF-16 unit each:
+  // the demo service keeps 2,000 of those).
+  const QString saved(2000, u'm');
+  form->setNotes({});
+  view.pump(2);
+  box->forceActiveFocus();
+  QGuiApplication::clipboard()->setText(u"  "_s + saved + u" "_s);
+  QTest::keyClick(view.harness.window(), Qt::Key_V, Qt::ControlModifier);
+  form->setName(u"Hala Ezz"_s);
+  form->submit();
+  view.pump(20);
+  EXPECT_FALSE(dialog->property("opened").toBool());
+  bool found = false;
+  for (const auto& row : w.db->table("customers").view())
+    if (mock::text_of(row, "name") == std::optional<std::string>("Hala Ezz")) {
+      found = true;
+      const std::string stored = mock::text_of(row, "notes").value_or("");
+      EXPECT_TRUE(stored == saved.toStdString()) << stored.size() << " bytes stored";
+    }
+  EXPECT_TRUE(found);
 }
 
 // A sheet opened read-only from another area offers no action on the customer.
