@@ -162,10 +162,9 @@ TEST(BookingsPages, TheMenuAndTheNoShowQuestion) {
   EXPECT_EQ(w.invalidations.size(), before);
 }
 
-// Seating a party whose table is not held for it yet (its booking hours
-// away) asks first, saying when it is booked, 12-hour; a "keep" sends nothing
-// and a "seat" seats it. A party whose hold has begun is seated at once.
-TEST(BookingsPages, SeatingAPartyHoursEarlyAsksFirst) {
+// Seat acts at once, whether the party comes hours early or is due now: no
+// question stands between the press and the seating, and the page says it.
+TEST(BookingsPages, SeatActsAtOnceHoursEarlyOrDue) {
   for (const char* lang : {"en", "ar"}) {
     SCOPED_TRACE(lang);
     PeopleWorld w(mock::Persona::owner, lang);
@@ -173,47 +172,30 @@ TEST(BookingsPages, SeatingAPartyHoursEarlyAsksFirst) {
     PeopleView view(w);
     ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
     view.pump(12);
-    const auto seat = [&](int n) {
+    QObject* confirm = view.find("page")->findChild<QObject*>("bookings-confirm");
+    ASSERT_TRUE(confirm);
+    // 07:30 PM with the demo's clock at 10:00 AM, and one whose hold began at 09:45.
+    for (const int n : {6, 4}) {
+      SCOPED_TRACE(n);
       const std::string id = mock::mock_uuid("booking:heliopolis:2026-10-08:" + std::to_string(n));
       QQuickItem* more = view.find(("booking-actions-" + id).c_str());
-      EXPECT_TRUE(more);
-      if (!more) return id;
+      ASSERT_TRUE(more);
       QMetaObject::invokeMethod(more, "clicked");
       view.pump(6);
       QObject* menu = nullptr;
       for (QObject* o : view.find("page")->findChildren<QObject*>())
         if (o->property("bookingId").toString() == QString::fromStdString(id) && o->property("panelWidth").isValid()) menu = o;
-      EXPECT_TRUE(menu);
-      if (!menu) return id;
+      ASSERT_TRUE(menu);
+      const size_t toasts = w.notices->seen.size();
       QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 1));  // edit, seat, no-show
-      view.pump(6);
-      return id;
-    };
-    const auto status = [&](const std::string& id) {
+      view.pump(12);
+      EXPECT_FALSE(confirm->property("opened").toBool()) << confirm->property("title").toString().toStdString();
       const mock::Row* b = w.db->table("bookings").find(id);
-      return b ? mock::text_of(*b, "status").value_or("") : std::string();
-    };
-    QObject* confirm = view.find("page")->findChild<QObject*>("bookings-confirm");
-    ASSERT_TRUE(confirm);
-    // 07:30 PM, with the demo's clock at 10:00 AM.
-    const std::string evening = seat(6);
-    ASSERT_TRUE(confirm->property("opened").toBool()) << "seated ten hours early without a question";
-    const QString body = confirm->property("message").toString();
-    EXPECT_TRUE(body.contains(std::string(lang) == "en" ? QStringLiteral("07:30 PM") : QStringLiteral("07:30"))) << body.toStdString();
-    EXPECT_FALSE(body.contains(QStringLiteral("19:30"))) << body.toStdString();
-    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-seat-early-" + lang + ".png"));
-    QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, false));
-    view.pump(6);
-    EXPECT_EQ(status(evening), "confirmed") << "a keep seats nobody";
-    seat(6);
-    ASSERT_TRUE(confirm->property("opened").toBool());
-    QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, true));
-    view.pump(12);
-    EXPECT_EQ(status(evening), "seated");
-    // Due now (its hold began at 09:45): seated without a question.
-    const std::string due = seat(4);
-    view.pump(12);
-    EXPECT_EQ(status(due), "seated");
+      ASSERT_TRUE(b);
+      EXPECT_EQ(mock::text_of(*b, "status").value_or(""), "seated");
+      ASSERT_EQ(w.notices->seen.size(), toasts + 1);
+      EXPECT_EQ(w.notices->seen.back().second, std::string(lang) == "en" ? "Guests seated" : "جلس الضيوف");
+    }
     EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
   }
 }

@@ -136,10 +136,6 @@ class BookingsPageModel : public ScreenModel {
   Q_INVOKABLE QVariantList actionsFor(const QString& id) const;
   Q_INVOKABLE bool isActive(const QString& id) const;
   Q_INVOKABLE QString guestName(const QString& id) const;
-  // What is asked before seating a party whose table is not held for it yet
-  // (its booking hours away): its start, 12-hour in the business's zone; ""
-  // when the hold has begun and the party is seated at once.
-  Q_INVOKABLE QString earlySeatQuestion(const QString& id) const;
   Q_INVOKABLE void seat(const QString& id);
   Q_INVOKABLE void complete(const QString& id);
   Q_INVOKABLE void noShow(const QString& id);
