@@ -121,9 +121,9 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       EXPECT_TRUE(add->property("opened").toBool());
       EXPECT_EQ(add->property("label").toString(), model->suggestedLabel());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-add-table-" + tag + ".png"));
-      // A label another table has and no seats: both refused at their fields.
-      add->setProperty("label", QString::fromStdString(model->visuals().front().label));
-      add->setProperty("seats", QStringLiteral("0"));
+      // No label and seats that are no count: both refused at their fields.
+      add->setProperty("label", QString());
+      add->setProperty("seats", QStringLiteral("100"));
       QMetaObject::invokeMethod(add, "submit");
       view.pump(8);
       EXPECT_TRUE(add->property("opened").toBool());
