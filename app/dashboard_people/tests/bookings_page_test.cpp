@@ -4,6 +4,7 @@
 
 #include "bookings/bookings_models.h"
 #include "people_harness.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -160,6 +161,41 @@ TEST(BookingsPages, TheMenuAndTheNoShowQuestion) {
   QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, false));
   view.pump(6);
   EXPECT_EQ(w.invalidations.size(), before);
+}
+
+// The day arrows are named with the day each goes to, in the language
+// shown, and follow the day as it changes, by their own presses too.
+TEST(BookingsPages, TheDayArrowsSayTheDayEachGoesToAsTheDayChanges) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    PeopleWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+    view.pump(12);
+    QQuickItem* prev = view.find("bookings-prev-day");
+    QQuickItem* next = view.find("bookings-next-day");
+    ASSERT_TRUE(prev && next);
+    const auto name_of = [&lang](QQuickItem* arrow, int day) {
+      return arrow->property("label").toString() + QString::fromUtf8(lang == "ar" ? "، " : ", ") +
+             kit::formatDate(QDate(2026, 10, day), lang == "ar");
+    };
+    const auto said = [](QQuickItem* arrow) { return QAccessible::queryAccessibleInterface(arrow)->text(QAccessible::Name); };
+    // The demo's day is 8 October; a press on Next, then two on Previous.
+    const struct {
+      const char* press;
+      int shown;
+    } steps[] = {{nullptr, 8}, {"bookings-next-day", 9}, {"bookings-prev-day", 8}, {"bookings-prev-day", 7}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.shown);
+      if (step.press) {
+        QMetaObject::invokeMethod(view.find(step.press), "clicked");
+        view.pump(12);
+      }
+      EXPECT_EQ(said(prev).toStdString(), name_of(prev, step.shown - 1).toStdString());
+      EXPECT_EQ(said(next).toStdString(), name_of(next, step.shown + 1).toStdString());
+    }
+  }
 }
 
 // Seat acts at once, whether the party comes hours early or is due now: no

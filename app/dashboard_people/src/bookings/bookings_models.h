@@ -65,6 +65,9 @@ class BookingsPageModel : public ScreenModel {
   Q_PROPERTY(bool refused READ refused NOTIFY permissionsChanged)
   Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dayChanged)
   Q_PROPERTY(QString today READ today NOTIFY dayChanged)
+  // The days the arrows go to, told with the day shown ("" before it is set).
+  Q_PROPERTY(QString dayBefore READ dayBefore NOTIFY dayChanged)
+  Q_PROPERTY(QString dayNext READ dayNext NOTIFY dayChanged)
   Q_PROPERTY(QString view READ view WRITE setView NOTIFY viewChanged)
   Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
   Q_PROPERTY(bool dayLoaded READ dayLoaded NOTIFY bookingsChanged)
@@ -115,6 +118,8 @@ class BookingsPageModel : public ScreenModel {
   Q_INVOKABLE void followLink(const QString& date, const QString& bookingId);
   // The shown date moved by some days.
   Q_INVOKABLE QString dayAfter(int days) const;
+  QString dayBefore() const { return dayAfter(-1); }
+  QString dayNext() const { return dayAfter(1); }
   // A query parameter of an address, and the address without some of them.
   Q_INVOKABLE QString queryOf(const QString& location, const QString& key) const;
   Q_INVOKABLE QString locationWithout(const QString& location, const QStringList& keys) const;
