@@ -13,6 +13,10 @@
 
 #include <QAccessible>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 namespace palvo::app::people {
 namespace {
 
@@ -282,6 +286,53 @@ TEST(BookingsPages, AGuestWhoIsACustomerOpensTheirSheet) {
     EXPECT_TRUE(control == nullptr || !control->isVisible()) << name;
   }
 
+}
+
+// What a screen reader is handed under `root` that `name` names (`whole`) or
+// names among other words: their roles.
+void roles_named(QAccessibleInterface* root, const QString& name, bool whole, std::vector<QAccessible::Role>& out,
+                 int depth = 0) {
+  if (root == nullptr || depth > 60) return;
+  const QString said = root->text(QAccessible::Name).trimmed();
+  if (!root->state().invisible && (whole ? said == name : said != name && said.contains(name))) out.push_back(root->role());
+  for (int i = 0; i < root->childCount(); ++i) roles_named(root->child(i), name, whole, out, depth + 1);
+}
+
+// A guest who is no customer reads as the text of their name: no control (a
+// push button that could not be pressed) stands under it. One who is a
+// customer the person may open reads as what opens their sheet.
+TEST(BookingsPages, AGuestNameThatOpensNothingReadsAsText) {
+  {
+    PeopleWorld w;
+    w.branch(mock::SeedIds::heliopolis());
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+    view.pump(12);
+    auto* model = view.find("page")->findChild<BookingsPageModel*>();
+    ASSERT_TRUE(model);
+    int plain = 0, linked = 0;
+    std::set<QString> seen;
+    for (const auto& b : w.db->table("bookings").view()) {
+      const std::string id = mock::text_of(b, "id").value_or("");
+      QQuickItem* guest = view.find(("booking-guest-" + id).c_str());
+      // A guest who booked twice that day is read once here.
+      if (guest == nullptr || !guest->isVisible() || !seen.insert(guest->property("text").toString()).second) continue;
+      const bool opens = !mock::text_of(b, "customer_id").value_or("").empty() && model->canViewCustomers();
+      (opens ? linked : plain) += 1;
+      const QString name = guest->property("text").toString();
+      SCOPED_TRACE(name.toStdString());
+      std::vector<QAccessible::Role> named, among;
+      roles_named(QAccessible::queryAccessibleInterface(view.harness.window()), name, true, named);
+      roles_named(QAccessible::queryAccessibleInterface(view.harness.window()), name, false, among);
+      // Nothing but what opens the sheet goes by the name alone.
+      EXPECT_EQ(named.size(), opens ? 1u : 0u) << "read as role " << (named.empty() ? -1 : static_cast<int>(named.front()));
+      if (opens && !named.empty()) EXPECT_NE(named.front(), QAccessible::StaticText);
+      // The guest's cell reads the name among its words, with the phone.
+      EXPECT_GE(std::count(among.begin(), among.end(), QAccessible::Cell), 1);
+    }
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(linked, 0);
+  }
 }
 
 // A day without bookings offers a new one from its empty state; a filter that

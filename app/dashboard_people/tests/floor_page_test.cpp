@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include <cmath>
 #include <numbers>
@@ -301,6 +302,44 @@ TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
   EXPECT_TRUE(sheet->property("opened").toBool());
   EXPECT_TRUE(sheet->property("readOnly").toBool());
   EXPECT_EQ(sheet->property("customerId").toString().toStdString(), customer);
+}
+
+// The names of what a screen reader is handed under `root` as push buttons
+// that take no press.
+void dead_buttons(QAccessibleInterface* root, std::set<QString>& out, int depth = 0) {
+  if (root == nullptr || depth > 60 || root->state().invisible) return;
+  if (root->role() == QAccessible::Button && root->state().disabled) out.insert(root->text(QAccessible::Name).trimmed());
+  for (int i = 0; i < root->childCount(); ++i) dead_buttons(root->child(i), out, depth + 1);
+}
+
+// Who sits at a table, now or before, reads as the text of their name where
+// it opens no customer's sheet: never as a push button that cannot be pressed.
+TEST(FloorPages, ASittingsNameThatOpensNothingReadsAsText) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  FloorPageModel* model = load_floor(view);
+  ASSERT_TRUE(model);
+  int names = 0;
+  for (const auto& v : model->visuals()) {
+    model->set_selection({v.id});
+    view.pump(6);
+    std::set<QString> shown;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+      for (const auto children = at->childItems(); QQuickItem* child : children) {
+        if ((child->objectName() == "floor-sitting-name" || child->objectName() == "floor-sitting-now") &&
+            child->isVisible() && !child->property("text").toString().isEmpty())
+          shown.insert(child->property("text").toString());
+        walk(child);
+      }
+    };
+    walk(view.find("floor-inspector"));
+    names += static_cast<int>(shown.size());
+    std::set<QString> dead;
+    dead_buttons(QAccessible::queryAccessibleInterface(view.harness.window()), dead);
+    for (const QString& name : shown) EXPECT_FALSE(dead.count(name)) << v.label << ": " << name.toStdString();
+  }
+  EXPECT_GT(names, 0);
 }
 
 // The seats mark follows what is in the box: typing the table's own count

@@ -189,10 +189,12 @@ Column {
                         elide: Text.ElideRight
                         font: Theme.bodyStrong
                         color: guestBox.linked ? Theme.accent : Theme.textPrimary
+                        // Only for a guest it opens: a name that opens nothing reads as its text.
                         DashPressable {
                             id: guestLink
                             objectName: "booking-customer-" + (guestBox.rec.id || "")
                             anchors.fill: parent
+                            visible: guestBox.linked
                             enabled: guestBox.linked
                             semanticLabel: guestName.text
                             onClicked: list.openCustomer(guestBox.rec.customerId)
