@@ -2,6 +2,7 @@
 // timeline, the row menu and the no-show question, pictured in both themes
 // and both languages; without a branch only the request for one.
 
+#include "bookings/booking_dialog_model.h"
 #include "bookings/bookings_models.h"
 #include "people_harness.h"
 #include "palvo/app/kit/kit_inputs.h"
@@ -199,6 +200,43 @@ TEST(BookingsPages, TheDayArrowsSayTheDayEachGoesToAsTheDayChanges) {
       EXPECT_EQ(said(prev).toStdString(), name_of(prev, step.shown - 1).toStdString());
       EXPECT_EQ(said(next).toStdString(), name_of(next, step.shown + 1).toStdString());
     }
+  }
+}
+
+// The booking dialog's tables, chosen by hand, read as check boxes that say
+// whether each is ticked, and a press ticks or unticks it: never "selected".
+TEST(BookingsPages, AHandPickedTableReadsAsACheckBoxWithItsState) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+  view.pump(12);
+  QQuickItem* page = view.find("page");
+  QMetaObject::invokeMethod(page, "openDialog", Q_ARG(QVariant, QString()));
+  view.pump(12);
+  QObject* dialog = page->findChild<QObject*>("bookingDialog");
+  ASSERT_TRUE(dialog && dialog->property("opened").toBool());
+  auto* form = dialog->findChild<BookingDialogModel*>();
+  ASSERT_TRUE(form);
+  form->setManualTables(true);
+  view.pump(8);
+  ASSERT_FALSE(form->tables().isEmpty());
+  const QString id = form->tables().front().toMap().value("id").toString();
+  QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+  const auto box = [&] { return palvo::testing::find_item(content, "booking-table-" + id); };
+  ASSERT_TRUE(box());
+  for (const bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked);
+    QMetaObject::invokeMethod(box(), "clicked");
+    view.pump(6);
+    ASSERT_TRUE(box());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(read->state().checkable);
+    EXPECT_EQ(static_cast<bool>(read->state().checked), ticked);
+    EXPECT_FALSE(read->state().selected);
+    EXPECT_EQ(std::count(form->table_ids().begin(), form->table_ids().end(), id.toStdString()), ticked ? 1 : 0);
   }
 }
 
