@@ -73,18 +73,30 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       EXPECT_EQ(view.find("floor-inspector-title")->property("text").toString(), "T1");
       EXPECT_TRUE(view.find("floor-transfers")->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-locked-" + tag + ".png"));
+      // The lock reads as a toggle, on while the floor is open for editing,
+      // under one name that says it edits the floor plan, whatever its face says.
+      const QString lock_name = lang == "ar" ? QStringLiteral("تعديل مخطط الصالة") : QStringLiteral("Edit the floor plan");
+      const auto reads_as_lock = [&](bool on) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view.find("floor-lock"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(read->state().checkable);
+        EXPECT_EQ(static_cast<bool>(read->state().checked), on);
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), lock_name.toStdString());
+      };
+      reads_as_lock(false);
 
       model->toggleEditing();
       model->set_selection({id_of(*model, "T2")});
       view.pump(8);
       EXPECT_TRUE(view.find("floor-toolbar")->isVisible());
-      // The lock and the new section's chip are buttons a press acts on: neither
-      // reads as a check box (the lock's name says what its press does next).
-      for (const char* action : {"floor-lock", "floor-add-section"}) {
-        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view.find(action));
-        ASSERT_TRUE(read) << action;
-        EXPECT_EQ(read->role(), QAccessible::Button) << action;
-        EXPECT_FALSE(read->state().checkable) << action;
+      reads_as_lock(true);
+      // The new section's chip is a button a press acts on, never a check box.
+      {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view.find("floor-add-section"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::Button);
+        EXPECT_FALSE(read->state().checkable);
       }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-editing-" + tag + ".png"));
       // The table's section and the names of its sittings start on the right in Arabic.
