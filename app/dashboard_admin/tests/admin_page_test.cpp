@@ -2547,7 +2547,8 @@ TEST(AdminBranchBuilder, ALinkWhosePressIsTakenAwayLinksNothing) {
   EXPECT_EQ(s.model->plan()->section(kitchen)->screen_ids.size(), 1u);
 }
 
-// The lock is a toggle: read as one, on while open, and filled in the primary
+// The lock is a toggle: read as one, on while open, under one name that says
+// it edits the branch setup whatever its face says, and filled in the primary
 // colour while editing (outlined while locked).
 TEST(AdminBranchBuilder, TheLockReadsAsAToggleAndIsFilledWhileOpen) {
   BuilderScreen s("heliopolis");
@@ -2555,16 +2556,27 @@ TEST(AdminBranchBuilder, TheLockReadsAsAToggleAndIsFilledWhileOpen) {
   QQuickItem* lock = s.view.find("bb-lock");
   ASSERT_TRUE(lock);
   const auto colour = [&](const char* role) { return s.view.theme()->property(role).value<QColor>(); };
+  const auto reads = [&](bool on) {
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(lock);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(read->state().checkable);
+    EXPECT_EQ(static_cast<bool>(read->state().checked), on);
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), "Edit the branch setup");
+  };
   EXPECT_TRUE(lock->property("announceChecked").toBool());
   EXPECT_FALSE(lock->property("checked").toBool());
   EXPECT_EQ(lock->property("foreground").value<QColor>(), colour("textPrimary"));
+  reads(false);
   press_item(s.view, lock);
   EXPECT_TRUE(s.model->editing());
   EXPECT_TRUE(lock->property("checked").toBool());
   EXPECT_EQ(lock->property("foreground").value<QColor>(), colour("onPrimary"));
+  reads(true);
   press_item(s.view, lock);
   EXPECT_FALSE(s.model->editing());
   EXPECT_FALSE(lock->property("checked").toBool());
+  reads(false);
 }
 
 TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {

@@ -11,6 +11,8 @@ DashFormField {
     property int maxLines: 4
     // The characters the box takes; a longer paste is cut here and says so.
     property int maxLength: 32767
+    // The limit counts the text without the blanks around it (DashTextInput).
+    property bool limitsTrimmed: false
     property int textDirection: Kit.NoDirection
     property alias control: box
     signal changed(string text)
@@ -30,6 +32,7 @@ DashFormField {
         minLines: frame.minLines
         maxLines: frame.maxLines
         maxLength: frame.maxLength
+        limitsTrimmed: frame.limitsTrimmed
         onEdited: (t) => frame.changed(t)
     }
 }

@@ -20,6 +20,10 @@ DashFieldShell {
     property int maxLines: 1          // 0: unbounded (multi-line)
     property int minLines: 1
     property int maxLength: 32767
+    // The limit counts the text without the blanks around it, for an owner
+    // that saves it trimmed: counted as it stands, a note of the most
+    // characters it may have lost its last one to a space before it.
+    property bool limitsTrimmed: false
     property bool mono: false
     // A value the user set rather than one shown by default reads bolder.
     property bool strong: false
@@ -259,9 +263,10 @@ DashFieldShell {
                 t = KitLogic.plainText(t, box.multiLine)
                 // The limit counts characters; a text of no more UTF-16 units has no more of those.
                 if (t.length > box.maxLength && KitLogic.charCount(t) > box.maxLength) {
-                    t = KitLogic.cutText(t, box.maxLength)
-                    box.cutAtLimit = true
-                    leftOut = true
+                    const held = box.limitsTrimmed ? KitLogic.limitTrimmed(t, box.maxLength)
+                                                   : { text: KitLogic.cutText(t, box.maxLength), cut: true }
+                    t = held.text
+                    if (held.cut) { box.cutAtLimit = true; leftOut = true }
                 }
                 if (!box.keepsTyped && !box.takes(t)) { box.refuseEdit(); return }
                 if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
@@ -273,6 +278,7 @@ DashFieldShell {
             // long as a minute. One that fits is pasted as the box always does.
             Keys.onPressed: (event) => {
                 if (!event.matches(StandardKey.Paste) || readOnly) { event.accepted = false; return }
+                if (box.limitsTrimmed) { box.pasteTrimmed(event); return }
                 const room = box.maxLength - (KitLogic.charCount(text) - KitLogic.charCount(getText(selectionStart, selectionEnd)))
                 const paste = KitLogic.clipboardPaste(room, box.multiLine)
                 if (!paste.cut) { event.accepted = false; return }
@@ -408,6 +414,23 @@ DashFieldShell {
     // when this edit left something out, gone once that text is no longer
     // in the box (replaced by valid text, or emptied).
     property bool pastedAtLimit: false
+    // A paste into a box held to its limit trimmed: the whole text the paste
+    // makes is held at once (kit::limitTrimmed), so a long paste is never laid
+    // out whole first, and one that fits is pasted as the box always does.
+    function pasteTrimmed(event) {
+        const start = field.selectionStart
+        const held = KitLogic.clipboardPasteTrimmed(field.getText(0, start), field.getText(field.selectionEnd, field.length),
+                                                    box.maxLength, box.multiLine)
+        if (held.fits) { event.accepted = false; return }
+        event.accepted = true
+        if (!box.keepsTyped && !box.takes(held.text)) { box.refusedKey = true; return }
+        if (held.dropped) { box.controlsDropped = true; box.refusedKey = true }
+        if (held.cut) box.cutAtLimit = true
+        box.pastedAtLimit = held.cut || held.dropped
+        field.text = held.text
+        box.pastedAtLimit = false
+        field.cursorPosition = Math.min(held.caret, field.length)
+    }
     function followRefusal(t, leftOut) {
         if (leftOut || pastedAtLimit) { refusedText = t; refusedTextSet = true; return }
         if (!refusedTextSet || !(controlsDropped || cutAtLimit || refusedKey)) return

@@ -29,6 +29,9 @@ constexpr const char* kFormPrefix = "dialog:";
 constexpr int kPasses = 4;
 // Where the picks of a choice that acts on them are kept among what was typed.
 constexpr const char* kPicksKey = "\x1fpicks";
+// A form's own choices that no field shows (keptChoices), and the key they go under.
+constexpr const char* kChoicesProperty = "keptChoices";
+constexpr const char* kChoicesKey = "\x1f" "form:";
 
 // The dialog an object stands in: the first popup up its owners (a popup's
 // own item and its content lead to it).
@@ -176,29 +179,40 @@ std::vector<DialogWork::Field> DialogWork::fields() const {
   const auto walk = [&](const auto& self, QQuickItem* item) -> void {
     if (!item->isVisible()) return;
     if (isChoice(item)) {
-      if (item->isEnabled() && !secret(item)) out.push_back({item, keyOf(item, root), true});
+      if (item->isEnabled() && !secret(item)) out.push_back({item, keyOf(item, root), true, nullptr});
       return;
     }
     if (isText(item)) {
       if (item->isEnabled() && !item->property("readOnly").toBool() && !secret(item))
-        out.push_back({item, keyOf(item, root), false});
+        out.push_back({item, keyOf(item, root), false, nullptr});
       return;
     }
     for (QQuickItem* child : item->childItems()) self(self, child);
   };
   walk(walk, root);
+  // After the fields, so that what they bring (the times offered for the
+  // party typed) has come when a form's own choices are put back.
+  for (app::ScreenModel* form : formsOf(popup_)) {
+    if (form->metaObject()->indexOfProperty(kChoicesProperty) < 0) continue;
+    out.push_back({nullptr, QLatin1String(kChoicesKey) + QLatin1String(form->metaObject()->className()), false, form});
+  }
   return out;
+}
+
+QVariant DialogWork::valueOf(const Field& field) {
+  if (field.form) return field.form->property(kChoicesProperty);
+  return field.item ? field.item->property(field.choice ? "value" : "text") : QVariant();
 }
 
 QVariantMap DialogWork::values() const {
   QVariantMap out;
-  for (const Field& f : fields()) out.insert(f.key, f.item->property(f.choice ? "value" : "text"));
+  for (const Field& f : fields()) out.insert(f.key, valueOf(f));
   return out;
 }
 
 void DialogWork::followPicks() {
   for (const Field& f : fields())
-    if (f.choice) connect(f.item, SIGNAL(changed(QVariant)), this, SLOT(picked(QVariant)), Qt::UniqueConnection);
+    if (f.choice && f.item) connect(f.item, SIGNAL(changed(QVariant)), this, SLOT(picked(QVariant)), Qt::UniqueConnection);
 }
 
 void DialogWork::picked(const QVariant& value) {
@@ -256,7 +270,7 @@ void DialogWork::bringBack(int pass) {
     // as it did (the same record, the same defaults).
     if (entry != nullptr && !form_back) {
       for (const Field& f : fields()) {
-        if (entry->opened.contains(f.key) && f.item->property(f.choice ? "value" : "text") != entry->opened.value(f.key)) {
+        if (entry->opened.contains(f.key) && valueOf(f) != entry->opened.value(f.key)) {
           entry = nullptr;
           break;
         }
@@ -286,8 +300,8 @@ void DialogWork::bringBack(int pass) {
     had_focus = item->window()->activeFocusItem();
   bool put_any = false;
   for (const Field& f : now) {
-    if (!f.item || !typed.contains(f.key)) continue;
-    if (f.item->property(f.choice ? "value" : "text") == typed.value(f.key)) continue;
+    if ((!f.item && !f.form) || !typed.contains(f.key)) continue;
+    if (valueOf(f) == typed.value(f.key)) continue;
     put(f, typed.value(f.key));
     put_any = true;
   }
@@ -313,6 +327,10 @@ void DialogWork::bringBack(int pass) {
 }
 
 void DialogWork::put(const Field& field, const QVariant& value) {
+  if (field.form) {
+    field.form->setProperty(kChoicesProperty, value);
+    return;
+  }
   QQuickItem* item = field.item;
   if (field.choice) {
     // As a pick from its list.

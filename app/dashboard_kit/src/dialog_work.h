@@ -13,6 +13,9 @@
 //   each field typed into, each choice picked, so the dialog's own handlers
 //   take it in, whatever view-model is behind them. A field of a secret (a
 //   password field, one named for a PIN, a passcode or a token) is never kept.
+//   What a form of the dialog holds that no field or choice shows (a time
+//   pressed among those offered) it names in its `keptChoices` property (a
+//   map it reads and writes), which is kept and brought back beside them.
 //
 // The forms of a dialog are the view-models that belong to it: its own
 // objects and those under its content, not those of a dialog opened from it.
@@ -61,11 +64,13 @@ class DialogWork : public QObject {
   void opening();
 
  private:
-  // A field or a choice, by where it stands in the dialog.
+  // A field or a choice, by where it stands in the dialog; or a form's
+  // `keptChoices`, by the form's class.
   struct Field {
     QPointer<QQuickItem> item;
     QString key;
     bool choice = false;
+    QPointer<QObject> form;
   };
 
   explicit DialogWork(QObject* popup);
@@ -78,6 +83,7 @@ class DialogWork : public QObject {
   void keepTyped();
   void bringBack(int pass);
   void put(const Field& field, const QVariant& value);
+  static QVariant valueOf(const Field& field);
   // Follows the picks of every choice shown now.
   void followPicks();
 

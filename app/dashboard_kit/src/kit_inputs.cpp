@@ -1,4 +1,5 @@
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/numbers.h"
 #include "palvo/text.h"
@@ -230,6 +231,26 @@ QString plainText(const QString& text, bool multiLine) {
     out += text[i];
   }
   return out;
+}
+
+TrimmedLimit limitTrimmed(const QString& text, qsizetype max_chars) {
+  // No more UTF-16 units than the limit: no more characters either.
+  if (text.size() <= max_chars || app::char_count(text) <= max_chars) return {text, false, 0};
+  qsizetype first = 0;
+  qsizetype end = text.size();
+  while (first < end && text[first].isSpace()) ++first;
+  while (end > first && text[end - 1].isSpace()) --end;
+  const QString whole = text.mid(first, end - first);
+  const QString core = app::cut_chars(whole, max_chars);
+  qsizetype room = std::max<qsizetype>(max_chars - app::char_count(core), 0);
+  // Blanks are single UTF-16 units, so the room left counts them one for one:
+  // those nearest the text stay.
+  const qsizetype before = std::min(room, first);
+  room -= before;
+  const bool cut = core.size() != whole.size();
+  // Behind a cut text, blanks would no longer follow it: none are kept.
+  const qsizetype after = cut ? 0 : std::min(room, text.size() - end);
+  return {text.mid(first - before, before) + core + text.mid(end, after), cut, first - before};
 }
 
 bool phoneCharactersOnly(const QString& text) {

@@ -334,6 +334,26 @@ QVariantMap KitLogic::clipboardPaste(int room, bool multiLine) const {
   return {{"text", plain}, {"dropped", kit::holdsControls(raw, multiLine)}, {"cut", cut}};
 }
 
+QVariantMap KitLogic::clipboardPasteTrimmed(const QString& before, const QString& after, int maxChars,
+                                            bool multiLine) const {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString raw = clipboard ? clipboard->text() : QString();
+  const QString plain = kit::plainText(raw, multiLine);
+  const qsizetype whole = before.size() + plain.size() + after.size();
+  const kit::TrimmedLimit held = kit::limitTrimmed(before + plain + after, std::max(maxChars, 0));
+  const qsizetype caret = std::clamp<qsizetype>(before.size() + plain.size() - held.dropped_front, 0, held.text.size());
+  return {{"text", held.text},
+          {"caret", static_cast<int>(caret)},
+          {"cut", held.cut},
+          {"fits", held.text.size() == whole},
+          {"dropped", kit::holdsControls(raw)}};
+}
+
+QVariantMap KitLogic::limitTrimmed(const QString& text, int maxChars) const {
+  const kit::TrimmedLimit held = kit::limitTrimmed(text, std::max(maxChars, 0));
+  return {{"text", held.text}, {"cut", held.cut}};
+}
+
 QString KitLogic::cutText(const QString& text, int maxChars) const {
   return app::cut_chars(text, maxChars);
 }

@@ -125,6 +125,15 @@ class KitLogic : public QObject {
   // The box pastes this itself only when the text does not fit, so a huge
   // paste is never laid out whole first.
   Q_INVOKABLE QVariantMap clipboardPaste(int room, bool multiLine) const;
+  // The same for a box whose owner saves its text trimmed (kit::limitTrimmed):
+  // `text` is the box's whole text once the clipboard's stands between
+  // `before` and `after`, held to `maxChars`, `caret` the place after the
+  // paste in it, `fits` that nothing of it was held back (the box then pastes
+  // as it always does).
+  Q_INVOKABLE QVariantMap clipboardPasteTrimmed(const QString& before, const QString& after, int maxChars,
+                                                bool multiLine) const;
+  // A box's text held to `maxChars` by kit::limitTrimmed: {text, cut}.
+  Q_INVOKABLE QVariantMap limitTrimmed(const QString& text, int maxChars) const;
   // True when the text holds a letter of any script.
   Q_INVOKABLE bool hasLetter(const QString& text) const;
   Q_INVOKABLE QString firstCharacter(const QString& text) const;

@@ -93,6 +93,39 @@ TEST(TypedTextTest, PhonesAndEmailsAreRefusedWhenTheyCannotBeOne) {
   }
 }
 
+// A box held to its limit trimmed cuts the text without the blanks around it
+// (by characters, an emoji whole), the blanks giving way first, so it never
+// holds more than its limit; only a cut of the text itself is worth a word.
+TEST(TypedTextTest, ALimitCountedTrimmedCutsTheTextNotTheBlanksAroundIt) {
+  const QString smile = u("\U0001F600");
+  const QString full = QString(3, 'n') + smile;  // four characters, five UTF-16 units
+  struct Case {
+    QString text, kept;
+    bool cut;
+  };
+  const Case cases[] = {
+      {full, full, false},
+      {u(" ") + full + u("  "), full, false},
+      {u("\n ") + full.left(3) + u(" "), u(" ") + full.left(3), false},
+      {u("  ab "), u("  ab"), false},
+      {u("ab   "), u("ab  "), false},
+      {u(" ") + full + u("x "), full, true},
+      {u("nn") + smile + smile + smile, u("nn") + smile + smile, true},
+      // A character is cut whole with its marks: the room it leaves keeps no
+      // blank from after the text, which would no longer follow it.
+      {u("nnne\u0301x "), u("nnn"), true},
+      {u("      "), u("    "), false},
+      {u(""), u(""), false},
+  };
+  for (const auto& c : cases) {
+    const TrimmedLimit held = limitTrimmed(c.text, 4);
+    EXPECT_EQ(held.text, c.kept) << c.text.toStdString();
+    EXPECT_EQ(held.cut, c.cut) << c.text.toStdString();
+    // What is kept stands in the text as one run, from `dropped_front` on.
+    EXPECT_TRUE(c.text.mid(held.dropped_front).startsWith(held.text)) << c.text.toStdString();
+  }
+}
+
 TEST(DecimalTextTest, RoundsFromTheDecimalDigitsAndRefusesWhatPiastresCannotHold) {
   struct Case {
     const char* text;

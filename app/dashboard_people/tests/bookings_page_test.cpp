@@ -2,8 +2,10 @@
 // timeline, the row menu and the no-show question, pictured in both themes
 // and both languages; without a branch only the request for one.
 
+#include "bookings/booking_dialog_model.h"
 #include "bookings/bookings_models.h"
 #include "people_harness.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -11,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 namespace palvo::app::people {
 namespace {
@@ -162,10 +168,81 @@ TEST(BookingsPages, TheMenuAndTheNoShowQuestion) {
   EXPECT_EQ(w.invalidations.size(), before);
 }
 
-// Seating a party whose table is not held for it yet (its booking hours
-// away) asks first, saying when it is booked, 12-hour; a "keep" sends nothing
-// and a "seat" seats it. A party whose hold has begun is seated at once.
-TEST(BookingsPages, SeatingAPartyHoursEarlyAsksFirst) {
+// The day arrows are named with the day each goes to, in the language
+// shown, and follow the day as it changes, by their own presses too.
+TEST(BookingsPages, TheDayArrowsSayTheDayEachGoesToAsTheDayChanges) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    PeopleWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+    view.pump(12);
+    QQuickItem* prev = view.find("bookings-prev-day");
+    QQuickItem* next = view.find("bookings-next-day");
+    ASSERT_TRUE(prev && next);
+    const auto name_of = [&lang](QQuickItem* arrow, int day) {
+      return arrow->property("label").toString() + QString::fromUtf8(lang == "ar" ? "، " : ", ") +
+             kit::formatDate(QDate(2026, 10, day), lang == "ar");
+    };
+    const auto said = [](QQuickItem* arrow) { return QAccessible::queryAccessibleInterface(arrow)->text(QAccessible::Name); };
+    // The demo's day is 8 October; a press on Next, then two on Previous.
+    const struct {
+      const char* press;
+      int shown;
+    } steps[] = {{nullptr, 8}, {"bookings-next-day", 9}, {"bookings-prev-day", 8}, {"bookings-prev-day", 7}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.shown);
+      if (step.press) {
+        QMetaObject::invokeMethod(view.find(step.press), "clicked");
+        view.pump(12);
+      }
+      EXPECT_EQ(said(prev).toStdString(), name_of(prev, step.shown - 1).toStdString());
+      EXPECT_EQ(said(next).toStdString(), name_of(next, step.shown + 1).toStdString());
+    }
+  }
+}
+
+// The booking dialog's tables, chosen by hand, read as check boxes that say
+// whether each is ticked, and a press ticks or unticks it: never "selected".
+TEST(BookingsPages, AHandPickedTableReadsAsACheckBoxWithItsState) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+  view.pump(12);
+  QQuickItem* page = view.find("page");
+  QMetaObject::invokeMethod(page, "openDialog", Q_ARG(QVariant, QString()));
+  view.pump(12);
+  QObject* dialog = page->findChild<QObject*>("bookingDialog");
+  ASSERT_TRUE(dialog && dialog->property("opened").toBool());
+  auto* form = dialog->findChild<BookingDialogModel*>();
+  ASSERT_TRUE(form);
+  form->setManualTables(true);
+  view.pump(8);
+  ASSERT_FALSE(form->tables().isEmpty());
+  const QString id = form->tables().front().toMap().value("id").toString();
+  QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+  const auto box = [&] { return palvo::testing::find_item(content, "booking-table-" + id); };
+  ASSERT_TRUE(box());
+  for (const bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked);
+    QMetaObject::invokeMethod(box(), "clicked");
+    view.pump(6);
+    ASSERT_TRUE(box());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(read->state().checkable);
+    EXPECT_EQ(static_cast<bool>(read->state().checked), ticked);
+    EXPECT_FALSE(read->state().selected);
+    EXPECT_EQ(std::count(form->table_ids().begin(), form->table_ids().end(), id.toStdString()), ticked ? 1 : 0);
+  }
+}
+
+// Seat acts at once, whether the party comes hours early or is due now: no
+// question stands between the press and the seating, and the page says it.
+TEST(BookingsPages, SeatActsAtOnceHoursEarlyOrDue) {
   for (const char* lang : {"en", "ar"}) {
     SCOPED_TRACE(lang);
     PeopleWorld w(mock::Persona::owner, lang);
@@ -173,47 +250,30 @@ TEST(BookingsPages, SeatingAPartyHoursEarlyAsksFirst) {
     PeopleView view(w);
     ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
     view.pump(12);
-    const auto seat = [&](int n) {
+    QObject* confirm = view.find("page")->findChild<QObject*>("bookings-confirm");
+    ASSERT_TRUE(confirm);
+    // 07:30 PM with the demo's clock at 10:00 AM, and one whose hold began at 09:45.
+    for (const int n : {6, 4}) {
+      SCOPED_TRACE(n);
       const std::string id = mock::mock_uuid("booking:heliopolis:2026-10-08:" + std::to_string(n));
       QQuickItem* more = view.find(("booking-actions-" + id).c_str());
-      EXPECT_TRUE(more);
-      if (!more) return id;
+      ASSERT_TRUE(more);
       QMetaObject::invokeMethod(more, "clicked");
       view.pump(6);
       QObject* menu = nullptr;
       for (QObject* o : view.find("page")->findChildren<QObject*>())
         if (o->property("bookingId").toString() == QString::fromStdString(id) && o->property("panelWidth").isValid()) menu = o;
-      EXPECT_TRUE(menu);
-      if (!menu) return id;
+      ASSERT_TRUE(menu);
+      const size_t toasts = w.notices->seen.size();
       QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 1));  // edit, seat, no-show
-      view.pump(6);
-      return id;
-    };
-    const auto status = [&](const std::string& id) {
+      view.pump(12);
+      EXPECT_FALSE(confirm->property("opened").toBool()) << confirm->property("title").toString().toStdString();
       const mock::Row* b = w.db->table("bookings").find(id);
-      return b ? mock::text_of(*b, "status").value_or("") : std::string();
-    };
-    QObject* confirm = view.find("page")->findChild<QObject*>("bookings-confirm");
-    ASSERT_TRUE(confirm);
-    // 07:30 PM, with the demo's clock at 10:00 AM.
-    const std::string evening = seat(6);
-    ASSERT_TRUE(confirm->property("opened").toBool()) << "seated ten hours early without a question";
-    const QString body = confirm->property("message").toString();
-    EXPECT_TRUE(body.contains(std::string(lang) == "en" ? QStringLiteral("07:30 PM") : QStringLiteral("07:30"))) << body.toStdString();
-    EXPECT_FALSE(body.contains(QStringLiteral("19:30"))) << body.toStdString();
-    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-seat-early-" + lang + ".png"));
-    QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, false));
-    view.pump(6);
-    EXPECT_EQ(status(evening), "confirmed") << "a keep seats nobody";
-    seat(6);
-    ASSERT_TRUE(confirm->property("opened").toBool());
-    QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, true));
-    view.pump(12);
-    EXPECT_EQ(status(evening), "seated");
-    // Due now (its hold began at 09:45): seated without a question.
-    const std::string due = seat(4);
-    view.pump(12);
-    EXPECT_EQ(status(due), "seated");
+      ASSERT_TRUE(b);
+      EXPECT_EQ(mock::text_of(*b, "status").value_or(""), "seated");
+      ASSERT_EQ(w.notices->seen.size(), toasts + 1);
+      EXPECT_EQ(w.notices->seen.back().second, std::string(lang) == "en" ? "Guests seated" : "جلس الضيوف");
+    }
     EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
   }
 }
@@ -264,6 +324,53 @@ TEST(BookingsPages, AGuestWhoIsACustomerOpensTheirSheet) {
     EXPECT_TRUE(control == nullptr || !control->isVisible()) << name;
   }
 
+}
+
+// What a screen reader is handed under `root` that `name` names (`whole`) or
+// names among other words: their roles.
+void roles_named(QAccessibleInterface* root, const QString& name, bool whole, std::vector<QAccessible::Role>& out,
+                 int depth = 0) {
+  if (root == nullptr || depth > 60) return;
+  const QString said = root->text(QAccessible::Name).trimmed();
+  if (!root->state().invisible && (whole ? said == name : said != name && said.contains(name))) out.push_back(root->role());
+  for (int i = 0; i < root->childCount(); ++i) roles_named(root->child(i), name, whole, out, depth + 1);
+}
+
+// A guest who is no customer reads as the text of their name: no control (a
+// push button that could not be pressed) stands under it. One who is a
+// customer the person may open reads as what opens their sheet.
+TEST(BookingsPages, AGuestNameThatOpensNothingReadsAsText) {
+  {
+    PeopleWorld w;
+    w.branch(mock::SeedIds::heliopolis());
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+    view.pump(12);
+    auto* model = view.find("page")->findChild<BookingsPageModel*>();
+    ASSERT_TRUE(model);
+    int plain = 0, linked = 0;
+    std::set<QString> seen;
+    for (const auto& b : w.db->table("bookings").view()) {
+      const std::string id = mock::text_of(b, "id").value_or("");
+      QQuickItem* guest = view.find(("booking-guest-" + id).c_str());
+      // A guest who booked twice that day is read once here.
+      if (guest == nullptr || !guest->isVisible() || !seen.insert(guest->property("text").toString()).second) continue;
+      const bool opens = !mock::text_of(b, "customer_id").value_or("").empty() && model->canViewCustomers();
+      (opens ? linked : plain) += 1;
+      const QString name = guest->property("text").toString();
+      SCOPED_TRACE(name.toStdString());
+      std::vector<QAccessible::Role> named, among;
+      roles_named(QAccessible::queryAccessibleInterface(view.harness.window()), name, true, named);
+      roles_named(QAccessible::queryAccessibleInterface(view.harness.window()), name, false, among);
+      // Nothing but what opens the sheet goes by the name alone.
+      EXPECT_EQ(named.size(), opens ? 1u : 0u) << "read as role " << (named.empty() ? -1 : static_cast<int>(named.front()));
+      if (opens && !named.empty()) EXPECT_NE(named.front(), QAccessible::StaticText);
+      // The guest's cell reads the name among its words, with the phone.
+      EXPECT_GE(std::count(among.begin(), among.end(), QAccessible::Cell), 1);
+    }
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(linked, 0);
+  }
 }
 
 // A day without bookings offers a new one from its empty state; a filter that

@@ -5,6 +5,8 @@
 #include "merge/merge_model.h"
 #include "people_harness.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -277,6 +279,154 @@ TEST(CustomersPages, CustomerDialogAndSheetActionsScreenshots) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-erase-" + tag + ".png"));
     }
   }
+}
+
+// Notes are held to their 2,000 characters once trimmed, as they are saved:
+// a note of 2,000 characters pasted with blanks around it keeps every one,
+// and one of 2,001 keeps its first 2,000 and says so.
+TEST(CustomersPages, TheNotesLimitCountsTheNoteWithoutTheBlanksAroundIt) {
+  using namespace Qt::StringLiterals;
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QObject* dialog = view.find("page")->findChild<QObject*>("customerDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(view.find("customers-add"), "clicked");
+  view.pump(12);
+  ASSERT_TRUE(dialog->property("opened").toBool());
+  auto* form = dialog->findChild<CustomerDialogModel*>();
+  ASSERT_TRUE(form);
+  auto* notes = dialog->findChild<QQuickItem*>("customer-notes");
+  ASSERT_TRUE(notes);
+  auto* box = notes->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(box);
+  const QString note = QString(1999, u'n') + u"\U0001F600"_s;
+  const struct {
+    QString pasted, kept;
+    bool said;
+  } cases[] = {
+      {u" "_s + note + u"  "_s, note, false},
+      {u"\n  "_s + note + u"x"_s, note, true},
+      {u"  "_s + QString(1998, u'n') + u" "_s, u"  "_s + QString(1998, u'n'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted.left(3).toStdString());
+    form->setNotes({});
+    view.pump(2);
+    box->forceActiveFocus();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(view.harness.window(), Qt::Key_V, Qt::ControlModifier);
+    view.pump(2);
+    const QString kept = form->notes();
+    EXPECT_TRUE(kept == c.kept) << kept.size() << " units kept, starting \"" << kept.left(3).toStdString()
+                                << "\" and ending \"" << kept.right(3).toStdString() << '"';
+    EXPECT_EQ(!notes->property("inputRefusal").toString().isEmpty(), c.said);
+  }
+  // A space typed before a full note costs it nothing either.
+  form->setNotes(QString(2000, u'n'));
+  view.pump(2);
+  box->forceActiveFocus();
+  box->setProperty("cursorPosition", 0);
+  QTest::keyClick(view.harness.window(), Qt::Key_Space);
+  view.pump(2);
+  EXPECT_TRUE(form->notes() == QString(2000, u'n')) << form->notes().size() << " units kept, starting \""
+                                                    << form->notes().left(3).toStdString() << '"';
+  EXPECT_TRUE(notes->property("inputRefusal").toString().isEmpty());
+  // Saved, the note is its whole 2,000 characters (of one UTF-16 unit each:
+  // the demo service keeps 2,000 of those).
+  const QString saved(2000, u'm');
+  form->setNotes({});
+  view.pump(2);
+  box->forceActiveFocus();
+  QGuiApplication::clipboard()->setText(u"  "_s + saved + u" "_s);
+  QTest::keyClick(view.harness.window(), Qt::Key_V, Qt::ControlModifier);
+  form->setName(u"Hala Ezz"_s);
+  form->submit();
+  view.pump(20);
+  EXPECT_FALSE(dialog->property("opened").toBool());
+  bool found = false;
+  for (const auto& row : w.db->table("customers").view())
+    if (mock::text_of(row, "name") == std::optional<std::string>("Hala Ezz")) {
+      found = true;
+      const std::string stored = mock::text_of(row, "notes").value_or("");
+      EXPECT_TRUE(stored == saved.toStdString()) << stored.size() << " bytes stored";
+    }
+  EXPECT_TRUE(found);
+}
+
+// What a screen reader is handed under `root` that is shown, by name.
+void shown_names(QAccessibleInterface* root, QStringList& out, int depth = 0) {
+  if (root == nullptr || depth > 60 || root->state().invisible) return;
+  out << root->text(QAccessible::Name);
+  for (int i = 0; i < root->childCount(); ++i) shown_names(root->child(i), out, depth + 1);
+}
+
+// A customer's sheet says it is loading while the customer is read, never
+// that they have no orders, and then reads what it shows: the phone, the
+// figures, the details and the notes, each with what it is.
+TEST(CustomersPages, TheSheetSaysItIsLoadingThenReadsItsValues) {
+  using namespace Qt::StringLiterals;
+  PeopleWorld w;
+  std::string id;
+  for (const auto& row : w.db->table("customers").view()) {
+    if (!mock::text_of(row, "notes").value_or("").empty() && !mock::text_of(row, "phone").value_or("").empty()) {
+      id = mock::text_of(row, "id").value_or("");
+      break;
+    }
+  }
+  ASSERT_FALSE(id.empty());
+  auto held = std::make_shared<app::testing::HoldingTransport>();
+  held->inner = w.server;
+  held->hold = [&id](const ApiRequest& r) { return r.method == "GET" && r.path == "/customers/" + id; };
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(held));
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QQuickItem* page = view.find("page");
+  QMetaObject::invokeMethod(page, "open", Q_ARG(QVariant, QString::fromStdString(id)));
+  view.pump(12);
+  QObject* sheet = page->findChild<QObject*>("customerSheet");
+  ASSERT_TRUE(sheet && sheet->property("opened").toBool());
+  auto* model = sheet->findChild<CustomerSheetModel*>();
+  ASSERT_TRUE(model && !model->loaded());
+  const auto said = [&] {
+    QStringList names;
+    shown_names(QAccessible::queryAccessibleInterface(view.harness.window()), names);
+    return names;
+  };
+  const QString none = u"No orders yet"_s;
+  EXPECT_TRUE(said().contains(u"Loading…"_s)) << said().join(" | ").toStdString();
+  // Whatever the order the sheet takes its answer in, the empty list is never shown on the way.
+  bool none_shown = false;
+  QQuickItem* content = sheet->property("contentItem").value<QQuickItem*>();
+  std::vector<QMetaObject::Connection> watching;
+  std::function<void(QQuickItem*)> watch = [&](QQuickItem* at) {
+    for (const auto children = at->childItems(); QQuickItem* child : children) {
+      if (child->property("title").toString() == none)
+        watching.push_back(QObject::connect(child, &QQuickItem::visibleChanged, [&none_shown, child] {
+          none_shown = none_shown || child->isVisible();
+        }));
+      watch(child);
+    }
+  };
+  watch(content);
+  held->release();
+  view.pump(12);
+  ASSERT_TRUE(model->loaded());
+  ASSERT_FALSE(model->orders().isEmpty());
+  for (const auto& c : watching) QObject::disconnect(c);
+  EXPECT_FALSE(none_shown) << "the sheet said there were no orders as its orders came";
+  const QStringList now = said();
+  EXPECT_FALSE(now.contains(u"Loading…"_s));
+  EXPECT_FALSE(now.contains(none));
+  const QVariantMap customer = model->customer();
+  QStringList values{u"Phone, "_s + customer.value("phoneShown").toString(), u"Notes, "_s + customer.value("notes").toString()};
+  for (const QVariant& stat : model->stats())
+    values << stat.toMap().value("label").toString() + u", "_s + stat.toMap().value("value").toString();
+  for (const QVariant& row : model->identity())
+    values << row.toMap().value("label").toString() + u", "_s + row.toMap().value("value").toString();
+  for (const QString& value : values) EXPECT_TRUE(now.contains(value)) << value.toStdString();
 }
 
 // A sheet opened read-only from another area offers no action on the customer.

@@ -240,10 +240,11 @@ TEST(FloorModel, AFailedReadIsAnErrorNotAnEmptyFloor) {
   EXPECT_EQ(m->shownCount(), 0);
 }
 
-// A new table takes a label no other table in use has, seats someone, and,
-// while every area is shown at once, goes under the tables drawn there
-// rather than over the first of them.
-TEST(FloorModel, ANewTableIsRefusedALabelInUseOrNoSeatsAndLandsClearOfTheOthers) {
+// A new table's seats are read as typed, empty as none and none allowed; a
+// label another table has goes as typed, for the service to decide; and,
+// while every area is shown at once, the table goes under the tables drawn
+// there rather than over the first of them.
+TEST(FloorModel, ANewTableGoesWithTheSeatsAndLabelTypedAndLandsClearOfTheOthers) {
   PeopleWorld w;
   auto m = floor_of(w);
   m->toggleEditing();
@@ -252,24 +253,40 @@ TEST(FloorModel, ANewTableIsRefusedALabelInUseOrNoSeatsAndLandsClearOfTheOthers)
   ASSERT_FALSE(m->visuals().empty());
   const FloorVisual first = m->visuals().front();
   const QString used = QString::fromStdString(first.label);
+  const auto stored = [&](const std::string& label) {
+    std::vector<int64_t> seats;
+    for (const auto& row : w.db->table("floor_tables").view())
+      if (mock::text_of(row, "label") == std::optional<std::string>(label)) seats.push_back(mock::int_of(row, "seats"));
+    return seats;
+  };
+  const size_t namesakes = stored(used.toStdString()).size();
   struct Case {
     QString label, seats, fault, label_error, seats_error;
+    int64_t sent;
   };
   for (const Case& c : std::vector<Case>{
-           {used, "4", "label", "Another table is already called " + used + ".", ""},
-           {" " + used.toLower() + " ", "4", "label", "Another table is already called " + used.toLower() + ".", ""},
-           {"", "4", "label", "This field is required", ""},
-           {"T90", "0", "seats", "", "A table needs at least 1 seat."},
-           {"T90", "", "seats", "", "A table needs at least 1 seat."},
-           {"T90", "2.5", "seats", "", "Seats must be a whole number from 0 to 99."},
+           {"", "4", "label", "This field is required", "", -1},
+           {"T90", "100", "seats", "", "Seats must be a whole number from 0 to 99.", -1},
+           {"T90", "2.5", "seats", "", "Seats must be a whole number from 0 to 99.", -1},
+           {"T91", "", "", "", "", 0},
+           {"T92", "0", "", "", "", 0},
+           {"T93", " 4.0 ", "", "", "", 4},
+           {" " + used + " ", "6", "", "", "", 6},
        }) {
-    EXPECT_EQ(m->labelError(c.label), c.label_error) << c.label.toStdString();
-    EXPECT_EQ(m->seatsError(c.seats), c.seats_error) << c.seats.toStdString();
-    EXPECT_EQ(m->addTable(c.label, c.seats, "rect", ""), c.fault) << c.label.toStdString() << " " << c.seats.toStdString();
+    SCOPED_TRACE(c.label.toStdString() + " / " + c.seats.toStdString());
+    EXPECT_EQ(m->labelError(c.label), c.label_error);
+    EXPECT_EQ(m->seatsError(c.seats), c.seats_error);
+    const size_t before = w.db->table("floor_tables").length();
+    EXPECT_EQ(m->addTable(c.label, c.seats, "rect", ""), c.fault);
+    w.settle();
+    EXPECT_EQ(w.db->table("floor_tables").length(), before + (c.sent < 0 ? 0 : 1));
+    if (c.sent < 0) continue;
+    const std::vector<int64_t> seats = stored(c.label.trimmed().toStdString());
+    ASSERT_FALSE(seats.empty());
+    EXPECT_EQ(seats.back(), c.sent);
   }
-  const size_t before = w.db->table("floor_tables").length();
-  w.settle();
-  EXPECT_EQ(w.db->table("floor_tables").length(), before);  // nothing refused was sent
+  // The label in use was sent trimmed: one more table has it now.
+  EXPECT_EQ(stored(used.toStdString()).size(), namesakes + 1);
 
   EXPECT_EQ(m->addTable("T90", "4", "rect", ""), QString());
   w.settle();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include <cmath>
 #include <numbers>
@@ -72,18 +73,30 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       EXPECT_EQ(view.find("floor-inspector-title")->property("text").toString(), "T1");
       EXPECT_TRUE(view.find("floor-transfers")->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-locked-" + tag + ".png"));
+      // The lock reads as a toggle, on while the floor is open for editing,
+      // under one name that says it edits the floor plan, whatever its face says.
+      const QString lock_name = lang == "ar" ? QStringLiteral("تعديل مخطط الصالة") : QStringLiteral("Edit the floor plan");
+      const auto reads_as_lock = [&](bool on) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view.find("floor-lock"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(read->state().checkable);
+        EXPECT_EQ(static_cast<bool>(read->state().checked), on);
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), lock_name.toStdString());
+      };
+      reads_as_lock(false);
 
       model->toggleEditing();
       model->set_selection({id_of(*model, "T2")});
       view.pump(8);
       EXPECT_TRUE(view.find("floor-toolbar")->isVisible());
-      // The lock and the new section's chip are buttons a press acts on: neither
-      // reads as a check box (the lock's name says what its press does next).
-      for (const char* action : {"floor-lock", "floor-add-section"}) {
-        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view.find(action));
-        ASSERT_TRUE(read) << action;
-        EXPECT_EQ(read->role(), QAccessible::Button) << action;
-        EXPECT_FALSE(read->state().checkable) << action;
+      reads_as_lock(true);
+      // The new section's chip is a button a press acts on, never a check box.
+      {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view.find("floor-add-section"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::Button);
+        EXPECT_FALSE(read->state().checkable);
       }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-editing-" + tag + ".png"));
       // The table's section and the names of its sittings start on the right in Arabic.
@@ -121,9 +134,9 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       EXPECT_TRUE(add->property("opened").toBool());
       EXPECT_EQ(add->property("label").toString(), model->suggestedLabel());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-add-table-" + tag + ".png"));
-      // A label another table has and no seats: both refused at their fields.
-      add->setProperty("label", QString::fromStdString(model->visuals().front().label));
-      add->setProperty("seats", QStringLiteral("0"));
+      // No label and seats that are no count: both refused at their fields.
+      add->setProperty("label", QString());
+      add->setProperty("seats", QStringLiteral("100"));
       QMetaObject::invokeMethod(add, "submit");
       view.pump(8);
       EXPECT_TRUE(add->property("opened").toBool());
@@ -301,6 +314,44 @@ TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
   EXPECT_TRUE(sheet->property("opened").toBool());
   EXPECT_TRUE(sheet->property("readOnly").toBool());
   EXPECT_EQ(sheet->property("customerId").toString().toStdString(), customer);
+}
+
+// The names of what a screen reader is handed under `root` as push buttons
+// that take no press.
+void dead_buttons(QAccessibleInterface* root, std::set<QString>& out, int depth = 0) {
+  if (root == nullptr || depth > 60 || root->state().invisible) return;
+  if (root->role() == QAccessible::Button && root->state().disabled) out.insert(root->text(QAccessible::Name).trimmed());
+  for (int i = 0; i < root->childCount(); ++i) dead_buttons(root->child(i), out, depth + 1);
+}
+
+// Who sits at a table, now or before, reads as the text of their name where
+// it opens no customer's sheet: never as a push button that cannot be pressed.
+TEST(FloorPages, ASittingsNameThatOpensNothingReadsAsText) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  FloorPageModel* model = load_floor(view);
+  ASSERT_TRUE(model);
+  int names = 0;
+  for (const auto& v : model->visuals()) {
+    model->set_selection({v.id});
+    view.pump(6);
+    std::set<QString> shown;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+      for (const auto children = at->childItems(); QQuickItem* child : children) {
+        if ((child->objectName() == "floor-sitting-name" || child->objectName() == "floor-sitting-now") &&
+            child->isVisible() && !child->property("text").toString().isEmpty())
+          shown.insert(child->property("text").toString());
+        walk(child);
+      }
+    };
+    walk(view.find("floor-inspector"));
+    names += static_cast<int>(shown.size());
+    std::set<QString> dead;
+    dead_buttons(QAccessible::queryAccessibleInterface(view.harness.window()), dead);
+    for (const QString& name : shown) EXPECT_FALSE(dead.count(name)) << v.label << ": " << name.toStdString();
+  }
+  EXPECT_GT(names, 0);
 }
 
 // The seats mark follows what is in the box: typing the table's own count

@@ -105,7 +105,7 @@ std::vector<GuardClass> people_table() {
           "numberKeys", "setFlag setNumber setSlot setDayOpen setDayTimes removeBlackout addBlackout retry",
           {{.method = "save", .capability = "bookings.edit"}}),
       guard_class<BookingsPageModel>(
-          "dayAfter queryOf locationWithout actionsFor isActive guestName earlySeatQuestion",
+          "dayAfter queryOf locationWithout actionsFor isActive guestName",
           "followLink previousDay nextDay goToday warmDay warmSettings warmNew warmBooking tick retry retryTables",
           {{.method = "seat", .capability = "bookings.edit", .args_from = a_booking},
            {.method = "complete", .capability = "bookings.edit", .args_from = a_booking},

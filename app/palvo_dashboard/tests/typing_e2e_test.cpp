@@ -108,6 +108,18 @@ const std::vector<SavedTyping>& saved_typings() {
   return table;
 }
 
+// Choices a person presses among those a dialog offers, which no field or
+// choice holds (a booking's offered times): the walk presses one before it
+// types, and reads what the dialog says was chosen beside its fields.
+struct PressedChoice {
+  const char* prefix;  // the offered choices' objectNames start so
+  const char* said;    // the objectName of what says which was chosen
+};
+const std::vector<PressedChoice>& pressed_choices() {
+  static const std::vector<PressedChoice> table = {{"slot-", "booking-chosen-time"}};
+  return table;
+}
+
 // What was typed, stored as it is, scaled to minor units or a fraction, or
 // (a distance typed in kilometres) in metres.
 bool stored_as_typed(const SavedTyping& entry, const std::string& at, double x);
@@ -1165,7 +1177,8 @@ struct Walk {
     return kit_type(i) == QLatin1String("DashSelect") && i->property("options").isValid() && shown(i) && i->isEnabled();
   }
 
-  // What a person sees in the fields and choices under `under`, in order.
+  // What a person sees in the fields and choices under `under`, in order,
+  // then what it says was pressed among its offered choices.
   QStringList snapshot(QQuickItem* under) const {
     QStringList out;
     each_item(under, [&](QQuickItem* i) {
@@ -1176,7 +1189,29 @@ struct Walk {
         out << i->objectName() + " (choice): " + i->property("value").toString();
       }
     });
+    for (const PressedChoice& c : pressed_choices()) {
+      each_item(under, [&](QQuickItem* i) {
+        if (shown(i) && i->objectName() == QLatin1String(c.said))
+          out << i->objectName() + " (pressed): " + i->property("text").toString();
+      });
+    }
     return out;
+  }
+
+  // Of each kind of offered choice under `dialog`, the last one that can be
+  // pressed and is not chosen (late in the list, an offered time still ahead).
+  void press_offered_choices(QQuickItem* dialog) {
+    for (const PressedChoice& c : pressed_choices()) {
+      QQuickItem* last = nullptr;
+      each_item(dialog, [&](QQuickItem* i) {
+        if (shown(i) && i->isEnabled() && i->objectName().startsWith(QLatin1String(c.prefix)) &&
+            !i->property("selected").toBool() && i->metaObject()->indexOfSignal("clicked()") >= 0)
+          last = i;
+      });
+      if (!last) continue;
+      QMetaObject::invokeMethod(last, "clicked");
+      turn();
+    }
   }
 
   // Presses the row's button and waits for the sheet or dialog it opens.
@@ -1209,6 +1244,8 @@ struct Walk {
   // Types into every field and picks another option of every choice, as a
   // person who then changes their mind does.
   void change_everything(QQuickItem* dialog) {
+    // Pressed first: what is typed next may take the offered choices away.
+    press_offered_choices(dialog);
     std::vector<QPointer<QQuickItem>> fields;
     each_item(dialog, [&](QQuickItem* i) {
       if (editable(i)) fields.emplace_back(i);

@@ -119,7 +119,9 @@ DashPageScaffold {
                 variant: builder.editing ? Kit.Primary : Kit.Outline
                 icon.name: builder.editing ? "lock-open" : "lock"
                 text: builder.editing ? Tr.lang.t("floor.editing") : Tr.lang.t("floor.locked")
-                // Read as a toggle, on while the lock is open.
+                // Read as a toggle, on while the lock is open, named for what
+                // it edits whatever its face says now.
+                semanticLabel: Tr.lang.t("builder.lockToggle")
                 announceChecked: true
                 checked: builder.editing
                 onClicked: builder.editing = !builder.editing

@@ -368,6 +368,23 @@ void BookingDialogModel::useCustomTime() {
   touched();
 }
 
+QVariantMap BookingDialogModel::keptChoices() const {
+  return {{QStringLiteral("day"), qs(day_)}, {QStringLiteral("startsAt"), chosen_ ? qs(iso_string(*chosen_)) : QString()}};
+}
+
+// The day and start brought back together: the start belongs to its day.
+void BookingDialogModel::setKeptChoices(const QVariantMap& v) {
+  const std::string day = v.value(QStringLiteral("day")).toString().toStdString();
+  const std::string start = v.value(QStringLiteral("startsAt")).toString().toStdString();
+  const std::optional<Instant> t = start.empty() ? std::nullopt : parse_js_date(LooseValue(start));
+  if (!is_booking_ymd(day) || (!start.empty() && !t) || (day == day_ && t == chosen_)) return;
+  const bool other_day = day != day_;
+  day_ = day;
+  chosen_ = t;
+  if (other_day) watch_availability();
+  touched();
+}
+
 QString BookingDialogModel::chosenText() const {
   if (!chosen_ || !container()) return {};
   const DashFormat& format = container()->read(formatProvider);

@@ -60,6 +60,10 @@ class BookingDialogModel : public ScreenModel {
   // Words for a save held back because the booking was saved elsewhere
   // after the form was filled; "" otherwise.
   Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
+  // What the form holds that no field or choice of the dialog shows: the day
+  // and the start chosen ("day", "startsAt"), which the dialog keeps over a
+  // sign-out the service forced beside what was typed (palvo::kit::DialogWork).
+  Q_PROPERTY(QVariantMap keptChoices READ keptChoices WRITE setKeptChoices NOTIFY formChanged)
 
  public:
   explicit BookingDialogModel(QObject* parent = nullptr);
@@ -107,6 +111,8 @@ class BookingDialogModel : public ScreenModel {
   QString partyError() const { return party_error_; }
   QString durationError() const { return duration_error_; }
   QString changedElsewhere() const { return changed_elsewhere_; }
+  QVariantMap keptChoices() const;
+  void setKeptChoices(const QVariantMap& v);
 
   // Opens the form: for the booking with that id on the shown day (read
   // from the day's list), or a new booking on that day when the id is empty.

@@ -472,13 +472,6 @@ QString BookingsPageModel::guestName(const QString& id) const {
   return b ? qstr(b->guest_name) : QString();
 }
 
-QString BookingsPageModel::earlySeatQuestion(const QString& id) const {
-  const auto* b = find(id);
-  if (!b || !container() || b->status != "confirmed" || b->held_from <= now()) return {};
-  const DashFormat& format = container()->read(formatProvider);
-  return qtext("bookings.seatEarlyBody", Json::object().add("time", format.fmt_time(LooseValue(b->starts_at))));
-}
-
 QVariantList BookingsPageModel::actionsFor(const QString& id) const {
   QVariantList out;
   const auto* b = find(id);

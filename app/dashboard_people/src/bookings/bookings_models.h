@@ -65,6 +65,9 @@ class BookingsPageModel : public ScreenModel {
   Q_PROPERTY(bool refused READ refused NOTIFY permissionsChanged)
   Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dayChanged)
   Q_PROPERTY(QString today READ today NOTIFY dayChanged)
+  // The days the arrows go to, told with the day shown ("" before it is set).
+  Q_PROPERTY(QString dayBefore READ dayBefore NOTIFY dayChanged)
+  Q_PROPERTY(QString dayNext READ dayNext NOTIFY dayChanged)
   Q_PROPERTY(QString view READ view WRITE setView NOTIFY viewChanged)
   Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
   Q_PROPERTY(bool dayLoaded READ dayLoaded NOTIFY bookingsChanged)
@@ -115,6 +118,8 @@ class BookingsPageModel : public ScreenModel {
   Q_INVOKABLE void followLink(const QString& date, const QString& bookingId);
   // The shown date moved by some days.
   Q_INVOKABLE QString dayAfter(int days) const;
+  QString dayBefore() const { return dayAfter(-1); }
+  QString dayNext() const { return dayAfter(1); }
   // A query parameter of an address, and the address without some of them.
   Q_INVOKABLE QString queryOf(const QString& location, const QString& key) const;
   Q_INVOKABLE QString locationWithout(const QString& location, const QStringList& keys) const;
@@ -136,10 +141,6 @@ class BookingsPageModel : public ScreenModel {
   Q_INVOKABLE QVariantList actionsFor(const QString& id) const;
   Q_INVOKABLE bool isActive(const QString& id) const;
   Q_INVOKABLE QString guestName(const QString& id) const;
-  // What is asked before seating a party whose table is not held for it yet
-  // (its booking hours away): its start, 12-hour in the business's zone; ""
-  // when the hold has begun and the party is seated at once.
-  Q_INVOKABLE QString earlySeatQuestion(const QString& id) const;
   Q_INVOKABLE void seat(const QString& id);
   Q_INVOKABLE void complete(const QString& id);
   Q_INVOKABLE void noShow(const QString& id);

@@ -758,29 +758,15 @@ void FloorPageModel::delete_next(std::shared_ptr<std::vector<std::string>> ids, 
                    [this](std::exception_ptr) { invalidate(floor_prefixes()); });
 }
 
+// Empty reads as no seats, which a table may have.
 QString FloorPageModel::seatsError(const QString& seats) const {
-  const auto n = parse_seats(seats.toStdString());
-  if (!n) return qtext("floor.errSeats");
-  // A new table seats someone: one of no seats cannot take a booking.
-  return *n == 0 ? qtext("floor.errSeatsNone") : QString();
+  return parse_seats(seats.toStdString()) ? QString() : qtext("floor.errSeats");
 }
 
-namespace {
-
-// Labels compare as people read them: without the blanks around them, in any case.
-std::string label_key(const std::string& label) {
-  return QString::fromStdString(label).trimmed().toCaseFolded().toStdString();
-}
-
-}  // namespace
-
+// A label another table has is sent as typed: the service decides, as it
+// holds every table of the branch and this page only those it read.
 QString FloorPageModel::labelError(const QString& label) const {
-  const std::string l = label.trimmed().toStdString();
-  if (l.empty()) return qtext("common.requiredField");
-  if (tables_ && std::any_of(tables_->begin(), tables_->end(),
-                             [&](const api::FloorTable& t) { return t.is_active && label_key(t.label) == label_key(l); }))
-    return qtext("floor.labelTaken", Json::object().add("label", l));
-  return {};
+  return label.trimmed().isEmpty() ? qtext("common.requiredField") : QString();
 }
 
 QString FloorPageModel::addTable(const QString& label, const QString& seatsText, const QString& shape,
@@ -788,7 +774,7 @@ QString FloorPageModel::addTable(const QString& label, const QString& seatsText,
   const auto seats = parse_seats(seatsText.toStdString());
   const std::string l = label.trimmed().toStdString();
   if (!labelError(label).isEmpty()) return QStringLiteral("label");
-  if (!seats || *seats == 0) return QStringLiteral("seats");
+  if (!seats) return QStringLiteral("seats");
   if (utf8::length(l) > kMaxLabelLength) return QStringLiteral("label");
   if (!hasBranch() || busy()) return QStringLiteral("busy");
   const std::string sh = shape == "circle" ? "circle" : "rect";

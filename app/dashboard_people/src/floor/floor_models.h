@@ -116,7 +116,7 @@ class FloorPageModel : public ScreenModel {
   Q_INVOKABLE QString addTable(const QString& label, const QString& seats, const QString& shape,
                                const QString& sectionId);
   Q_INVOKABLE QString seatsError(const QString& seats) const;
-  // The new table's label: required, and not one another table of the branch in use has.
+  // The new table's label: required; one another table has goes as typed, for the service to decide.
   Q_INVOKABLE QString labelError(const QString& label) const;
   // The section dialog: an empty id makes a new section.
   Q_INVOKABLE bool saveSection(const QString& id, const QString& name);

@@ -289,8 +289,9 @@ DashDialog {
                                     width: (tableGrid.width - tableGrid.spacing * (tableGrid.columns - 1)) / tableGrid.columns
                                     height: 44
                                     semanticLabel: modelData.label + " · " + modelData.seats
+                                    // A box ticked or not: read as checked, as it shows.
                                     announceChecked: true
-                                    selected: modelData.ticked
+                                    checked: modelData.ticked
                                     onClicked: form.toggleTable(modelData.id, !modelData.ticked)
                                     Rectangle {
                                         anchors.fill: parent

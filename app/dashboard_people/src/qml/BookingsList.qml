@@ -189,10 +189,12 @@ Column {
                         elide: Text.ElideRight
                         font: Theme.bodyStrong
                         color: guestBox.linked ? Theme.accent : Theme.textPrimary
+                        // Only for a guest it opens: a name that opens nothing reads as its text.
                         DashPressable {
                             id: guestLink
                             objectName: "booking-customer-" + (guestBox.rec.id || "")
                             anchors.fill: parent
+                            visible: guestBox.linked
                             enabled: guestBox.linked
                             semanticLabel: guestName.text
                             onClicked: list.openCustomer(guestBox.rec.customerId)
@@ -262,13 +264,12 @@ Column {
         onTriggered: (i) => {
             const action = items[i].action
             if (action === "edit") list.open(bookingId)
-            // A party whose table is not held for it yet is seated once asked.
-            else if (action === "seat" && list.model.earlySeatQuestion(bookingId).length === 0) list.model.seat(bookingId)
+            // Seat and complete act at once; a no-show or a cancel asks first.
+            else if (action === "seat") list.model.seat(bookingId)
             else if (action === "complete") list.model.complete(bookingId)
-            else if (action === "seat" || action === "noShow" || action === "cancel") {
+            else if (action === "noShow" || action === "cancel") {
                 confirm.action = action
                 confirm.bookingId = bookingId
-                confirm.question = action === "seat" ? list.model.earlySeatQuestion(bookingId) : ""
                 confirm.open()
             }
         }
@@ -279,21 +280,15 @@ Column {
         objectName: "bookings-confirm"
         property string action
         property string bookingId
-        // The early seat's words, taken as it was asked.
-        property string question
         readonly property string guest: list.model ? list.model.guestName(bookingId) : ""
-        title: action === "seat" ? Tr.lang.t("bookings.seatEarlyTitle", "", { name: guest })
-             : action === "noShow" ? Tr.lang.t("bookings.noShowTitle", "", { name: guest })
+        title: action === "noShow" ? Tr.lang.t("bookings.noShowTitle", "", { name: guest })
                                    : Tr.lang.t("bookings.cancelTitle", "", { name: guest })
-        message: action === "seat" ? question
-               : action === "noShow" ? Tr.lang.t("bookings.noShowBody") : Tr.lang.t("bookings.cancelBody")
-        confirmLabel: action === "seat" ? Tr.lang.t("bookings.seat")
-                    : action === "noShow" ? Tr.lang.t("bookings.noShow") : Tr.lang.t("bookings.cancelBooking")
-        destructive: action !== "seat"
+        message: action === "noShow" ? Tr.lang.t("bookings.noShowBody") : Tr.lang.t("bookings.cancelBody")
+        confirmLabel: action === "noShow" ? Tr.lang.t("bookings.noShow") : Tr.lang.t("bookings.cancelBooking")
+        destructive: true
         onAnswered: (yes) => {
             if (!yes) return
-            if (action === "seat") list.model.seat(bookingId)
-            else if (action === "noShow") list.model.noShow(bookingId)
+            if (action === "noShow") list.model.noShow(bookingId)
             else list.model.cancel(bookingId)
         }
     }

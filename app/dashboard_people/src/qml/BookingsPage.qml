@@ -129,8 +129,8 @@ DashPageScaffold {
                             variant: Kit.Outline
                             label: Tr.lang.t("common.previous")
                             // Named with the day it goes to, as the month arrows are.
-                            semanticLabel: Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.formatDate(bookings.dayAfter(-1), Kit.language) })
-                            onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(-1))
+                            semanticLabel: Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.formatDate(bookings.dayBefore, Kit.language) })
+                            onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayBefore)
                             onClicked: bookings.previousDay()
                         }
                         DashDateField {
@@ -146,8 +146,8 @@ DashPageScaffold {
                             icon.name: page.rtl ? "chevron-left" : "chevron-right"
                             variant: Kit.Outline
                             label: Tr.lang.t("common.next")
-                            semanticLabel: Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.formatDate(bookings.dayAfter(1), Kit.language) })
-                            onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(1))
+                            semanticLabel: Kit.lang.text("grid.fieldOf", { label: label, name: KitLogic.formatDate(bookings.dayNext, Kit.language) })
+                            onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayNext)
                             onClicked: bookings.nextDay()
                         }
                         DashButton {

@@ -89,6 +89,8 @@ DashDialog {
                 minLines: 3
                 maxLines: 6
                 maxLength: 2000
+                // Saved trimmed, so counted trimmed: blanks around a full note cost none of it.
+                limitsTrimmed: true
                 errorText: form.notesError
                 onChanged: (text) => form.notes = text
             }

@@ -59,6 +59,15 @@ DashSidePanel {
         wrapMode: Text.Wrap
         font: Theme.small; color: Theme.textMuted
         textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    // A value of the sheet's own, read as what it is and what it holds.
+    component Valued: Text {
+        property string what
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Kit.lang.text("grid.fieldOf", { label: what, name: text })
     }
 
     // The body is made the first time the sheet opens, and kept: the pages
@@ -94,6 +103,10 @@ DashSidePanel {
                     visible: !sheet.leadLoaded && model.status !== ViewModel.Error
                     width: parent.width
                     height: 256
+                    // Waiting reads as waiting: nothing of the customer is said until it has come.
+                    Accessible.ignored: false
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Kit.lang.text("common.loading")
                 }
 
                 StatusNote {
@@ -169,6 +182,8 @@ DashSidePanel {
                                 required property var modelData
                                 width: parent ? parent.width : 0
                                 height: 44
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Kit.lang.text("grid.fieldOf", { label: modelData.label, name: modelData.value })
                                 Text {
                                     textFormat: Text.PlainText
                                     anchors.left: parent.left
@@ -193,8 +208,11 @@ DashSidePanel {
                     StatusNote {
                         visible: (model.customer.notes || "").length > 0
                         width: parent.width
-                        Muted { text: Tr.lang.t("customers.notes") }
-                        NoteText { text: model.customer.notes || "" }
+                        // Read as one: what it is, then the notes.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Kit.lang.text("grid.fieldOf", { label: Tr.lang.t("customers.notes"), name: model.customer.notes || "" })
+                        Muted { text: Tr.lang.t("customers.notes"); Accessible.ignored: true }
+                        NoteText { text: model.customer.notes || ""; Accessible.ignored: true }
                     }
                     Muted {
                         visible: (model.customer.mergedFrom || "").length > 0
@@ -260,6 +278,9 @@ DashSidePanel {
                         visible: !model.addressesLoaded && model.addressesError.length === 0
                         width: parent.width
                         height: 80
+                        Accessible.ignored: false
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Kit.lang.text("common.loading")
                     }
                     DashedNote {
                         visible: model.addressesLoaded && model.addresses.length === 0
@@ -288,11 +309,11 @@ DashSidePanel {
                                         spacing: 8
                                         // The title's width from its own advance: read from its implicit
                                         // width, a wrapping text loops (it lays out again at each width).
-                                        Text { width: Math.min(Math.ceil(titleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: titleFont.font; color: Theme.textPrimary }
-                                        Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; height: parent.children[0].height; verticalAlignment: Text.AlignVCenter; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
+                                        Text { width: Math.min(Math.ceil(titleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: titleFont.font; color: Theme.textPrimary; Accessible.role: Accessible.StaticText; Accessible.name: text }
+                                        Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; height: parent.children[0].height; verticalAlignment: Text.AlignVCenter; text: modelData.channel; font: Theme.small; color: Theme.textMuted; Accessible.role: Accessible.StaticText; Accessible.name: text }
                                         FontMetrics { id: titleFont; font: Theme.bodyStrong }
                                     }
-                                    Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
+                                    Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted; Accessible.role: Accessible.StaticText; Accessible.name: text }
                                     Muted { visible: modelData.notes.length > 0; text: modelData.notes }
                                     Muted { text: modelData.used }
                                     Muted { text: modelData.lastUsed }
@@ -319,6 +340,9 @@ DashSidePanel {
                         visible: !model.bookingsLoaded && model.bookingsError.length === 0
                         width: parent.width
                         height: 80
+                        Accessible.ignored: false
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Kit.lang.text("common.loading")
                     }
                     DashedNote {
                         visible: model.bookingsLoaded && model.bookings.length === 0 && model.bookingsError.length === 0
@@ -356,8 +380,10 @@ DashSidePanel {
                                         text: modelData.starts
                                         textFormat: Text.PlainText
                                         font: Theme.bodyMedium; color: Theme.textPrimary
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                     }
-                                    Text { width: parent.width; elide: Text.ElideRight; text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
+                                    Text { width: parent.width; elide: Text.ElideRight; text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted; Accessible.role: Accessible.StaticText; Accessible.name: text }
                                 }
                                 BookingStatusPill {
                                     id: statusPill
@@ -472,12 +498,14 @@ DashSidePanel {
                                             text: "\u2066" + orderRow.modelData.ref + "\u2069"
                                             textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14
                                             color: Theme.textPrimary; elide: Text.ElideRight
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: orderRow.modelData.ref
                                         }
                                     }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.branch; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.status; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.totalWidth; horizontalAlignment: Text.AlignRight; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.dateWidth; horizontalAlignment: Text.AlignRight; text: orderRow.modelData.date; textFormat: Text.PlainText; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
+                                    Valued { what: Tr.lang.t("customers.branch"); anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.branch; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Valued { what: Tr.lang.t("common.status"); anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.status; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Valued { what: Tr.lang.t("common.total"); anchors.verticalCenter: parent.verticalCenter; width: recentOrders.totalWidth; horizontalAlignment: Text.AlignRight; text: Kit.lang.dashFigure(orderRow.modelData.total); font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
+                                    Valued { what: Tr.lang.t("common.date"); anchors.verticalCenter: parent.verticalCenter; width: recentOrders.dateWidth; horizontalAlignment: Text.AlignRight; text: orderRow.modelData.date; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
                                 }
                                 Column {
                                     id: orderBlock
@@ -505,8 +533,10 @@ DashSidePanel {
                                             text: "\u2066" + orderRow.modelData.ref + "\u2069"
                                             textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14
                                             color: Theme.textPrimary
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: orderRow.modelData.ref
                                         }
-                                        Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
+                                        Valued { what: Tr.lang.t("common.total"); anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(orderRow.modelData.total); font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
                                     }
                                     Muted { text: orderRow.modelData.branch + " \u00B7 " + orderRow.modelData.status }
                                     Muted { text: orderRow.modelData.date }

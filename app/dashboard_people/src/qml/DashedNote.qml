@@ -7,6 +7,8 @@ Item {
     id: note
     property string text
     implicitHeight: label.implicitHeight + 24
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     DashDashedFrame {
         anchors.fill: parent
         color: Theme.border

@@ -209,9 +209,11 @@ Column {
                     text: inspector.info.sittingNow || ""
                     font: Theme.bodyMedium
                     color: linked ? Theme.accent : Theme.textPrimary
+                    // Only where it opens a sheet: a name that opens nothing reads as its text.
                     DashPressable {
                         objectName: "floor-sitting-now-link"
                         anchors.fill: parent
+                        visible: sitting.linked
                         enabled: sitting.linked
                         semanticLabel: sitting.text
                         onClicked: inspector.openCustomer(inspector.info.sittingCustomerId)
@@ -280,6 +282,7 @@ Column {
                                 color: opens ? Theme.accent : Theme.textPrimary
                                 DashPressable {
                                     anchors.fill: parent
+                                    visible: sittingName.opens
                                     enabled: sittingName.opens
                                     semanticLabel: sittingName.text
                                     onClicked: inspector.openCustomer(modelData.customerId)

@@ -107,9 +107,12 @@ DashPageScaffold {
                 objectName: "floor-lock"
                 variant: floor.editing ? Kit.Primary : Kit.Outline
                 icon.name: floor.editing ? "lock-open" : "lock"
-                // A button that says what a press does next ("Edit", "Done
-                // editing"): as a check box its name changed with its state.
                 text: Tr.lang.t(floor.editing ? "floor.editing" : "floor.locked")
+                // Read as a toggle, on while the floor is open for editing,
+                // named for what it edits whatever its face says now.
+                semanticLabel: Tr.lang.t("floor.lockToggle")
+                announceChecked: true
+                checked: floor.editing
                 onClicked: floor.toggleEditing()
             }
         }

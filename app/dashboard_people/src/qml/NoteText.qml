@@ -8,4 +8,6 @@ Text {
     color: Theme.textPrimary
     wrapMode: Text.Wrap
     textFormat: Text.PlainText
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

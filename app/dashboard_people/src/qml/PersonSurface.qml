@@ -76,6 +76,8 @@ Item {
                 width: parent.width
                 phone: surface.phone
                 color: Theme.textMuted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Kit.lang.text("grid.fieldOf", { label: Tr.lang.t("customers.phone"), name: surface.phone })
             }
         }
     }

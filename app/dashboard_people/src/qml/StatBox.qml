@@ -15,6 +15,9 @@ Rectangle {
     color: Theme.transparent
     border.width: 1
     border.color: Theme.border
+    // Read as one: the figure's label, then the figure.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: Kit.lang.text("grid.fieldOf", { label: box.label, name: box.value })
     Column {
         id: column
         x: 12; y: 12

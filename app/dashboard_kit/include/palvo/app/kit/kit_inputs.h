@@ -94,6 +94,20 @@ QString plainText(const QString& text, bool multiLine);
 // the box says it did not keep.
 bool holdsControls(const QString& text, bool multiLine = false);
 
+// Text held to `max_chars` characters by a box whose owner saves it trimmed:
+// what is cut is the text without the blanks around it (QString::trimmed), so
+// a note of the most characters it may have, pasted with a space before it,
+// keeps every one of them. The blanks around give way first: the box never
+// holds more than `max_chars` characters. `cut` tells that characters of the
+// trimmed text itself were left out; blanks given way are not worth a word.
+// `dropped_front`: the UTF-16 units left out before the first one kept.
+struct TrimmedLimit {
+  QString text;
+  bool cut = false;
+  qsizetype dropped_front = 0;
+};
+TrimmedLimit limitTrimmed(const QString& text, qsizetype max_chars);
+
 // A phone as typed holds only what a phone number is written with: digits of
 // the three scripts, white space, "+", "-", "(", ")", ".", "/" and the marks
 // that keep it left to right. A letter makes it no phone whatever digits it
