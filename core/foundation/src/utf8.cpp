@@ -170,6 +170,29 @@ std::string_view cut_bytes(std::string_view s, size_t max_bytes) noexcept {
   return cut_by(s, max_bytes, bytes);
 }
 
+Decoded decode_first(std::string_view s) noexcept {
+  const Step step = next(s);
+  return {step.cp, step.bytes};
+}
+
+void append(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 std::string_view first_character(std::string_view s) noexcept {
   return s.empty() ? s : s.substr(0, character_end(s, 0));
 }

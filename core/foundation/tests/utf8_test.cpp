@@ -126,6 +126,23 @@ TEST(Utf8, CutsKeepWholeCharactersWithTheirMarks) {
   }
 }
 
+// A code point read and written back is the same bytes, whatever its
+// length; a byte that starts no character reads as U+FFFD, one byte long.
+TEST(Utf8, ACodePointReadsAndWritesBackTheSame) {
+  for (const std::string text : {"a", "\xC3\xA9", "\xD8\xA8", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+    const palvo::utf8::Decoded d = palvo::utf8::decode_first(text + "rest");
+    EXPECT_EQ(d.bytes, text.size()) << text;
+    std::string back;
+    palvo::utf8::append(back, d.cp);
+    EXPECT_EQ(back, text);
+  }
+  for (const std::string bad : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80"}) {
+    const palvo::utf8::Decoded d = palvo::utf8::decode_first(bad);
+    EXPECT_EQ(d.cp, char32_t{0xFFFD}) << bad;
+    EXPECT_EQ(d.bytes, 1u) << bad;
+  }
+}
+
 TEST(Utf8, FirstCharacterTakesItsMarksAlong) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},         {"Mona", "M"},      {"منى", "م"}, {"مُنى", "مُ"}, {"e\u0301tude", "e\u0301"},

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace palvo::utf8 {
@@ -43,5 +44,15 @@ std::string_view cut_utf16(std::string_view s, size_t max_units) noexcept;
 std::string_view cut_bytes(std::string_view s, size_t max_bytes) noexcept;
 // The first character of `s` with the marks written on it ("" for "").
 std::string_view first_character(std::string_view s) noexcept;
+
+// The code point `s` (not empty) starts with, and how many bytes it takes;
+// U+FFFD and 1 for a byte that starts no well-formed sequence.
+struct Decoded {
+  char32_t cp;
+  size_t bytes;
+};
+Decoded decode_first(std::string_view s) noexcept;
+// Appends `cp` (a scalar value: not a surrogate, at most U+10FFFF) as UTF-8.
+void append(std::string& out, char32_t cp);
 
 }  // namespace palvo::utf8

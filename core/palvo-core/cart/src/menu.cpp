@@ -219,43 +219,14 @@ constexpr LongUpper kLongUpper[] = {
     {0xFB17, "\xd5\x84\xd4\xbd"},
 };
 
-// The first code point of `s` and its length in bytes; a byte that starts no
-// well-formed sequence stands for itself (length 1), so nothing is lost.
-std::pair<char32_t, size_t> first_code_point(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  const size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || n > s.size() || !utf8::is_valid(s.substr(0, n))) return {b0, 0};
-  if (n == 1) return {b0, 1};
-  char32_t cp = b0 & (0x7F >> n);
-  for (size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  return {cp, n};
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // `s` with its first character upper-cased by Unicode's rules ("élan" is
 // "Élan", "ßtraße" is "SStraße"); a script without case, and bytes that are
 // not UTF-8, stay as they are.
 std::string upper_first(std::string_view s) {
   if (s.empty()) return {};
-  const auto [cp, n] = first_code_point(s);
-  if (n == 0) return std::string(s);
+  const auto [cp, n] = utf8::decode_first(s);
+  // A byte that starts no character is kept as it is.
+  if (cp == 0xFFFD && !s.starts_with("\xEF\xBF\xBD")) return std::string(s);
   std::string out;
   const auto* long_upper =
       std::lower_bound(std::begin(kLongUpper), std::end(kLongUpper), cp,
@@ -263,7 +234,7 @@ std::string upper_first(std::string_view s) {
   if (long_upper != std::end(kLongUpper) && long_upper->cp == cp) {
     out = long_upper->upper;
   } else if (cp < 0x80) {
-    append_utf8(out, (cp >= 'a' && cp <= 'z') ? cp - 'a' + 'A' : cp);
+    out += static_cast<char>((cp >= 'a' && cp <= 'z') ? cp - 'a' + 'A' : cp);
   } else {
     // Case is a property of the character, the same in every UTF-8 locale:
     // C.UTF-8 is always there and never follows the person's own settings.
@@ -271,7 +242,7 @@ std::string upper_first(std::string_view s) {
     const char32_t up = utf8_ctype == static_cast<locale_t>(nullptr)
                             ? cp
                             : static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), utf8_ctype));
-    append_utf8(out, up);
+    utf8::append(out, up);
   }
   out.append(s.substr(n));
   return out;
