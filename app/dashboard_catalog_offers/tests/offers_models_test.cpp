@@ -285,22 +285,30 @@ TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
   EXPECT_EQ(edit->name(), "Student Discount");
   EXPECT_EQ(edit->nameAr(), "خصم الطلاب");
   EXPECT_EQ(edit->value(), "15");
-  // What cannot be the value is said at the field and nothing is sent.
+  // What cannot be the value is said at the field and nothing is sent: what
+  // is no number in the words of every number box, a number out of range in
+  // the discount's own, which say which end it passed.
   const struct {
+    const char* kind;
     const char* typed;
     const char* words;
-  } refused[] = {{"150", "Between 0 and 100"},
-                 {"4a2", "\"4a2\" isn't a number"},
-                 {"-3", "Between 0 and 100"},
-                 {"1e3", "\"1e3\" isn't a number"},
-                 {"1,500", "Which number is \"1,500\"? Write thousands without a comma (1234) and decimals with a point (1.5)"}};
+  } refused[] = {{"percentage", "150", "A percentage can't be above 100"},
+                 {"percentage", "-3", "Enter a number of 0 or more"},
+                 {"percentage", "12.25", "Use steps of 0.5"},
+                 {"fixed", "-1", "Enter a number of 0 or more"},
+                 {"fixed", "20000000", "The amount is too large"},
+                 {"percentage", "4a2", "\"4a2\" isn't a number"},
+                 {"fixed", "1e3", "\"1e3\" isn't a number"},
+                 {"percentage", "1,500", "Which number is \"1,500\"? Write thousands without a comma (1234) and decimals with a point (1.5)"}};
   for (const auto& r : refused) {
+    edit->setDtype(r.kind);
     edit->setValue(r.typed);
     edit->save();
-    EXPECT_EQ(edit->valueError(), r.words) << r.typed;
+    EXPECT_EQ(edit->valueError().toStdString(), r.words) << r.kind << " " << r.typed;
     w.settle();
     EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.15) << r.typed;
   }
+  edit->setDtype("percentage");
   edit->setValue("12.5");
   edit->save();
   w.settle();
