@@ -1563,6 +1563,56 @@ TEST(StockPage, ReplenishDialogAtAWarehouse) {
   }
 }
 
+// A request seen from both its branches offers all four of its steps in one
+// row at the end of the footer, withdrawing first and accepting last, in the
+// order a reader and the keyboard meet them as well as the order they stand.
+TEST(StockPage, ARequestsStepsStandInOneRowEndingOnAccept) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w({"inventory.read", "inventory.transfers.read", "inventory.transfers.create",
+                    "inventory.transfers.edit", "inventory.transfers.delete"});
+      w.c->notifier(localeProvider).set(lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryTransfersPage", 1440, 900));
+      scope_to(view, mock::SeedIds::maadi());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QObject* drawer = view.root->findChild<QObject*>("transfer-drawer");
+      ASSERT_TRUE(drawer);
+      QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("transfer:t6"))));
+      view.pump(10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfer-drawer-requested-" + tag + ".png"));
+      QQuickItem* layer = view.harness.window()->contentItem();
+      std::vector<QRectF> at;
+      for (const char* name : {"transfer-step-cancel", "transfer-step-decline", "transfer-step-edit", "transfer-step-accept"}) {
+        QQuickItem* step = palvo::testing::find_item(layer, name);
+        ASSERT_TRUE(step && step->isVisible()) << name << " " << tag.toStdString();
+        at.push_back(step->mapRectToScene(QRectF(0, 0, step->width(), step->height())));
+      }
+      const bool rtl = std::string_view(lang) == "ar";
+      for (size_t i = 1; i < at.size(); ++i) {
+        EXPECT_EQ(at[i].top(), at[0].top()) << "step " << i << " stands on another row, " << tag.toStdString();
+        EXPECT_TRUE(rtl ? at[i].right() <= at[i - 1].left() : at[i].left() >= at[i - 1].right())
+            << "step " << i << " stands before the one it follows, " << tag.toStdString();
+      }
+      // The line ends at the panel's inner edge: the right in English, the left in Arabic.
+      EXPECT_NEAR(rtl ? at.back().left() : at.back().right(), rtl ? 24 : 1440 - 24, 0.5) << tag.toStdString();
+      // Tab meets them as they stand.
+      QQuickItem* cancel = palvo::testing::find_item(layer, "transfer-step-cancel");
+      view.harness.window()->requestActivate();
+      cancel->forceActiveFocus(Qt::TabFocusReason);
+      QStringList met;
+      for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(view.harness.window(), Qt::Key_Tab);
+        view.pump();
+        QQuickItem* focus = view.harness.window()->activeFocusItem();
+        met << (focus ? focus->objectName() : QString());
+      }
+      EXPECT_EQ(met.join(", ").toStdString(), "transfer-step-decline, transfer-step-edit, transfer-step-accept") << tag.toStdString();
+    }
+  }
+}
+
 TEST(StockPage, TheDrawerFollowsALanguageSwitch) {
   StockWorld w({"inventory.read", "inventory.transfers.read", "inventory.transfers.create",
                 "inventory.transfers.edit", "inventory.transfers.delete"});
