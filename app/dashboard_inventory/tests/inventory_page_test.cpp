@@ -668,6 +668,85 @@ TEST(StockPage, NewIngredientDialogWithBranchLevels) {
   }
 }
 
+// What a box of the receive dialog cannot take is said under that box, in
+// whole words, and by the box to a screen reader: a quantity below zero under
+// the quantity, an unreadable invoice total under the total, in the table and
+// on a phone's cards, in both languages and themes.
+TEST(StockPage, ReceiveErrorsStandWholeUnderTheirBoxes) {
+  const struct {
+    int width;
+    bool dark;
+    const char* lang;
+  } shown[] = {{1440, false, "en"}, {1440, true, "en"}, {1440, false, "ar"}, {1440, true, "ar"}, {420, false, "en"},
+               {420, true, "ar"}};
+  for (const auto& at : shown) {
+    const std::string tag = std::to_string(at.width) + "-" + (at.dark ? "dark" : "light") + "-" + at.lang;
+    SCOPED_TRACE(tag);
+    StockWorld w;
+    w.c->notifier(localeProvider).set(at.lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryPurchasingPage", at.width, 900));
+    scope_to(view, mock::SeedIds::zamalek());
+    view.theme()->setMode(at.dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+    QObject* receive = view.root->findChild<QObject*>("inventoryReceiveDialog");
+    ASSERT_TRUE(receive);
+    QMetaObject::invokeMethod(receive, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("purchase-order:po-1042"))),
+                              Q_ARG(QVariant, false));
+    view.pump(10);
+    auto* form = receive->findChild<ReceiveOrderModel*>();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->lines().size(), 2);
+    const QString first = form->lines().at(0).toMap().value("id").toString();
+    const QString second = form->lines().at(1).toMap().value("id").toString();
+    form->setTotal(first, "12x");
+    form->setQuantity(second, "-2");
+    view.pump(10);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QString::fromStdString("/receive-errors-" + tag + ".png")));
+    const bool arabic = std::string_view(at.lang) == "ar";
+    const struct {
+      QString box, error, words;
+    } said[] = {{"receive-total-" + first, "receive-total-error-" + first,
+                 arabic ? QString::fromUtf8("إجمالي الفاتورة ليس رقمًا") : QStringLiteral("The invoice total is not a number")},
+                {"receive-qty-" + second, "receive-qty-error-" + second,
+                 arabic ? QString::fromUtf8("لا تقل عن صفر") : QStringLiteral("Must be 0 or more")}};
+    QQuickItem* layer = view.harness.window()->contentItem();
+    for (const auto& e : said) {
+      QQuickItem* box = palvo::testing::find_item(layer, e.box);
+      QQuickItem* line = palvo::testing::find_item(layer, e.error);
+      ASSERT_TRUE(box && line) << e.error.toStdString();
+      ASSERT_TRUE(line->isVisible()) << e.error.toStdString();
+      EXPECT_EQ(line->property("text").toString().toStdString(), e.words.toStdString());
+      EXPECT_FALSE(line->property("truncated").toBool()) << e.error.toStdString() << " is cut";
+      const QRectF b = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      const QRectF l = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+      EXPECT_GE(l.top(), b.bottom()) << e.error.toStdString() << " stands beside its box, not under it";
+      EXPECT_GE(l.left(), b.left() - 0.5) << e.error.toStdString();
+      EXPECT_LE(l.right(), b.right() + 0.5) << e.error.toStdString();
+      // Every word drawn within its box's width.
+      EXPECT_LE(line->property("contentWidth").toReal(), line->width() + 0.5) << e.error.toStdString();
+      auto* input = box->property("input").value<QQuickItem*>();
+      ASSERT_TRUE(input);
+      auto* edit = input->property("input").value<QQuickItem*>();
+      ASSERT_TRUE(edit);
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(edit);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->text(QAccessible::Description).toStdString(), e.words.toStdString()) << e.box.toStdString();
+    }
+    // A name is no box: it says nothing of either error.
+    QQuickItem* firstLine = palvo::testing::find_item(layer, "receive-line-" + first);
+    ASSERT_TRUE(firstLine);
+    std::function<void(QQuickItem*)> none = [&](QQuickItem* item) {
+      if (item->isVisible() && item->objectName().isEmpty() && item->property("text").toString() == said[0].words &&
+          !item->property("kitFieldError").toBool())
+        ADD_FAILURE() << "the total's error stands elsewhere in its line too";
+      for (QQuickItem* child : item->childItems()) none(child);
+    };
+    none(firstLine);
+    QMetaObject::invokeMethod(receive, "close");
+    view.pump(4);
+  }
+}
+
 // On a phone-sized window the receive dialog shows its lines as cards.
 TEST(StockPage, ReceiveDialogCardsOnAPhone) {
   StockWorld w;
