@@ -1561,6 +1561,56 @@ TEST(ComboEditorPage, AFocusedFieldIsNeverUnderTheSaveBar) {
   }
 }
 
+// Nothing of the page stands under the floating save bar while the page
+// is still: the bar covers no field at 1440 × 900 (the page's own part of it,
+// under the header and beside the sidebar, as at 1184 × 836), in both
+// languages and themes, with the page at its top and at its foot.
+TEST(ComboEditorPage, TheSaveBarCoversNoFieldOfAStillPage) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      SCOPED_TRACE(tag.toStdString());
+      OffersWorld w(mock::Persona::owner, lang);
+      OffersView view(w);
+      ASSERT_TRUE(view.load_page("ComboEditorPage { anchors.fill: parent; comboId: \"new\" }", 1184, 836));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.theme()->setReducedMotion(true);
+      view.pump(10);
+      QQuickItem* bar = view.find("comboSaveBar");
+      ASSERT_TRUE(bar && bar->isVisible());
+      QQuickItem* frame = view.find("comboEditorFrame");
+      ASSERT_TRUE(frame);
+      const QRectF covered = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+      const QRectF shown = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+      const qreal foot = std::max<qreal>(0, frame->property("contentHeight").toReal() - frame->height());
+      for (const qreal y : {qreal(0), foot / 2, foot}) {
+        frame->setProperty("contentY", y);
+        view.pump(4);
+        // What the keyboard can reach, as much of it as the page shows.
+        QStringList under;
+        const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+          if (!item->isVisible()) return;
+          if (item->activeFocusOnTab()) {
+            const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) & shown;
+            if (!at.isEmpty() && at.intersects(covered))
+            {
+              QQuickItem* named = item;
+              while (named->parentItem() && (named->objectName().isEmpty() || named->objectName().startsWith("text")))
+                named = named->parentItem();
+              under << named->objectName();
+            }
+          }
+          for (QQuickItem* child : item->childItems()) look(child);
+        };
+        look(frame->property("contentItem").value<QQuickItem*>());
+        EXPECT_TRUE(under.isEmpty()) << "at " << y << " of " << foot << " the bar covers " << under.join(", ").toStdString();
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-still-" + tag + "-" +
+                                          QString::number(int(y)) + ".png"));
+      }
+    }
+  }
+}
+
 TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   OffersWorld w;
   OffersView view(w);
