@@ -1764,6 +1764,52 @@ TEST(MenuPricingPage, TheKeyboardGoesFromAnItemsHeadIntoItsPrices) {
   }
 }
 
+// Tab crosses the whole matrix and leaves it after its last stop; Shift+Tab
+// crosses it back through the same stops in the reverse order and leaves it
+// before its first, in either language, whether the platform gives it as the
+// back-tab key or as Tab with Shift held.
+TEST(MenuPricingPage, ShiftTabLeavesTheMatrixAsTabDoes) {
+  for (const auto& [lang, backtab_key] : {std::pair{"en", true}, std::pair{"ar", false}}) {
+    const bool backtab = backtab_key;
+    SCOPED_TRACE(std::string(lang) + (backtab ? ", back-tab key" : ", Tab with Shift"));
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    PricingPageModel* pricing = latte_prices(view);
+    ASSERT_TRUE(pricing);
+    QQuickItem* matrix = view.find("pricingMatrix");
+    ASSERT_TRUE(matrix);
+    QQuickWindow* window = view.harness.window();
+    const auto inside = [&](QQuickItem* item) { return item && (item == matrix || matrix->isAncestorOf(item)); };
+    const auto walk = [&](QQuickItem* from, bool forward) {
+      std::vector<QQuickItem*> met{from};
+      from->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      view.pump(2);
+      for (int i = 0; i < 200 && inside(window->activeFocusItem()); ++i) {
+        if (forward) QTest::keyClick(window, Qt::Key_Tab);
+        else QTest::keyClick(window, backtab ? Qt::Key_Backtab : Qt::Key_Tab, Qt::ShiftModifier);
+        view.pump(2);
+        if (inside(window->activeFocusItem())) met.push_back(window->activeFocusItem());
+      }
+      return met;
+    };
+    const QString first = pricing->rows().at(0).toMap().value("id").toString();
+    QQuickItem* head = view.find("pricing-head-" + first);
+    ASSERT_TRUE(head);
+    const std::vector<QQuickItem*> ahead = walk(head, true);
+    EXPECT_FALSE(inside(window->activeFocusItem())) << "Tab leaves the matrix after its last stop";
+    ASSERT_GT(ahead.size(), 12u);
+    const std::vector<QQuickItem*> back = walk(ahead.back(), false);
+    EXPECT_FALSE(inside(window->activeFocusItem())) << "Shift+Tab leaves the matrix before its first stop, after "
+                                                   << back.size() << " of " << ahead.size() << " stops";
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), ahead.rbegin(), ahead.rend()))
+        << "Shift+Tab meets " << back.size() << " stops, Tab " << ahead.size();
+    // Where it left to stands before the matrix: Tab from there is back at its first stop.
+    QTest::keyClick(window, Qt::Key_Tab);
+    view.pump(2);
+    EXPECT_EQ(window->activeFocusItem(), ahead.front()) << "Shift+Tab left the matrix on its far side";
+  }
+}
+
 // A stored price of the cell's own offers the clear button. Its glyph stays
 // small, but a finger anywhere in the 44 square around it clears; the price
 // box beside it still takes a tap at its very end (both reading directions).

@@ -310,10 +310,12 @@ DashFieldShell {
             // A box holds no tab, one line or several: Tab and Shift+Tab go to
             // the next and the previous field, as everywhere else on the page
             // (a box that took them would keep the keyboard in it for good).
+            // (Tab with Shift held, as some platforms give Shift+Tab, goes back.)
             Keys.onTabPressed: (event) => {
-                if (box.passesTab) { box.tabbed(true); return }
-                const next = field.nextItemInFocusChain(true)
-                if (next && next !== field) next.forceActiveFocus(Qt.TabFocusReason)
+                const forward = !(event.modifiers & Qt.ShiftModifier)
+                if (box.passesTab) { box.tabbed(forward); return }
+                const next = field.nextItemInFocusChain(forward)
+                if (next && next !== field) next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
             }
             Keys.onBacktabPressed: (event) => {
                 if (box.passesTab) { box.tabbed(false); return }

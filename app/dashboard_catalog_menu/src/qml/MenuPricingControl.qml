@@ -161,7 +161,8 @@ Column {
                            : Tr.lang.t(control.hidden ? "menu.pricing.hidden" : "menu.pricing.available")
             holdHint: Tr.lang.t(control.hidden ? "menu.pricing.markAvailable" : "menu.pricing.markHidden")
             onActivated: control.availabilityToggled(control.hidden)
-            Keys.onTabPressed: (event) => { if (control.ownKeys) control.tabbed(eye, true); else event.accepted = false }
+            // Tab with Shift held goes back, as the back-tab key does.
+            Keys.onTabPressed: (event) => { if (control.ownKeys) control.tabbed(eye, !(event.modifiers & Qt.ShiftModifier)); else event.accepted = false }
             Keys.onBacktabPressed: (event) => { if (control.ownKeys) control.tabbed(eye, false); else event.accepted = false }
             Keys.onPressed: (event) => control.arrow(event, true)
             contentItem: Item {

@@ -275,7 +275,8 @@ MenuUnsavedBarHost {
                                     dirty: first.row.dirty === true
                                     onActivated: pricing.toggle(first.row.id)
                                     onIntent: pricing.warmStudio(first.row.id)
-                                    Keys.onTabPressed: host.tabFrom(pinnedHead, true)
+                                    // Tab with Shift held goes back, as the back-tab key does.
+                                    Keys.onTabPressed: (event) => host.tabFrom(pinnedHead, !(event.modifiers & Qt.ShiftModifier))
                                     Keys.onBacktabPressed: host.tabFrom(pinnedHead, false)
                                 }
                                 Row {
