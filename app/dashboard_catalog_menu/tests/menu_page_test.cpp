@@ -1764,6 +1764,38 @@ TEST(MenuPricingPage, TheKeyboardGoesFromAnItemsHeadIntoItsPrices) {
   }
 }
 
+// The page's views, its menu items and its add-ons, are a tabs bar named
+// with the page: read as tabs, the one shown selected, not as radio buttons.
+TEST(MenuPricingPage, ItsViewsReadAsTabs) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    PricingPageModel* pricing = latte_prices(view);
+    ASSERT_TRUE(pricing);
+    QQuickItem* bar = view.find("pricingTabs");
+    ASSERT_TRUE(bar && bar->isVisible());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList) << "role " << list->role();
+    EXPECT_FALSE(list->text(QAccessible::Name).isEmpty());
+    std::vector<std::pair<QString, bool>> tabs;
+    const std::function<void(QAccessibleInterface*)> look = [&](QAccessibleInterface* a) {
+      for (int i = 0; i < a->childCount(); ++i) {
+        QAccessibleInterface* child = a->child(i);
+        if (!child) continue;
+        EXPECT_NE(child->role(), QAccessible::RadioButton) << child->text(QAccessible::Name).toStdString();
+        if (child->role() == QAccessible::PageTab) tabs.emplace_back(child->text(QAccessible::Name), child->state().selected);
+        look(child);
+      }
+    };
+    look(list);
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_TRUE(tabs[0].second) << "the menu items are shown";
+    EXPECT_FALSE(tabs[1].second);
+  }
+}
+
 // Tab crosses the whole matrix and leaves it after its last stop; Shift+Tab
 // crosses it back through the same stops in the reverse order and leaves it
 // before its first, in either language, whether the platform gives it as the

@@ -122,6 +122,9 @@ MenuUnsavedBarHost {
                     DashSegmentedControl {
                         id: tabSwitch
                         objectName: "pricingTabs"
+                        // The page's two views: a tabs bar, read as its tabs.
+                        readsAsTabs: true
+                        semanticLabel: Tr.lang.t("menu.pricing.title")
                         options: [
                             { value: "items", label: Tr.lang.t("menu.pricing.menuItems") },
                             { value: "addons", label: Tr.lang.t("menu.pricing.addonItems") }
