@@ -1764,6 +1764,52 @@ TEST(MenuPricingPage, TheKeyboardGoesFromAnItemsHeadIntoItsPrices) {
   }
 }
 
+// A box without a price of its own shows the price it inherits, and where
+// from, in grey: a reader hears both after the box's name, and once a price is
+// typed, that it is the cell's own.
+TEST(MenuPricingPage, ABoxSaysThePriceItInherits) {
+  const struct {
+    const char* lang;
+    QString catalogue, branch, own;
+  } langs[] = {{"en", "Catalogue price", "Branch price", "Own price"},
+               {"ar", QString::fromUtf8("سعر الكتالوج"), QString::fromUtf8("سعر الفرع"), QString::fromUtf8("سعر خاص")}};
+  for (const auto& l : langs) {
+    SCOPED_TRACE(l.lang);
+    MenuWorld w(mock::Persona::owner, l.lang);
+    MenuView view(w);
+    PricingPageModel* pricing = latte_prices(view);
+    ASSERT_TRUE(pricing);
+    // The first size's cells: the branch column, and a channel column under it.
+    QVariantList cells;
+    for (const auto& r : pricing->rows())
+      if (r.toMap().value("kind") == "size" && cells.isEmpty()) cells = r.toMap().value("cells").toList();
+    ASSERT_EQ(cells.size(), 5);
+    int heard = 0;
+    for (const auto& c : cells) {
+      const QVariantMap cell = c.toMap();
+      if (cell.value("explicit").toBool()) continue;
+      QQuickItem* box = view.find("price-" + cell.value("key").toString());
+      ASSERT_TRUE(box);
+      auto* field = box->findChild<QQuickItem*>("textField");
+      ASSERT_TRUE(field);
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+      ASSERT_TRUE(read);
+      const QString placeholder = cell.value("placeholder").toString();
+      ASSERT_FALSE(placeholder.isEmpty());
+      const QString from = cell.value("fromBranch").toBool() ? l.branch : l.catalogue;
+      EXPECT_EQ(read->text(QAccessible::Description).toStdString(), (from + ": " + placeholder).toStdString());
+      ++heard;
+    }
+    ASSERT_GT(heard, 0) << "every cell of the first size has a price of its own";
+    // A price typed is the cell's own.
+    const QString key = cells.at(1).toMap().value("key").toString();
+    pricing->setPrice(key, "31");
+    view.pump(2);
+    auto* field = view.find("price-" + key)->findChild<QQuickItem*>("textField");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).toStdString(), l.own.toStdString());
+  }
+}
+
 // The page's views, its menu items and its add-ons, are a tabs bar named
 // with the page: read as tabs, the one shown selected, not as radio buttons.
 TEST(MenuPricingPage, ItsViewsReadAsTabs) {

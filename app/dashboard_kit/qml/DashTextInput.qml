@@ -13,6 +13,9 @@ DashFieldShell {
     property string value
     property string placeholder
     property string semanticLabel: placeholder
+    // What a reader hears after the box's name, while the box refuses
+    // nothing: what an empty box stands for (an inherited value), say.
+    property string semanticDescription
     property string leadingIcon
     property Component leadingItem: null
     property Component trailingItem: null
@@ -221,7 +224,7 @@ DashFieldShell {
             Accessible.role: Accessible.EditableText
             Accessible.name: box.semanticLabel
             // What the box refuses is said where the reader is: on the field.
-            Accessible.description: box.refusal.length > 0 ? box.refusal : box.refused ? Kit.lang.text("inputs.notAccepted") : ""
+            Accessible.description: box.refusal.length > 0 ? box.refusal : box.refused ? Kit.lang.text("inputs.notAccepted") : box.semanticDescription
             width: parent.width
             text: box.value
             readOnly: !box.enabled

@@ -54,6 +54,9 @@ Column {
         width: control.width
         value: control.cell.price || ""
         placeholder: control.cell.placeholder || ""
+        // The inherited price and where it comes from, drawn as the
+        // placeholder and the line under the box, are said with the box.
+        semanticDescription: control.cell.described || ""
         // Every cell of the matrix is a price: named with the row and the column it prices.
         semanticLabel: control.cell.spoken ? Tr.lang.t("menu.pricing.cellAria", "", { what: control.cell.spoken, currency: control.currency })
                                            : Tr.lang.t("menu.pricing.priceAria", "", { currency: control.currency })
