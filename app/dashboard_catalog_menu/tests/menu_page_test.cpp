@@ -696,6 +696,40 @@ TEST(MenuPage, TheItemDialogPriceShowsWhatItSavesOnceLeft) {
   EXPECT_EQ(mock::int_of(*made, "base_price"), 457);
 }
 
+// A refused category is said by the category's choice and by nothing beside
+// it: the button that makes a new category carries its own name alone.
+TEST(MenuPage, TheCategorysErrorIsItsChoicesAlone) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    const NewItemDialog dialog_of = new_item_dialog(view);
+    ASSERT_TRUE(dialog_of.form);
+    QMetaObject::invokeMethod(dialog_of.form, "save");
+    view.pump(4);
+    const QString error = dialog_of.form->categoryError();
+    ASSERT_FALSE(error.isEmpty()) << "a new item without a category is refused";
+    QQuickItem* layer = dialog_of.window->contentItem();
+    QQuickItem* add = palvo::testing::find_item(layer, "itemNewCategory");
+    QQuickItem* choice = palvo::testing::find_item(layer, "itemCategory");
+    ASSERT_TRUE(add && add->isVisible() && choice);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(add);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(QAccessible::Description).toStdString(), "") << "the new category button";
+    // The choice itself says it.
+    QString said;
+    const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+      if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item); a && item->isVisible() &&
+                                                                                 a->role() == QAccessible::ComboBox)
+        said = a->text(QAccessible::Description);
+      for (QQuickItem* child : item->childItems()) look(child);
+    };
+    look(choice);
+    EXPECT_FALSE(said.isEmpty()) << "the category's choice says its error";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/item-dialog-category-refused-" + lang + ".png"));
+  }
+}
+
 // Rows pasted from a spreadsheet: the paste button opens the dialog, only the
 // valid rows are created, and the dialog closes once they are.
 TEST(MenuPage, PastedRowsCreateTheirItems) {
