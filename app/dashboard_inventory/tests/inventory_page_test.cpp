@@ -668,6 +668,65 @@ TEST(StockPage, NewIngredientDialogWithBranchLevels) {
   }
 }
 
+// A filter is named with what it filters and says what is chosen once
+// ("Status: All statuses"); a count's scope reads in words ("Full count, 9 of
+// 25 counted"), not as its drawn mark and figures.
+TEST(StockPage, AFilterAndAScopeReadInWords) {
+  const struct {
+    const char* lang;
+    QString status, all, counted, scopes[3];
+  } langs[] = {{"en", "Status", "All statuses", " counted", {"Full count", "One category", "Chosen items"}},
+               {"ar", QString::fromUtf8("الحالة"), QString::fromUtf8("كل الحالات"), QString::fromUtf8(" مجرود"),
+                {QString::fromUtf8("جرد كامل"), QString::fromUtf8("فئة واحدة"), QString::fromUtf8("أصناف مختارة")}}};
+  for (const auto& l : langs) {
+    SCOPED_TRACE(l.lang);
+    StockWorld w;
+    w.c->notifier(localeProvider).set(l.lang);
+    {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryPurchasingPage"));
+      scope_to(view, mock::SeedIds::zamalek());
+      QQuickItem* filter = view.find("po-status-filter");
+      ASSERT_TRUE(filter && filter->isVisible());
+      QStringList names;
+      const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        if (item->isVisible())
+          if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item); a && a->role() == QAccessible::ComboBox)
+            names << a->text(QAccessible::Name);
+        for (QQuickItem* child : item->childItems()) look(child);
+      };
+      look(filter);
+      ASSERT_EQ(names.size(), 1) << names.join(" | ").toStdString();
+      EXPECT_EQ(names[0].toStdString(), (l.status + ": " + l.all).toStdString());
+    }
+    {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryCountsPage"));
+      scope_to(view, mock::SeedIds::zamalek());
+      QQuickItem* table = view.find("counts-table");
+      ASSERT_TRUE(table && table->isVisible());
+      QStringList scopes;
+      const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        if (item->isVisible() && item->inherits("palvo::kit::DashTableCellItem"))
+          if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item)) {
+            const QString name = a->text(QAccessible::Name);
+            for (const QString& scope : l.scopes)
+              if (name.startsWith(scope) || name.contains(QChar(0x00B7))) scopes << name;
+          }
+        for (QQuickItem* child : item->childItems()) look(child);
+      };
+      look(table);
+      ASSERT_FALSE(scopes.isEmpty()) << "no scope cell reads as words";
+      for (const QString& name : scopes) {
+        EXPECT_FALSE(name.contains(QChar(0x00B7))) << name.toStdString();
+        EXPECT_FALSE(name.contains('/')) << name.toStdString();
+      }
+      EXPECT_TRUE(std::any_of(scopes.begin(), scopes.end(), [&](const QString& n) { return n.endsWith(l.counted); }))
+          << scopes.join(" | ").toStdString();
+    }
+  }
+}
+
 // What a box of the receive dialog cannot take is said under that box, in
 // whole words, and by the box to a screen reader: a quantity below zero under
 // the quantity, an unreadable invoice total under the total, in the table and

@@ -200,6 +200,8 @@ Item {
             readonly property var record: parent && parent.record ? parent.record : ({})
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
+            // Read as words, not as the drawn mark and figures.
+            Accessible.name: record.scopeSpoken || ""
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
