@@ -668,6 +668,83 @@ TEST(StockPage, NewIngredientDialogWithBranchLevels) {
   }
 }
 
+// Words without the marks that keep a figure's direction, which a reader
+// does not speak.
+QString plain_words(QString words) {
+  for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069', u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E'})
+    words.remove(QChar(mark));
+  return words;
+}
+
+// The words of the window as a reader walks them, from the window down.
+QStringList spoken_words(QQuickWindow* window) {
+  QStringList out;
+  const std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* a, int depth) {
+    if (!a || depth > 80) return;
+    if (!a->state().invisible) {
+      const QString name = plain_words(a->text(QAccessible::Name));
+      if (!name.isEmpty()) out << name;
+      const QString description = plain_words(a->text(QAccessible::Description));
+      if (!description.isEmpty()) out << description;
+    }
+    for (int i = 0; i < a->childCount(); ++i) walk(a->child(i), depth + 1);
+  };
+  walk(QAccessible::queryAccessibleInterface(window), 0);
+  return out;
+}
+
+// What the transfer dialog says of a line (what the source has on hand, that
+// an ingredient is listed twice) and the counts page's call to choose a
+// branch are on the reader's tree, with the words shown.
+TEST(StockPage, TheTransferDialogsNotesAndTheCountsCallAreRead) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    StockWorld w({"inventory.read", "inventory.items.create", "inventory.transfers.read", "inventory.transfers.create",
+                  "inventory.counts.read", "inventory.counts.create"});
+    w.c->notifier(localeProvider).set(lang);
+    {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryTransfersPage"));
+      scope_to(view, mock::SeedIds::maadi());
+      QObject* create = view.root->findChild<QObject*>("transfer-dialog");
+      ASSERT_TRUE(create);
+      auto* draft = create->findChild<TransferDialogModel*>();
+      ASSERT_TRUE(draft);
+      QMetaObject::invokeMethod(create, "start", Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::maadi())),
+                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())),
+                                Q_ARG(QVariant, QVariantList()));
+      view.pump(10);
+      const QString blend = QString::fromStdString(mock::InvIds::ingredient("house-blend"));
+      draft->setLine(0, "ingredient", blend);
+      draft->setLine(0, "quantity", "1");
+      draft->addLine();
+      draft->setLine(1, "ingredient", blend);
+      view.pump(10);
+      QQuickItem* layer = view.harness.window()->contentItem();
+      QQuickItem* onHand = palvo::testing::find_item(layer, "transfer-on-hand-0");
+      QQuickItem* twice = palvo::testing::find_item(layer, "transfer-duplicate");
+      ASSERT_TRUE(onHand && twice);
+      ASSERT_TRUE(twice->isVisible()) << "the ingredient is listed twice";
+      const QString held = onHand->property("text").toString();
+      ASSERT_FALSE(held.isEmpty());
+      const QStringList said = spoken_words(view.harness.window());
+      for (const QString& words : {held, twice->property("text").toString()})
+        EXPECT_TRUE(said.contains(plain_words(words))) << words.toStdString() << " is not on the reader's tree";
+      QMetaObject::invokeMethod(create, "close");
+      view.pump(4);
+    }
+    {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryCountsPage"));
+      scope_to(view, "");
+      QQuickItem* call = view.find("countsPickBranch");
+      ASSERT_TRUE(call && call->isVisible());
+      EXPECT_TRUE(spoken_words(view.harness.window()).contains(call->property("text").toString()))
+          << call->property("text").toString().toStdString() << " is not on the reader's tree";
+    }
+  }
+}
+
 // A filter is named with what it filters and says what is chosen once
 // ("Status: All statuses"); a count's scope reads in words ("Full count, 9 of
 // 25 counted"), not as its drawn mark and figures.

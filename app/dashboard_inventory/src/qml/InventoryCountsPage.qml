@@ -69,6 +69,8 @@ Item {
                 color: Theme.textMuted
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             // A branch that has never finished a count: texts beside the button
