@@ -8,6 +8,10 @@
 #include "palvo/app/services/brand.h"
 #include "palvo/testing/app/kept_files.h"
 #include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/wait.h"
+#include "palvo/app/bridge/adapters.h"
+#include "palvo/app/bridge/bridge.h"
+#include "palvo/app/export/gateways.h"
 
 #include <gtest/gtest.h>
 
@@ -69,20 +73,64 @@ TEST(MenuExport, SheetsHoldNamesCategoriesAndTypes) {
   const auto words = [](const std::string& key, const std::string& fallback) {
     return key == "menu.addonTypes.milk_type" ? std::string("الحليب") : fallback;
   };
-  const ExcelConfig c = menu_workbook({item}, {}, {addon, cup}, words, "ar");
+  auto second = item;
+  second.name = "Mocha";
+  second.name_translations = Json::object();
+  second.base_price = 3050;
+  second.is_active = true;
+  cup.default_price = 1525;
+  const api::Category kept = api::Category::from_json(
+      json::parse(R"({"created_at":"2026-01-01","display_order":0,"id":"c1","is_active":true,"name":"Hot",)"
+                  R"("name_translations":{},"org_id":"o1","updated_at":"2026-01-01"})")
+          .value());
+  const ExcelConfig c = menu_workbook({item, second}, {kept}, {addon, cup}, words, "ar");
   EXPECT_EQ(c.file_base_name, "Palvo-Menu");
   ASSERT_EQ(c.sheets.size(), 3u);
   EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][0]), "لاتيه");
   EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][1]), "\xE2\x80\x94");  // its category is not loaded
   EXPECT_EQ(std::get<int64_t>(c.sheets[0].raw_rows[0][2]), 4500);
   EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][3]), "Inactive");
-  // Prices added up mean nothing: no sheet has a totals row, no column a sum.
-  for (const auto& sheet : c.sheets) {
-    EXPECT_FALSE(sheet.totals) << sheet.name;
-    for (const auto& column : sheet.columns) EXPECT_FALSE(column.sum) << sheet.name << " " << column.header;
-  }
   EXPECT_EQ(std::get<std::string>(c.sheets[2].raw_rows[0][1]), "milk_type");
   EXPECT_EQ(std::get<std::string>(c.sheets[2].raw_rows[1][1]), "serving_cup");
+
+  // Written by the core and read back: the items' and the add-ons' prices
+  // are summed in a totals row under them, the categories have none.
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
+  auto workbooks = std::make_shared<CoreExportGateway>(bridge_core_xlsx(), [](const std::optional<std::string>&) {
+    return Future<std::optional<QByteArray>>::ready(std::nullopt);
+  });
+  auto files = std::make_shared<palvo::app::testing::KeptFiles>();
+  DashExporter exporter(workbooks, files, DashFormat(palvo::app::testing::native_rules(), "ar", "Africa/Cairo"),
+                        Translator(std::make_shared<Strings>(std::map<std::string, StringTable>{}), "ar"));
+  const auto done = exporter.export_to_excel(c);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return done.is_ready(); }));
+  ASSERT_EQ(done.get().kind, ExportOutcome::Kind::Done);
+  ASSERT_EQ(files->saved.size(), 1u);
+  const auto read = workbooks->read_xlsx(files->saved[0].bytes);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return read.is_ready(); }));
+  const std::vector<SheetData>& sheets = read.get();
+  ASSERT_EQ(sheets.size(), 3u);
+  // The totals row of a sheet: the one led by the totals label.
+  const auto totals = [](const SheetData& s) -> std::vector<json::Value> {
+    for (const auto& row : s.rows)
+      if (!row.empty() && row[0].is_string() && row[0].text() == "TOTALS") return row;
+    return {};
+  };
+  const auto blank = [](const std::vector<json::Value>& row, size_t col) {
+    return col >= row.size() || row[col].is_null() || (row[col].is_string() && row[col].text().empty());
+  };
+  const struct {
+    size_t sheet;
+    double sum;
+  } summed[] = {{0, 75.5}, {2, 40.25}};
+  for (const auto& want : summed) {
+    const auto row = totals(sheets[want.sheet]);
+    ASSERT_GT(row.size(), 2u) << sheets[want.sheet].name << ": no totals row";
+    EXPECT_EQ(row[2].as_double(), want.sum) << sheets[want.sheet].name;
+    EXPECT_TRUE(blank(row, 1)) << sheets[want.sheet].name << ": a text column is not summed";
+    EXPECT_TRUE(blank(row, 3)) << sheets[want.sheet].name << ": a text column is not summed";
+  }
+  EXPECT_TRUE(totals(sheets[1]).empty()) << "the categories have nothing to sum";
 }
 
 TEST(MenuExport, TypedFileNamesLoseSeparatorsAndControlCharacters) {

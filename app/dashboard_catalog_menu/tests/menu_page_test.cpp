@@ -696,6 +696,40 @@ TEST(MenuPage, TheItemDialogPriceShowsWhatItSavesOnceLeft) {
   EXPECT_EQ(mock::int_of(*made, "base_price"), 457);
 }
 
+// A refused category is said by the category's choice and by nothing beside
+// it: the button that makes a new category carries its own name alone.
+TEST(MenuPage, TheCategorysErrorIsItsChoicesAlone) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    const NewItemDialog dialog_of = new_item_dialog(view);
+    ASSERT_TRUE(dialog_of.form);
+    QMetaObject::invokeMethod(dialog_of.form, "save");
+    view.pump(4);
+    const QString error = dialog_of.form->categoryError();
+    ASSERT_FALSE(error.isEmpty()) << "a new item without a category is refused";
+    QQuickItem* layer = dialog_of.window->contentItem();
+    QQuickItem* add = palvo::testing::find_item(layer, "itemNewCategory");
+    QQuickItem* choice = palvo::testing::find_item(layer, "itemCategory");
+    ASSERT_TRUE(add && add->isVisible() && choice);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(add);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(QAccessible::Description).toStdString(), "") << "the new category button";
+    // The choice itself says it.
+    QString said;
+    const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+      if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item); a && item->isVisible() &&
+                                                                                 a->role() == QAccessible::ComboBox)
+        said = a->text(QAccessible::Description);
+      for (QQuickItem* child : item->childItems()) look(child);
+    };
+    look(choice);
+    EXPECT_FALSE(said.isEmpty()) << "the category's choice says its error";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/item-dialog-category-refused-" + lang + ".png"));
+  }
+}
+
 // Rows pasted from a spreadsheet: the paste button opens the dialog, only the
 // valid rows are created, and the dialog closes once they are.
 TEST(MenuPage, PastedRowsCreateTheirItems) {
@@ -1761,6 +1795,130 @@ TEST(MenuPricingPage, TheKeyboardGoesFromAnItemsHeadIntoItsPrices) {
     QTest::keyClick(window, Qt::Key_Up);
     view.pump(2);
     EXPECT_EQ(on(), box(0, 1)) << "the first size's row is the top of the item's prices";
+  }
+}
+
+// A box without a price of its own shows the price it inherits, and where
+// from, in grey: a reader hears both after the box's name, and once a price is
+// typed, that it is the cell's own.
+TEST(MenuPricingPage, ABoxSaysThePriceItInherits) {
+  const struct {
+    const char* lang;
+    QString catalogue, branch, own;
+  } langs[] = {{"en", "Catalogue price", "Branch price", "Own price"},
+               {"ar", QString::fromUtf8("سعر الكتالوج"), QString::fromUtf8("سعر الفرع"), QString::fromUtf8("سعر خاص")}};
+  for (const auto& l : langs) {
+    SCOPED_TRACE(l.lang);
+    MenuWorld w(mock::Persona::owner, l.lang);
+    MenuView view(w);
+    PricingPageModel* pricing = latte_prices(view);
+    ASSERT_TRUE(pricing);
+    // The first size's cells: the branch column, and a channel column under it.
+    QVariantList cells;
+    for (const auto& r : pricing->rows())
+      if (r.toMap().value("kind") == "size" && cells.isEmpty()) cells = r.toMap().value("cells").toList();
+    ASSERT_EQ(cells.size(), 5);
+    int heard = 0;
+    for (const auto& c : cells) {
+      const QVariantMap cell = c.toMap();
+      if (cell.value("explicit").toBool()) continue;
+      QQuickItem* box = view.find("price-" + cell.value("key").toString());
+      ASSERT_TRUE(box);
+      auto* field = box->findChild<QQuickItem*>("textField");
+      ASSERT_TRUE(field);
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+      ASSERT_TRUE(read);
+      const QString placeholder = cell.value("placeholder").toString();
+      ASSERT_FALSE(placeholder.isEmpty());
+      const QString from = cell.value("fromBranch").toBool() ? l.branch : l.catalogue;
+      EXPECT_EQ(read->text(QAccessible::Description).toStdString(), (from + ": " + placeholder).toStdString());
+      ++heard;
+    }
+    ASSERT_GT(heard, 0) << "every cell of the first size has a price of its own";
+    // A price typed is the cell's own.
+    const QString key = cells.at(1).toMap().value("key").toString();
+    pricing->setPrice(key, "31");
+    view.pump(2);
+    auto* field = view.find("price-" + key)->findChild<QQuickItem*>("textField");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).toStdString(), l.own.toStdString());
+  }
+}
+
+// The page's views, its menu items and its add-ons, are a tabs bar named
+// with the page: read as tabs, the one shown selected, not as radio buttons.
+TEST(MenuPricingPage, ItsViewsReadAsTabs) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    PricingPageModel* pricing = latte_prices(view);
+    ASSERT_TRUE(pricing);
+    QQuickItem* bar = view.find("pricingTabs");
+    ASSERT_TRUE(bar && bar->isVisible());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList) << "role " << list->role();
+    EXPECT_FALSE(list->text(QAccessible::Name).isEmpty());
+    std::vector<std::pair<QString, bool>> tabs;
+    const std::function<void(QAccessibleInterface*)> look = [&](QAccessibleInterface* a) {
+      for (int i = 0; i < a->childCount(); ++i) {
+        QAccessibleInterface* child = a->child(i);
+        if (!child) continue;
+        EXPECT_NE(child->role(), QAccessible::RadioButton) << child->text(QAccessible::Name).toStdString();
+        if (child->role() == QAccessible::PageTab) tabs.emplace_back(child->text(QAccessible::Name), child->state().selected);
+        look(child);
+      }
+    };
+    look(list);
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_TRUE(tabs[0].second) << "the menu items are shown";
+    EXPECT_FALSE(tabs[1].second);
+  }
+}
+
+// Tab crosses the whole matrix and leaves it after its last stop; Shift+Tab
+// crosses it back through the same stops in the reverse order and leaves it
+// before its first, in either language, whether the platform gives it as the
+// back-tab key or as Tab with Shift held.
+TEST(MenuPricingPage, ShiftTabLeavesTheMatrixAsTabDoes) {
+  for (const auto& [lang, backtab_key] : {std::pair{"en", true}, std::pair{"ar", false}}) {
+    const bool backtab = backtab_key;
+    SCOPED_TRACE(std::string(lang) + (backtab ? ", back-tab key" : ", Tab with Shift"));
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    PricingPageModel* pricing = latte_prices(view);
+    ASSERT_TRUE(pricing);
+    QQuickItem* matrix = view.find("pricingMatrix");
+    ASSERT_TRUE(matrix);
+    QQuickWindow* window = view.harness.window();
+    const auto inside = [&](QQuickItem* item) { return item && (item == matrix || matrix->isAncestorOf(item)); };
+    const auto walk = [&](QQuickItem* from, bool forward) {
+      std::vector<QQuickItem*> met{from};
+      from->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      view.pump(2);
+      for (int i = 0; i < 200 && inside(window->activeFocusItem()); ++i) {
+        if (forward) QTest::keyClick(window, Qt::Key_Tab);
+        else QTest::keyClick(window, backtab ? Qt::Key_Backtab : Qt::Key_Tab, Qt::ShiftModifier);
+        view.pump(2);
+        if (inside(window->activeFocusItem())) met.push_back(window->activeFocusItem());
+      }
+      return met;
+    };
+    const QString first = pricing->rows().at(0).toMap().value("id").toString();
+    QQuickItem* head = view.find("pricing-head-" + first);
+    ASSERT_TRUE(head);
+    const std::vector<QQuickItem*> ahead = walk(head, true);
+    EXPECT_FALSE(inside(window->activeFocusItem())) << "Tab leaves the matrix after its last stop";
+    ASSERT_GT(ahead.size(), 12u);
+    const std::vector<QQuickItem*> back = walk(ahead.back(), false);
+    EXPECT_FALSE(inside(window->activeFocusItem())) << "Shift+Tab leaves the matrix before its first stop, after "
+                                                   << back.size() << " of " << ahead.size() << " stops";
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), ahead.rbegin(), ahead.rend()))
+        << "Shift+Tab meets " << back.size() << " stops, Tab " << ahead.size();
+    // Where it left to stands before the matrix: Tab from there is back at its first stop.
+    QTest::keyClick(window, Qt::Key_Tab);
+    view.pump(2);
+    EXPECT_EQ(window->activeFocusItem(), ahead.front()) << "Shift+Tab left the matrix on its far side";
   }
 }
 

@@ -285,22 +285,30 @@ TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
   EXPECT_EQ(edit->name(), "Student Discount");
   EXPECT_EQ(edit->nameAr(), "خصم الطلاب");
   EXPECT_EQ(edit->value(), "15");
-  // What cannot be the value is said at the field and nothing is sent.
+  // What cannot be the value is said at the field and nothing is sent: what
+  // is no number in the words of every number box, a number out of range in
+  // the discount's own, which say which end it passed.
   const struct {
+    const char* kind;
     const char* typed;
     const char* words;
-  } refused[] = {{"150", "Between 0 and 100"},
-                 {"4a2", "\"4a2\" isn't a number"},
-                 {"-3", "Between 0 and 100"},
-                 {"1e3", "\"1e3\" isn't a number"},
-                 {"1,500", "Which number is \"1,500\"? Write thousands without a comma (1234) and decimals with a point (1.5)"}};
+  } refused[] = {{"percentage", "150", "A percentage can't be above 100"},
+                 {"percentage", "-3", "Enter a number of 0 or more"},
+                 {"percentage", "12.25", "Use steps of 0.5"},
+                 {"fixed", "-1", "Enter a number of 0 or more"},
+                 {"fixed", "20000000", "The amount is too large"},
+                 {"percentage", "4a2", "\"4a2\" isn't a number"},
+                 {"fixed", "1e3", "\"1e3\" isn't a number"},
+                 {"percentage", "1,500", "Which number is \"1,500\"? Write thousands without a comma (1234) and decimals with a point (1.5)"}};
   for (const auto& r : refused) {
+    edit->setDtype(r.kind);
     edit->setValue(r.typed);
     edit->save();
-    EXPECT_EQ(edit->valueError(), r.words) << r.typed;
+    EXPECT_EQ(edit->valueError().toStdString(), r.words) << r.kind << " " << r.typed;
     w.settle();
     EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.15) << r.typed;
   }
+  edit->setDtype("percentage");
   edit->setValue("12.5");
   edit->save();
   w.settle();
@@ -1550,6 +1558,56 @@ TEST(ComboEditorPage, AFocusedFieldIsNeverUnderTheSaveBar) {
     view.pump(2);
     const QPointF foot = field->mapToItem(bar->parentItem(), QPointF(0, field->height()));
     EXPECT_LE(foot.y(), bar->y()) << "the field stands clear of the bar";
+  }
+}
+
+// Nothing of the page stands under the floating save bar while the page
+// is still: the bar covers no field at 1440 × 900 (the page's own part of it,
+// under the header and beside the sidebar, as at 1184 × 836), in both
+// languages and themes, with the page at its top and at its foot.
+TEST(ComboEditorPage, TheSaveBarCoversNoFieldOfAStillPage) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      SCOPED_TRACE(tag.toStdString());
+      OffersWorld w(mock::Persona::owner, lang);
+      OffersView view(w);
+      ASSERT_TRUE(view.load_page("ComboEditorPage { anchors.fill: parent; comboId: \"new\" }", 1184, 836));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.theme()->setReducedMotion(true);
+      view.pump(10);
+      QQuickItem* bar = view.find("comboSaveBar");
+      ASSERT_TRUE(bar && bar->isVisible());
+      QQuickItem* frame = view.find("comboEditorFrame");
+      ASSERT_TRUE(frame);
+      const QRectF covered = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+      const QRectF shown = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+      const qreal foot = std::max<qreal>(0, frame->property("contentHeight").toReal() - frame->height());
+      for (const qreal y : {qreal(0), foot / 2, foot}) {
+        frame->setProperty("contentY", y);
+        view.pump(4);
+        // What the keyboard can reach, as much of it as the page shows.
+        QStringList under;
+        const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+          if (!item->isVisible()) return;
+          if (item->activeFocusOnTab()) {
+            const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) & shown;
+            if (!at.isEmpty() && at.intersects(covered))
+            {
+              QQuickItem* named = item;
+              while (named->parentItem() && (named->objectName().isEmpty() || named->objectName().startsWith("text")))
+                named = named->parentItem();
+              under << named->objectName();
+            }
+          }
+          for (QQuickItem* child : item->childItems()) look(child);
+        };
+        look(frame->property("contentItem").value<QQuickItem*>());
+        EXPECT_TRUE(under.isEmpty()) << "at " << y << " of " << foot << " the bar covers " << under.join(", ").toStdString();
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-still-" + tag + "-" +
+                                          QString::number(int(y)) + ".png"));
+      }
+    }
   }
 }
 

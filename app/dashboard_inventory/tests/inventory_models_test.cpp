@@ -2261,7 +2261,7 @@ TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
   const QVariantMap asked = zamalek->detail(id);
   EXPECT_EQ(asked.value("tone").toString(), "info");
   EXPECT_EQ(asked.value("qtyHeader").toString(), "Asked");
-  EXPECT_EQ(asked.value("cancelLabel").toString(), "Withdraw request");
+  EXPECT_EQ(asked.value("cancelLabel").toString(), "Withdraw");
   EXPECT_TRUE(asked.value("canCancel").toBool());
   EXPECT_FALSE(asked.value("showReceived").toBool());
   EXPECT_EQ(asked.value("stamps").toList().at(0).toMap().value("id").toString(), "requested");

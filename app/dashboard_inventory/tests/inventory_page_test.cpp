@@ -668,6 +668,221 @@ TEST(StockPage, NewIngredientDialogWithBranchLevels) {
   }
 }
 
+// Words without the marks that keep a figure's direction, which a reader
+// does not speak.
+QString plain_words(QString words) {
+  for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069', u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E'})
+    words.remove(QChar(mark));
+  return words;
+}
+
+// The words of the window as a reader walks them, from the window down.
+QStringList spoken_words(QQuickWindow* window) {
+  QStringList out;
+  const std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* a, int depth) {
+    if (!a || depth > 80) return;
+    if (!a->state().invisible) {
+      const QString name = plain_words(a->text(QAccessible::Name));
+      if (!name.isEmpty()) out << name;
+      const QString description = plain_words(a->text(QAccessible::Description));
+      if (!description.isEmpty()) out << description;
+    }
+    for (int i = 0; i < a->childCount(); ++i) walk(a->child(i), depth + 1);
+  };
+  walk(QAccessible::queryAccessibleInterface(window), 0);
+  return out;
+}
+
+// What the transfer dialog says of a line (what the source has on hand, that
+// an ingredient is listed twice) and the counts page's call to choose a
+// branch are on the reader's tree, with the words shown.
+TEST(StockPage, TheTransferDialogsNotesAndTheCountsCallAreRead) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    StockWorld w({"inventory.read", "inventory.items.create", "inventory.transfers.read", "inventory.transfers.create",
+                  "inventory.counts.read", "inventory.counts.create"});
+    w.c->notifier(localeProvider).set(lang);
+    {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryTransfersPage"));
+      scope_to(view, mock::SeedIds::maadi());
+      QObject* create = view.root->findChild<QObject*>("transfer-dialog");
+      ASSERT_TRUE(create);
+      auto* draft = create->findChild<TransferDialogModel*>();
+      ASSERT_TRUE(draft);
+      QMetaObject::invokeMethod(create, "start", Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::maadi())),
+                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())),
+                                Q_ARG(QVariant, QVariantList()));
+      view.pump(10);
+      const QString blend = QString::fromStdString(mock::InvIds::ingredient("house-blend"));
+      draft->setLine(0, "ingredient", blend);
+      draft->setLine(0, "quantity", "1");
+      draft->addLine();
+      draft->setLine(1, "ingredient", blend);
+      view.pump(10);
+      QQuickItem* layer = view.harness.window()->contentItem();
+      QQuickItem* onHand = palvo::testing::find_item(layer, "transfer-on-hand-0");
+      QQuickItem* twice = palvo::testing::find_item(layer, "transfer-duplicate");
+      ASSERT_TRUE(onHand && twice);
+      ASSERT_TRUE(twice->isVisible()) << "the ingredient is listed twice";
+      const QString held = onHand->property("text").toString();
+      ASSERT_FALSE(held.isEmpty());
+      const QStringList said = spoken_words(view.harness.window());
+      for (const QString& words : {held, twice->property("text").toString()})
+        EXPECT_TRUE(said.contains(plain_words(words))) << words.toStdString() << " is not on the reader's tree";
+      QMetaObject::invokeMethod(create, "close");
+      view.pump(4);
+    }
+    {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryCountsPage"));
+      scope_to(view, "");
+      QQuickItem* call = view.find("countsPickBranch");
+      ASSERT_TRUE(call && call->isVisible());
+      EXPECT_TRUE(spoken_words(view.harness.window()).contains(call->property("text").toString()))
+          << call->property("text").toString().toStdString() << " is not on the reader's tree";
+    }
+  }
+}
+
+// A filter is named with what it filters and says what is chosen once
+// ("Status: All statuses"); a count's scope reads in words ("Full count, 9 of
+// 25 counted"), not as its drawn mark and figures.
+TEST(StockPage, AFilterAndAScopeReadInWords) {
+  const struct {
+    const char* lang;
+    QString status, all, counted, scopes[3];
+  } langs[] = {{"en", "Status", "All statuses", " counted", {"Full count", "One category", "Chosen items"}},
+               {"ar", QString::fromUtf8("الحالة"), QString::fromUtf8("كل الحالات"), QString::fromUtf8(" مجرود"),
+                {QString::fromUtf8("جرد كامل"), QString::fromUtf8("فئة واحدة"), QString::fromUtf8("أصناف مختارة")}}};
+  for (const auto& l : langs) {
+    SCOPED_TRACE(l.lang);
+    StockWorld w;
+    w.c->notifier(localeProvider).set(l.lang);
+    {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryPurchasingPage"));
+      scope_to(view, mock::SeedIds::zamalek());
+      QQuickItem* filter = view.find("po-status-filter");
+      ASSERT_TRUE(filter && filter->isVisible());
+      QStringList names;
+      const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        if (item->isVisible())
+          if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item); a && a->role() == QAccessible::ComboBox)
+            names << a->text(QAccessible::Name);
+        for (QQuickItem* child : item->childItems()) look(child);
+      };
+      look(filter);
+      ASSERT_EQ(names.size(), 1) << names.join(" | ").toStdString();
+      EXPECT_EQ(names[0].toStdString(), (l.status + ": " + l.all).toStdString());
+    }
+    {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryCountsPage"));
+      scope_to(view, mock::SeedIds::zamalek());
+      QQuickItem* table = view.find("counts-table");
+      ASSERT_TRUE(table && table->isVisible());
+      QStringList scopes;
+      const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        if (item->isVisible() && item->inherits("palvo::kit::DashTableCellItem"))
+          if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item)) {
+            const QString name = a->text(QAccessible::Name);
+            for (const QString& scope : l.scopes)
+              if (name.startsWith(scope) || name.contains(QChar(0x00B7))) scopes << name;
+          }
+        for (QQuickItem* child : item->childItems()) look(child);
+      };
+      look(table);
+      ASSERT_FALSE(scopes.isEmpty()) << "no scope cell reads as words";
+      for (const QString& name : scopes) {
+        EXPECT_FALSE(name.contains(QChar(0x00B7))) << name.toStdString();
+        EXPECT_FALSE(name.contains('/')) << name.toStdString();
+      }
+      EXPECT_TRUE(std::any_of(scopes.begin(), scopes.end(), [&](const QString& n) { return n.endsWith(l.counted); }))
+          << scopes.join(" | ").toStdString();
+    }
+  }
+}
+
+// What a box of the receive dialog cannot take is said under that box, in
+// whole words, and by the box to a screen reader: a quantity below zero under
+// the quantity, an unreadable invoice total under the total, in the table and
+// on a phone's cards, in both languages and themes.
+TEST(StockPage, ReceiveErrorsStandWholeUnderTheirBoxes) {
+  const struct {
+    int width;
+    bool dark;
+    const char* lang;
+  } shown[] = {{1440, false, "en"}, {1440, true, "en"}, {1440, false, "ar"}, {1440, true, "ar"}, {420, false, "en"},
+               {420, true, "ar"}};
+  for (const auto& at : shown) {
+    const std::string tag = std::to_string(at.width) + "-" + (at.dark ? "dark" : "light") + "-" + at.lang;
+    SCOPED_TRACE(tag);
+    StockWorld w;
+    w.c->notifier(localeProvider).set(at.lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryPurchasingPage", at.width, 900));
+    scope_to(view, mock::SeedIds::zamalek());
+    view.theme()->setMode(at.dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+    QObject* receive = view.root->findChild<QObject*>("inventoryReceiveDialog");
+    ASSERT_TRUE(receive);
+    QMetaObject::invokeMethod(receive, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("purchase-order:po-1042"))),
+                              Q_ARG(QVariant, false));
+    view.pump(10);
+    auto* form = receive->findChild<ReceiveOrderModel*>();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->lines().size(), 2);
+    const QString first = form->lines().at(0).toMap().value("id").toString();
+    const QString second = form->lines().at(1).toMap().value("id").toString();
+    form->setTotal(first, "12x");
+    form->setQuantity(second, "-2");
+    view.pump(10);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QString::fromStdString("/receive-errors-" + tag + ".png")));
+    const bool arabic = std::string_view(at.lang) == "ar";
+    const struct {
+      QString box, error, words;
+    } said[] = {{"receive-total-" + first, "receive-total-error-" + first,
+                 arabic ? QString::fromUtf8("إجمالي الفاتورة ليس رقمًا") : QStringLiteral("The invoice total is not a number")},
+                {"receive-qty-" + second, "receive-qty-error-" + second,
+                 arabic ? QString::fromUtf8("لا تقل عن صفر") : QStringLiteral("Must be 0 or more")}};
+    QQuickItem* layer = view.harness.window()->contentItem();
+    for (const auto& e : said) {
+      QQuickItem* box = palvo::testing::find_item(layer, e.box);
+      QQuickItem* line = palvo::testing::find_item(layer, e.error);
+      ASSERT_TRUE(box && line) << e.error.toStdString();
+      ASSERT_TRUE(line->isVisible()) << e.error.toStdString();
+      EXPECT_EQ(line->property("text").toString().toStdString(), e.words.toStdString());
+      EXPECT_FALSE(line->property("truncated").toBool()) << e.error.toStdString() << " is cut";
+      const QRectF b = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      const QRectF l = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+      EXPECT_GE(l.top(), b.bottom()) << e.error.toStdString() << " stands beside its box, not under it";
+      EXPECT_GE(l.left(), b.left() - 0.5) << e.error.toStdString();
+      EXPECT_LE(l.right(), b.right() + 0.5) << e.error.toStdString();
+      // Every word drawn within its box's width.
+      EXPECT_LE(line->property("contentWidth").toReal(), line->width() + 0.5) << e.error.toStdString();
+      auto* input = box->property("input").value<QQuickItem*>();
+      ASSERT_TRUE(input);
+      auto* edit = input->property("input").value<QQuickItem*>();
+      ASSERT_TRUE(edit);
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(edit);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->text(QAccessible::Description).toStdString(), e.words.toStdString()) << e.box.toStdString();
+    }
+    // A name is no box: it says nothing of either error.
+    QQuickItem* firstLine = palvo::testing::find_item(layer, "receive-line-" + first);
+    ASSERT_TRUE(firstLine);
+    std::function<void(QQuickItem*)> none = [&](QQuickItem* item) {
+      if (item->isVisible() && item->objectName().isEmpty() && item->property("text").toString() == said[0].words &&
+          !item->property("kitFieldError").toBool())
+        ADD_FAILURE() << "the total's error stands elsewhere in its line too";
+      for (QQuickItem* child : item->childItems()) none(child);
+    };
+    none(firstLine);
+    QMetaObject::invokeMethod(receive, "close");
+    view.pump(4);
+  }
+}
+
 // On a phone-sized window the receive dialog shows its lines as cards.
 TEST(StockPage, ReceiveDialogCardsOnAPhone) {
   StockWorld w;
@@ -1559,6 +1774,56 @@ TEST(StockPage, ReplenishDialogAtAWarehouse) {
       EXPECT_EQ(model->rows().at(0).toMap().value("quantity").toString(), "125");
       EXPECT_EQ(palvo::testing::find_item(overlay, "replenish-qty-" + first), field) << "the field stays the one typed in";
       EXPECT_TRUE(box->hasActiveFocus());
+    }
+  }
+}
+
+// A request seen from both its branches offers all four of its steps in one
+// row at the end of the footer, withdrawing first and accepting last, in the
+// order a reader and the keyboard meet them as well as the order they stand.
+TEST(StockPage, ARequestsStepsStandInOneRowEndingOnAccept) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w({"inventory.read", "inventory.transfers.read", "inventory.transfers.create",
+                    "inventory.transfers.edit", "inventory.transfers.delete"});
+      w.c->notifier(localeProvider).set(lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryTransfersPage", 1440, 900));
+      scope_to(view, mock::SeedIds::maadi());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QObject* drawer = view.root->findChild<QObject*>("transfer-drawer");
+      ASSERT_TRUE(drawer);
+      QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("transfer:t6"))));
+      view.pump(10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfer-drawer-requested-" + tag + ".png"));
+      QQuickItem* layer = view.harness.window()->contentItem();
+      std::vector<QRectF> at;
+      for (const char* name : {"transfer-step-cancel", "transfer-step-decline", "transfer-step-edit", "transfer-step-accept"}) {
+        QQuickItem* step = palvo::testing::find_item(layer, name);
+        ASSERT_TRUE(step && step->isVisible()) << name << " " << tag.toStdString();
+        at.push_back(step->mapRectToScene(QRectF(0, 0, step->width(), step->height())));
+      }
+      const bool rtl = std::string_view(lang) == "ar";
+      for (size_t i = 1; i < at.size(); ++i) {
+        EXPECT_EQ(at[i].top(), at[0].top()) << "step " << i << " stands on another row, " << tag.toStdString();
+        EXPECT_TRUE(rtl ? at[i].right() <= at[i - 1].left() : at[i].left() >= at[i - 1].right())
+            << "step " << i << " stands before the one it follows, " << tag.toStdString();
+      }
+      // The line ends at the panel's inner edge: the right in English, the left in Arabic.
+      EXPECT_NEAR(rtl ? at.back().left() : at.back().right(), rtl ? 24 : 1440 - 24, 0.5) << tag.toStdString();
+      // Tab meets them as they stand.
+      QQuickItem* cancel = palvo::testing::find_item(layer, "transfer-step-cancel");
+      view.harness.window()->requestActivate();
+      cancel->forceActiveFocus(Qt::TabFocusReason);
+      QStringList met;
+      for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(view.harness.window(), Qt::Key_Tab);
+        view.pump();
+        QQuickItem* focus = view.harness.window()->activeFocusItem();
+        met << (focus ? focus->objectName() : QString());
+      }
+      EXPECT_EQ(met.join(", ").toStdString(), "transfer-step-decline, transfer-step-edit, transfer-step-accept") << tag.toStdString();
     }
   }
 }

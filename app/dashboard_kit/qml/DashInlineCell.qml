@@ -77,7 +77,7 @@ Item {
         visible: !(typed && cell.editing)
         sourceComponent: cell.field.type === "boolean" ? switchFace
                        : cell.field.type === "select" ? (cell.selectMade ? selectFace : triggerFace)
-                       : typed ? displayFace : null
+                       : typed ? (cell.editable ? displayFace : valueFace) : null
     }
     Component {
         id: switchFace
@@ -110,23 +110,23 @@ Item {
             onChanged: (v) => cell.change(v)
         }
     }
+    // What a text or money cell shows, a sum as the money it is ("EGP 95.00", not 95).
+    readonly property string shownText: field.type === "money" ? (typeof fieldValue === "number" ? Kit.lang.money(Math.round(fieldValue)) : "—")
+                                      : (initialText.length > 0 ? initialText : "—")
     Component {
         id: displayFace
         DashPressable {
             id: display
             objectName: "cellDisplay"
             implicitHeight: Math.max(32, label.implicitHeight + 8)
-            interactive: cell.editable
-            // What it shows, a sum as the money it is ("EGP 95.00", not 95).
             semanticLabel: cell.spokenLabel + ": " + label.text
             onActivated: cell.startEditing()
-            background: Rectangle { radius: 4; color: display.hovered && cell.editable ? Theme.surfaceSunken : Theme.transparent }
+            background: Rectangle { radius: 4; color: display.hovered ? Theme.surfaceSunken : Theme.transparent }
             contentItem: Text {
                 id: label
                 verticalAlignment: Text.AlignVCenter
                 leftPadding: 4
-                text: cell.field.type === "money" ? (typeof cell.fieldValue === "number" ? Kit.lang.money(Math.round(cell.fieldValue)) : "—")
-                    : (cell.initialText.length > 0 ? cell.initialText : "—")
+                text: cell.shownText
                 font: cell.field.type === "money" ? Theme.mono : (cell.emphasized ? Theme.bodyStrong : Theme.body)
                 color: Theme.textPrimary
                 // A title on up to four lines, any other value on up to two.
@@ -134,6 +134,30 @@ Item {
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
+            }
+        }
+    }
+    // A value that cannot be changed here is no button: it reads as the text
+    // it is, named with its field, and the keyboard passes it by.
+    Component {
+        id: valueFace
+        Item {
+            objectName: "cellValue"
+            implicitHeight: Math.max(32, value.implicitHeight + 8)
+            Text {
+                id: value
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 4
+                text: cell.shownText
+                font: cell.field.type === "money" ? Theme.mono : (cell.emphasized ? Theme.bodyStrong : Theme.body)
+                color: Theme.textPrimary
+                maximumLineCount: cell.emphasized ? 4 : 2
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: cell.spokenLabel + ": " + text
             }
         }
     }

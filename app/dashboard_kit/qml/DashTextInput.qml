@@ -13,6 +13,9 @@ DashFieldShell {
     property string value
     property string placeholder
     property string semanticLabel: placeholder
+    // What a reader hears after the box's name, while the box refuses
+    // nothing: what an empty box stands for (an inherited value), say.
+    property string semanticDescription
     property string leadingIcon
     property Component leadingItem: null
     property Component trailingItem: null
@@ -225,7 +228,7 @@ DashFieldShell {
             Accessible.role: Accessible.EditableText
             Accessible.name: box.semanticLabel
             // What the box refuses is said where the reader is: on the field.
-            Accessible.description: box.refusal.length > 0 ? box.refusal : box.refused ? Kit.lang.text("inputs.notAccepted") : ""
+            Accessible.description: box.refusal.length > 0 ? box.refusal : box.refused ? Kit.lang.text("inputs.notAccepted") : box.semanticDescription
             width: parent.width
             text: box.value
             readOnly: !box.enabled
@@ -316,10 +319,12 @@ DashFieldShell {
             // A box holds no tab, one line or several: Tab and Shift+Tab go to
             // the next and the previous field, as everywhere else on the page
             // (a box that took them would keep the keyboard in it for good).
+            // (Tab with Shift held, as some platforms give Shift+Tab, goes back.)
             Keys.onTabPressed: (event) => {
-                if (box.passesTab) { box.tabbed(true); return }
-                const next = field.nextItemInFocusChain(true)
-                if (next && next !== field) next.forceActiveFocus(Qt.TabFocusReason)
+                const forward = !(event.modifiers & Qt.ShiftModifier)
+                if (box.passesTab) { box.tabbed(forward); return }
+                const next = field.nextItemInFocusChain(forward)
+                if (next && next !== field) next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
             }
             Keys.onBacktabPressed: (event) => {
                 if (box.passesTab) { box.tabbed(false); return }

@@ -3677,6 +3677,50 @@ TEST(DashInlineCellTest, AMoneyCellReadsTheSumItShows) {
   EXPECT_EQ(QAccessible::queryAccessibleInterface(display)->text(QAccessible::Name), "Price: " + shown);
 }
 
+// A value the cell cannot change reads as the text it is, named with its
+// field, and Tab passes it by; one it can change is a button that edits it.
+TEST(DashInlineCellTest, AValueThatCannotBeChangedReadsAsText) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashInlineCell { objectName: "price"; width: 200; subject: "Almond Croissant"; fieldValue: 9500
+                       field: ({key: "price", label: "Price", type: "money", editable: false}) }
+      DashInlineCell { objectName: "type"; width: 200; subject: "House blend"; fieldValue: "Coffee"
+                       field: ({key: "type", label: "Type", type: "text", editable: false}) }
+      DashInlineCell { objectName: "name"; width: 200; fieldValue: "Latte"; field: ({key: "name", label: "Name", type: "text"}) }
+    })"));
+  const struct {
+    const char* cell;
+    bool changeable;
+    QString name;
+  } cases[] = {{"price", false, "Price, Almond Croissant: EGP 95.00"},
+               {"type", false, "Type, House blend: Coffee"},
+               {"name", true, "Name: Latte"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    QQuickItem* cell = h.find(c.cell);
+    ASSERT_NE(cell, nullptr);
+    QList<QAccessibleInterface*> read;
+    bool tabbed = false;
+    const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+      if (item->isVisible()) {
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item); a && !a->text(QAccessible::Name).isEmpty())
+          read << a;
+        tabbed = tabbed || item->activeFocusOnTab();
+      }
+      for (QQuickItem* child : item->childItems()) look(child);
+    };
+    look(cell);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0]->text(QAccessible::Name).toStdString(), c.name.toStdString());
+    EXPECT_EQ(read[0]->role(), c.changeable ? QAccessible::Button : QAccessible::StaticText)
+        << "role " << read[0]->role();
+    EXPECT_FALSE(read[0]->state().disabled);
+    EXPECT_EQ(findItem(cell, "cellDisplay") != nullptr, c.changeable);
+    EXPECT_EQ(tabbed, c.changeable);
+  }
+}
+
 TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   NoWarnings guard;
   KitHarness h;

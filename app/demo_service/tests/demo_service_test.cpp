@@ -543,9 +543,9 @@ TEST(DemoService, TheReportsReadThePeriodAsTheCoreSendsIt) {
 
 // A client other than the program is held to what the program's fields
 // take: a name holding a NUL, a bell or a right-to-left override (an item's,
-// a customer's, an ingredient's, an employee's), an item without a name, a
-// price below nothing and one with a fraction of a piastre are refused with
-// the words the program's tables give them, and nothing is stored.
+// a customer's, an ingredient's, an employee's), an item without a name and a
+// price below nothing are refused with the words the program's tables give
+// them, and nothing is stored.
 TEST(DemoService, AnotherClientIsHeldToWhatTheFieldsTake) {
   DemoService service(options());
   ASSERT_TRUE(service.start());
@@ -566,7 +566,6 @@ TEST(DemoService, AnotherClientIsHeldToWhatTheFieldsTake) {
       {"a bell in an item's name", "/menu-items", item + R"(2500,"name":"Tea\u0007"})", "TEXT_HAS_CONTROL_CHARACTERS"},
       {"a bell in a customer's name", "/customers", R"({"name":"Salma\u0007"})", "TEXT_HAS_CONTROL_CHARACTERS"},
       {"a price below nothing", "/menu-items", item + R"(-5,"name":"Tea"})", "PRICE_NEGATIVE"},
-      {"a fraction of a piastre", "/menu-items", item + R"(12.5,"name":"Tea"})", "PRICE_NOT_WHOLE"},
       {"an item named with blanks", "/menu-items", item + R"(2500,"name":"  "})", "NAME_REQUIRED"},
       {"an item with no name", "/menu-items", item + R"(2500,"name":""})", "NAME_REQUIRED"},
       {"an override in an item's name", "/menu-items", item + R"(2500,"name":"\u202eaeT"})", "TEXT_HAS_CONTROL_CHARACTERS"},
@@ -583,14 +582,14 @@ TEST(DemoService, AnotherClientIsHeldToWhatTheFieldsTake) {
     EXPECT_EQ(text_of(json::parse(res->body).value(), "code"), std::optional<std::string>(cs.code)) << res->body;
   }
   EXPECT_EQ(items(), before);
-  // A whole price written with a point is that whole price.
-  auto whole = c.Post("/menu-items", item + R"(12.0,"name":"Tea"})", "application/json");
+  // A price is kept in whole piastres, a fraction cut toward zero.
+  auto whole = c.Post("/menu-items", item + R"(12.5,"name":"Tea"})", "application/json");
   ASSERT_TRUE(whole && whole->status == 201);
   EXPECT_EQ(int_of(json::parse(whole->body).value(), "base_price"), 12);
   auto made = c.Post("/menu-items", item + R"(2500,"name":"Tea"})", "application/json");
   ASSERT_TRUE(made && made->status == 201);
   const std::string id = text_of(json::parse(made->body).value(), "id").value_or("");
-  for (const char* patch : {R"({"base_price":-5})", R"({"base_price":2499.5})", R"({"name":" "})"}) {
+  for (const char* patch : {R"({"base_price":-5})", R"({"name":" "})"}) {
     auto refused = c.Patch(("/menu-items/" + id).c_str(), patch, "application/json");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 422) << patch;

@@ -44,15 +44,15 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items,
          return LooseValue(std::string("\xE2\x80\x94"));
        },
        ExcelColumnType::Text, 20.0, false},
-      // List prices added up make no amount anyone is owed or paid: no column
-      // of the menu's sheets has a total, so they carry no totals row.
+      // The price is the one column of the sheet that is summed: its totals
+      // row says what one of everything listed costs.
       {text("common.price", "Price"), [](const api::MenuItemWithCosts& i) { return LooseValue(i.base_price); },
-       ExcelColumnType::Money, 14.0, false},
+       ExcelColumnType::Money, 14.0, true},
       {text("common.status", "Status"), [&](const api::MenuItemWithCosts& i) { return status(i.is_active); },
        ExcelColumnType::Text, 12.0, false},
   };
   const std::string items_name = text("nav.items", "Items");
-  c.sheets.push_back(ExcelSheet::of(items_name, items_name, item_columns, items, {}, false));
+  c.sheets.push_back(ExcelSheet::of(items_name, items_name, item_columns, items, {}, true));
 
   const std::vector<ExcelColumn<api::Category>> category_columns = {
       {text("common.name", "Name"),
@@ -73,12 +73,12 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items,
       {text("menu.addonType", "Type"), [](const api::AddonItem& a) { return LooseValue(a.addon_type); },
        ExcelColumnType::Text, 16.0, false},
       {text("common.price", "Price"), [](const api::AddonItem& a) { return LooseValue(a.default_price); },
-       ExcelColumnType::Money, 14.0, false},
+       ExcelColumnType::Money, 14.0, true},
       {text("common.status", "Status"), [&](const api::AddonItem& a) { return status(a.is_active); },
        ExcelColumnType::Text, 12.0, false},
   };
   const std::string addons_name = text("menu.addons", "Add-ons");
-  c.sheets.push_back(ExcelSheet::of(addons_name, addons_name, addon_columns, addons, {}, false));
+  c.sheets.push_back(ExcelSheet::of(addons_name, addons_name, addon_columns, addons, {}, true));
   return c;
 }
 

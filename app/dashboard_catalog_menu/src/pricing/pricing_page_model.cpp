@@ -275,7 +275,21 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
   Json spoken = Json::object();
   spoken.add("what", what);
   spoken.add("column", text(pricing_col_key(c)));
+  // What the box stands for, said after its name: its own price, or the price
+  // it inherits while empty and where that comes from, or why a save failed.
+  std::string described;
+  if (f != failed_.end()) {
+    described = f->second.toStdString();
+  } else if (typed) {
+    described = text("menu.pricing.explicit");
+  } else {
+    Json inherited = Json::object();
+    inherited.add("source", text(r.from_branch ? "menu.pricing.branchPrice" : "menu.pricing.catalogPrice"));
+    inherited.add("price", price_placeholder(r.price));
+    described = text("menu.pricing.inheritedAria", inherited);
+  }
   return QVariantMap{{"key", q(key)},
+                     {"described", q(described)},
                      {"spoken", q(text("menu.pricing.cellWhat", spoken))},
                      {"dirty", dirty},
                      {"explicit", typed},

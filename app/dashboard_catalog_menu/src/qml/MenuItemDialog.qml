@@ -121,33 +121,38 @@ MenuDialogFrame {
             Row {
                 width: content.width - 48
                 spacing: 12
-                DashFormField {
+                // The category's field frames its choice alone: its error is
+                // the choice's, not the new category button's beside it.
+                Row {
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("common.category")
-                    error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError) : ""
-                    reserveMessage: true
-                    Row {
-                        width: parent.width
-                        spacing: 8
+                    spacing: 8
+                    DashFormField {
+                        id: categoryField
+                        width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
+                        label: Tr.lang.t("common.category")
+                        error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError) : ""
+                        reserveMessage: true
                         DashSelect {
+                            id: categoryChoice
                             objectName: "itemCategory"
-                            width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
+                            width: parent.width
                             placeholder: Tr.lang.t("menu.selectCategory")
                             options: form.categoryOptions
                             value: form.categoryId
                             invalid: form.categoryError.length > 0
                             onChanged: (value) => form.categoryId = value
                         }
-                        // A category made on the spot becomes the item's.
-                        DashIconButton {
-                            id: newCategory
-                            objectName: "itemNewCategory"
-                            visible: form.caps.canCreateCategories
-                            anchors.verticalCenter: parent.verticalCenter
-                            icon.name: "plus"
-                            label: Tr.lang.t("menu.newCategory")
-                            onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
-                        }
+                    }
+                    // A category made on the spot becomes the item's; it stands
+                    // level with the choice.
+                    DashIconButton {
+                        id: newCategory
+                        objectName: "itemNewCategory"
+                        visible: form.caps.canCreateCategories
+                        y: { categoryField.height; categoryChoice.height; return categoryChoice.mapToItem(parent, 0, 0).y + (categoryChoice.height - height) / 2 }
+                        icon.name: "plus"
+                        label: Tr.lang.t("menu.newCategory")
+                        onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
                     }
                 }
                 Item {

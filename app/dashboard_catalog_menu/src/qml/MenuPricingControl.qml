@@ -54,6 +54,9 @@ Column {
         width: control.width
         value: control.cell.price || ""
         placeholder: control.cell.placeholder || ""
+        // The inherited price and where it comes from, drawn as the
+        // placeholder and the line under the box, are said with the box.
+        semanticDescription: control.cell.described || ""
         // Every cell of the matrix is a price: named with the row and the column it prices.
         semanticLabel: control.cell.spoken ? Tr.lang.t("menu.pricing.cellAria", "", { what: control.cell.spoken, currency: control.currency })
                                            : Tr.lang.t("menu.pricing.priceAria", "", { currency: control.currency })
@@ -161,7 +164,8 @@ Column {
                            : Tr.lang.t(control.hidden ? "menu.pricing.hidden" : "menu.pricing.available")
             holdHint: Tr.lang.t(control.hidden ? "menu.pricing.markAvailable" : "menu.pricing.markHidden")
             onActivated: control.availabilityToggled(control.hidden)
-            Keys.onTabPressed: (event) => { if (control.ownKeys) control.tabbed(eye, true); else event.accepted = false }
+            // Tab with Shift held goes back, as the back-tab key does.
+            Keys.onTabPressed: (event) => { if (control.ownKeys) control.tabbed(eye, !(event.modifiers & Qt.ShiftModifier)); else event.accepted = false }
             Keys.onBacktabPressed: (event) => { if (control.ownKeys) control.tabbed(eye, false); else event.accepted = false }
             Keys.onPressed: (event) => control.arrow(event, true)
             contentItem: Item {

@@ -122,6 +122,9 @@ MenuUnsavedBarHost {
                     DashSegmentedControl {
                         id: tabSwitch
                         objectName: "pricingTabs"
+                        // The page's two views: a tabs bar, read as its tabs.
+                        readsAsTabs: true
+                        semanticLabel: Tr.lang.t("menu.pricing.title")
                         options: [
                             { value: "items", label: Tr.lang.t("menu.pricing.menuItems") },
                             { value: "addons", label: Tr.lang.t("menu.pricing.addonItems") }
@@ -275,7 +278,8 @@ MenuUnsavedBarHost {
                                     dirty: first.row.dirty === true
                                     onActivated: pricing.toggle(first.row.id)
                                     onIntent: pricing.warmStudio(first.row.id)
-                                    Keys.onTabPressed: host.tabFrom(pinnedHead, true)
+                                    // Tab with Shift held goes back, as the back-tab key does.
+                                    Keys.onTabPressed: (event) => host.tabFrom(pinnedHead, !(event.modifiers & Qt.ShiftModifier))
                                     Keys.onBacktabPressed: host.tabFrom(pinnedHead, false)
                                 }
                                 Row {

@@ -205,9 +205,13 @@ DiscountDialogModel::TypedValue DiscountDialogModel::typed_value() const {
   const bool fixed = dtype_ == "fixed";
   const QString typed = QString::fromStdString(value_);
   const kit::NumberBounds bounds{0, fixed ? static_cast<double>(kMaxFixedPounds) : 100.0, 6, true};
-  const kit::TypedField read =
-      kit::readTypedField(typed, bounds, fixed ? kit::moneyUnit(language()) : QString(), language());
-  if (!read.taken()) return {{}, read.words};
+  // What is no number at all is refused in the kit's words; a number out of
+  // range is left to the discount's own rule, which says which end it passed
+  // ("A percentage can't be above 100", "Enter a number of 0 or more").
+  const kit::NumberRead read = kit::readNumber(typed, bounds);
+  if (read.kind == kit::NumberRead::Kind::Invalid && !read.outOfRange) {
+    return {{}, kit::numberWords(read, typed, bounds, fixed ? kit::moneyUnit(language()) : QString(), language())};
+  }
   return {kit::plainNumber(typed).value_or(QString()).toStdString(), {}};
 }
 

@@ -122,8 +122,8 @@ class DiscountDialogModel : public FormModel {
 
  private:
   void fill(const api::Discount* d);
-  // The value as typed, read by the kit's rule for this kind: its plain
-  // decimal text when the field takes it, else the words why not.
+  // The value as typed, read by the kit's rule: its plain decimal text when
+  // it is a number (in range or not), else the kit's words why it is none.
   struct TypedValue {
     std::string plain;
     QString words;

@@ -58,6 +58,9 @@ Item {
         id: frame
         objectName: "comboEditorFrame"
         anchors.fill: parent
+        // The page scrolls above the floating save bar: whatever the page
+        // shows stands clear of it, however far it is scrolled.
+        anchors.bottomMargin: saveBar.visible ? saveBar.height + saveBar.anchors.bottomMargin + 8 : 0
         title: page.shown === "editor" ? editor.pageTitle
              : page.shown === "skeleton" ? ""
              : page.shown === "refused" && editor.isNew ? Tr.lang.t("combos.new") : Tr.lang.t("combos.title")

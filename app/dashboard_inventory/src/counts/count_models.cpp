@@ -67,7 +67,7 @@ bool moved_since_start(double book, double opening) { return std::fabs(book - op
 
 StocktakesModel::StocktakesModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "branch", "started", "by", "scope", "scopeLabel", "status", "statusTone", "progress", "open", "finalized",
+      rows_({"id", "branch", "started", "by", "scope", "scopeLabel", "scopeSpoken", "status", "statusTone", "progress", "open", "finalized",
              "finalizedAt"},
             "id") {}
 
@@ -146,6 +146,20 @@ void StocktakesModel::rebuild() {
       const QString progress =
           s.total_items ? QString("\u202D%1 / %2\u202C").arg(s.counted_items.value_or(0)).arg(*s.total_items) : QString();
       const QString scope_label = qtext(scope);
+      // What a reader hears of the cell: the scope in full words, then the
+      // figures as words ("Full count, 9 of 25 counted").
+      QString scope_spoken = qtext(kind == "category" ? "inventory.stocktakes.scopeCategory"
+                                   : kind == "items"  ? "inventory.stocktakes.scopeItems"
+                                                      : "inventory.stocktakes.scopeFull");
+      if (s.total_items) {
+        Json figures = Json::object();
+        figures.add("done", std::to_string(s.counted_items.value_or(0)));
+        figures.add("total", std::to_string(*s.total_items));
+        Json parts = Json::object();
+        parts.add("scope", scope_spoken.toStdString());
+        parts.add("progress", text("inventory.stocktakes.progress", figures));
+        scope_spoken = qtext("inventory.stocktakes.scopeSpoken", parts);
+      }
       out.push_back({{"id", cq(s.id)},
                      {"branch", cq(s.branch_name.value_or("\xe2\x80\x94"))},
                      {"started", cq(f.fmt_date_time(s.started_at))},
@@ -153,6 +167,7 @@ void StocktakesModel::rebuild() {
                      // The whole cell as text (phone cards, the row's label); the grid draws the figures muted.
                      {"scope", progress.isEmpty() ? scope_label : scope_label + QString(" \u00B7 ") + progress},
                      {"scopeLabel", scope_label},
+                     {"scopeSpoken", scope_spoken},
                      {"status", qcode_text("inventory.stocktakes.st_", s.status)},
                      {"statusTone", cq(tone)},
                      {"progress", progress},

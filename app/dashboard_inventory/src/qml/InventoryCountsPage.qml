@@ -69,6 +69,8 @@ Item {
                 color: Theme.textMuted
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             // A branch that has never finished a count: texts beside the button
@@ -200,6 +202,8 @@ Item {
             readonly property var record: parent && parent.record ? parent.record : ({})
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
+            // Read as words, not as the drawn mark and figures.
+            Accessible.name: record.scopeSpoken || ""
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width

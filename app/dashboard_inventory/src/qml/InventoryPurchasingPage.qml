@@ -116,9 +116,8 @@ Item {
                             ["draft", "ordered", "partially_received", "received", "cancelled"].map(
                                 (st) => ({ value: st, label: Tr.lang.t("inventory.purchasing.statuses." + st, st) })))
                         value: orders.statusFilter
-                        semanticLabel: Tr.lang.t("inventory.purchasing.status") + ": "
-                                       + (value === "all" ? Tr.lang.t("inventory.purchasing.allStatuses")
-                                                          : Tr.lang.t("inventory.purchasing.statuses." + value, value))
+                        // Named with what it filters: the choice adds what is chosen.
+                        semanticLabel: Tr.lang.t("inventory.purchasing.status")
                         onChanged: (value) => { if (value !== orders.statusFilter) orders.statusFilter = value }
                         onIntent: (value) => orders.warmStatus(value)
                     }

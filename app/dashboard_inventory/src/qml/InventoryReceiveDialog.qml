@@ -302,16 +302,6 @@ DashDialog {
                                         anchors.verticalCenter: parent.verticalCenter
                                         Text { width: parent.width; elide: Text.ElideRight; text: line.modelData.name || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                                         Text {
-                                            visible: !!line.modelData.invalid || !!line.modelData.totalInvalid
-                                            width: parent.width
-                                            elide: Text.ElideRight
-                                            text: line.modelData.negative ? Tr.lang.t("inventory.stocktakes.belowZero")
-                                                  : line.modelData.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Tr.lang.t("inventory.purchasing.totalInvalid")
-                                            font: Theme.small
-                                            color: Theme.colors.toneForeground(Theme.Danger)
-                                            textFormat: Text.PlainText
-                                        }
-                                        Text {
                                             objectName: "receive-over-" + (line.modelData.id || "")
                                             visible: !line.modelData.invalid && (line.modelData.over || "").length > 0
                                             width: parent.width
@@ -325,29 +315,58 @@ DashDialog {
                                     Figure { objectName: "receive-ordered-" + (line.modelData.id || ""); text: line.modelData.orderedQty || "" }
                                     Figure { text: line.modelData.received || "" }
                                     Figure { objectName: "receive-remaining-" + (line.modelData.id || ""); text: line.modelData.remaining || "" }
-                                    PoNumberInput {
-                                        objectName: "receive-qty-" + (line.modelData.id || "")
-                                        anchors.verticalCenter: parent.verticalCenter
+                                    // Each box with what it says of what it holds under it, in
+                                    // whole words: the line grows to hold them, as much above
+                                    // the box as below, so the boxes of a line stay level.
+                                    Column {
                                         width: 96
-                                        enabled: !line.modelData.off
-                                        semanticLabel: Tr.lang.t("inventory.purchasing.receiving") + " · " + (line.modelData.name || "")
-                                        value: line.modelData.quantity || ""
-                                        onEdited: (text) => form.setQuantity(line.modelData.id, text)
-                                    }
-                                    Item {
-                                        width: 144
-                                        height: total.height
                                         anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 4
+                                        Item { width: 1; height: quantityError.visible ? quantityError.height : 0; visible: height > 0 }
+                                        PoNumberInput {
+                                            id: quantity
+                                            objectName: "receive-qty-" + (line.modelData.id || "")
+                                            width: parent.width
+                                            enabled: !line.modelData.off
+                                            invalid: (line.modelData.quantityError || "").length > 0
+                                            semanticLabel: Tr.lang.t("inventory.purchasing.receiving") + " · " + (line.modelData.name || "")
+                                            value: line.modelData.quantity || ""
+                                            onEdited: (text) => form.setQuantity(line.modelData.id, text)
+                                        }
+                                        DashFieldError {
+                                            id: quantityError
+                                            objectName: "receive-qty-error-" + (line.modelData.id || "")
+                                            width: parent.width
+                                            field: quantity
+                                            leads: false
+                                            error: line.modelData.quantityError || ""
+                                        }
+                                    }
+                                    Column {
+                                        width: 144
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 4
+                                        Item { width: 1; height: totalError.visible ? totalError.height : 0; visible: height > 0 }
                                         PoNumberInput {
                                             id: total
                                             objectName: "receive-total-" + (line.modelData.id || "")
                                             anchors.right: parent.right
                                             width: 112
                                             enabled: !line.modelData.off
+                                            invalid: (line.modelData.totalError || "").length > 0
                                             placeholder: line.modelData.expected || ""
                                             semanticLabel: Tr.lang.t("inventory.purchasing.invoiceTotal") + " · " + (line.modelData.name || "")
                                             value: line.modelData.total || ""
                                             onEdited: (text) => form.setTotal(line.modelData.id, text)
+                                        }
+                                        DashFieldError {
+                                            id: totalError
+                                            objectName: "receive-total-error-" + (line.modelData.id || "")
+                                            anchors.right: parent.right
+                                            width: total.width
+                                            field: total
+                                            leads: false
+                                            error: line.modelData.totalError || ""
                                         }
                                     }
                                 }
@@ -408,12 +427,21 @@ DashDialog {
                                     spacing: 4
                                     Text { width: parent.width; elide: Text.ElideRight; text: Tr.lang.t("inventory.purchasing.receiving"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                     PoNumberInput {
+                                        id: cardQuantity
                                         objectName: "receive-qty-" + (card.modelData.id || "")
                                         width: parent.width
                                         enabled: !card.modelData.off
+                                        invalid: (card.modelData.quantityError || "").length > 0
                                         semanticLabel: Tr.lang.t("inventory.purchasing.receiving") + " · " + (card.modelData.name || "")
                                         value: card.modelData.quantity || ""
                                         onEdited: (text) => form.setQuantity(card.modelData.id, text)
+                                    }
+                                    DashFieldError {
+                                        objectName: "receive-qty-error-" + (card.modelData.id || "")
+                                        width: parent.width
+                                        field: cardQuantity
+                                        leads: false
+                                        error: card.modelData.quantityError || ""
                                     }
                                 }
                                 Column {
@@ -421,13 +449,22 @@ DashDialog {
                                     spacing: 4
                                     Text { width: parent.width; elide: Text.ElideRight; text: Tr.lang.t("inventory.purchasing.invoiceTotal"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                     PoNumberInput {
+                                        id: cardTotal
                                         objectName: "receive-total-" + (card.modelData.id || "")
                                         width: parent.width
                                         enabled: !card.modelData.off
+                                        invalid: (card.modelData.totalError || "").length > 0
                                         placeholder: card.modelData.expected || ""
                                         semanticLabel: Tr.lang.t("inventory.purchasing.invoiceTotal") + " · " + (card.modelData.name || "")
                                         value: card.modelData.total || ""
                                         onEdited: (text) => form.setTotal(card.modelData.id, text)
+                                    }
+                                    DashFieldError {
+                                        objectName: "receive-total-error-" + (card.modelData.id || "")
+                                        width: parent.width
+                                        field: cardTotal
+                                        leads: false
+                                        error: card.modelData.totalError || ""
                                     }
                                 }
                             }

@@ -218,6 +218,10 @@ DashDialog {
                         color: line.modelData.over ? Theme.colors.toneForeground(Theme.Warning) : Theme.textMuted
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
+                        // Read with the line, as it shows.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        Accessible.ignored: text.length === 0
                     }
                 }
             }
@@ -227,6 +231,10 @@ DashDialog {
                 width: body.full
                 text: Tr.lang.t("inventory.transfers.duplicateItem")
                 font: Theme.small; color: dialog.warningText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                // A warning: read where it stands and said as it appears.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+                DashLiveRegion { text: parent.visible ? parent.text : "" }
             }
             DashButton {
                 objectName: "transfer-add-line"

@@ -187,54 +187,44 @@ DashSidePanel {
                 height: steps.implicitHeight + 32
                 color: Theme.background
                 Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                // The steps in the order they read and Tab meets them,
+                // withdrawing first and the step that moves the transfer on
+                // last, on one line at the end (wrapped only when the panel is
+                // too narrow). What one line needs is judged by the steps the
+                // transfer offers, not by what is drawn, which the panel's own
+                // opening changes.
                 Flow {
                     id: steps
-                    x: 24; y: 16
-                    width: parent.width - 48
+                    anchors.right: parent.right
+                    anchors.rightMargin: 24
+                    y: 16
+                    width: Math.min(parent.width - 48, lineWidth)
                     spacing: 8
-                    layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
                     readonly property bool busy: drawer.model ? drawer.model.busy : false
+                    readonly property real lineWidth: {
+                        const shown = [[drawer.shown.canCancel, cancelStep], [drawer.shown.canDecline, declineStep],
+                                       [drawer.shown.canEdit, editStep], [drawer.shown.canAccept, acceptStep],
+                                       [drawer.shown.canDispatch, dispatchStep], [drawer.shown.canReceive, receiveStep]]
+                        let w = 0, n = 0
+                        for (const [offered, step] of shown) {
+                            if (!offered) continue
+                            w += step.implicitWidth
+                            ++n
+                        }
+                        return w + spacing * Math.max(0, n - 1)
+                    }
                     DashButton {
-                        objectName: "transfer-step-receive"
-                        visible: !!drawer.shown.canReceive
+                        id: cancelStep
+                        objectName: "transfer-step-cancel"
+                        visible: !!drawer.shown.canCancel
                         enabled: !steps.busy
-                        icon.name: "package-check"
-                        text: Tr.lang.t("inventory.transfers.receive")
-                        onClicked: drawer.receiveRequested(drawer.model.transfer(drawer.transferId))
+                        variant: Kit.Ghost
+                        icon.name: "ban"
+                        text: drawer.shown.cancelLabel || ""
+                        onClicked: drawer.closeRequested(drawer.model.transfer(drawer.transferId), false)
                     }
                     DashButton {
-                        objectName: "transfer-step-dispatch"
-                        visible: !!drawer.shown.canDispatch
-                        loading: steps.busy
-                        icon.name: "send"
-                        text: Tr.lang.t("inventory.transfers.sendNow")
-                        onClicked: confirm.open()
-                    }
-                    // Accepting and editing open the transfer dialog: its lists are read as the pointer comes.
-                    DashIntent {
-                        visible: !!drawer.shown.canAccept
-                        onIntent: drawer.model.warmStep(drawer.transferId, "accept")
-                        DashButton {
-                            objectName: "transfer-step-accept"
-                            enabled: !steps.busy
-                            icon.name: "check"
-                            text: Tr.lang.t("inventory.transfers.accept")
-                            onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "accept")
-                        }
-                    }
-                    DashIntent {
-                        visible: !!drawer.shown.canEdit
-                        onIntent: drawer.model.warmStep(drawer.transferId, "edit")
-                        DashButton {
-                            objectName: "transfer-step-edit"
-                            enabled: !steps.busy
-                            variant: Kit.Outline
-                            icon.name: "pencil"
-                            text: Kit.lang.text("common.edit")
-                            onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
-                        }
-                    }
-                    DashButton {
+                        id: declineStep
                         objectName: "transfer-step-decline"
                         visible: !!drawer.shown.canDecline
                         enabled: !steps.busy
@@ -243,14 +233,49 @@ DashSidePanel {
                         text: Tr.lang.t("inventory.transfers.decline")
                         onClicked: drawer.closeRequested(drawer.model.transfer(drawer.transferId), true)
                     }
+                    // Editing and accepting open the transfer dialog: its lists are read as the pointer comes.
+                    DashIntent {
+                        visible: !!drawer.shown.canEdit
+                        onIntent: drawer.model.warmStep(drawer.transferId, "edit")
+                        DashButton {
+                            id: editStep
+                            objectName: "transfer-step-edit"
+                            enabled: !steps.busy
+                            variant: Kit.Outline
+                            icon.name: "pencil"
+                            text: Kit.lang.text("common.edit")
+                            onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
+                        }
+                    }
+                    DashIntent {
+                        visible: !!drawer.shown.canAccept
+                        onIntent: drawer.model.warmStep(drawer.transferId, "accept")
+                        DashButton {
+                            id: acceptStep
+                            objectName: "transfer-step-accept"
+                            enabled: !steps.busy
+                            icon.name: "check"
+                            text: Tr.lang.t("inventory.transfers.accept")
+                            onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "accept")
+                        }
+                    }
                     DashButton {
-                        objectName: "transfer-step-cancel"
-                        visible: !!drawer.shown.canCancel
+                        id: dispatchStep
+                        objectName: "transfer-step-dispatch"
+                        visible: !!drawer.shown.canDispatch
+                        loading: steps.busy
+                        icon.name: "send"
+                        text: Tr.lang.t("inventory.transfers.sendNow")
+                        onClicked: confirm.open()
+                    }
+                    DashButton {
+                        id: receiveStep
+                        objectName: "transfer-step-receive"
+                        visible: !!drawer.shown.canReceive
                         enabled: !steps.busy
-                        variant: Kit.Ghost
-                        icon.name: "ban"
-                        text: drawer.shown.cancelLabel || ""
-                        onClicked: drawer.closeRequested(drawer.model.transfer(drawer.transferId), false)
+                        icon.name: "package-check"
+                        text: Tr.lang.t("inventory.transfers.receive")
+                        onClicked: drawer.receiveRequested(drawer.model.transfer(drawer.transferId))
                     }
                 }
             }

@@ -768,6 +768,7 @@ QVariantList ReceiveOrderModel::lines() const {
     }
     const auto tt = totals_.find(l.id);
     const std::string total = tt == totals_.end() ? std::string() : tt->second;
+    const bool total_invalid = !read_quantity(total).blank && !invoice_total(total);
     // More than is left to come on an open line: said before the receipt goes,
     // which still sends it as typed (the service decides).
     QString over;
@@ -793,7 +794,14 @@ QVariantList ReceiveOrderModel::lines() const {
                               {"negative", c.negative},
                               {"total", pq(total)},
                               {"expected", pq(expected)},
-                              {"totalInvalid", !read_quantity(total).blank && !invoice_total(total)},
+                              {"totalInvalid", total_invalid},
+                              // The words each box says of what it holds, under that box.
+                              {"quantityError", c.negative  ? qtext("inventory.stocktakes.belowZero")
+                                                : c.invalid ? qtext("inventory.stocktakes.invalid")
+                                                            : QString()},
+                              {"totalError", !total_invalid                ? QString()
+                                             : pounds_to_piastres(total) ? qtext("inventory.stocktakes.belowZero")
+                                                                         : qtext("inventory.purchasing.totalInvalid")},
                               {"over", over}});
   }
   return out;

@@ -368,16 +368,6 @@ class ItemsBackend {
       r.fail(MockResponse::error(422, "The price cannot be negative", ErrorExtras::coded("PRICE_NEGATIVE")));
   }
 
-  // The item's price in whole piastres, as the body gives it: a fraction of a
-  // piastre is refused in words, never cut off (12.0 is 12); none when the
-  // member is absent, or not a number the reader can take.
-  static std::optional<int64_t> whole_price(MockRequest& r, const Json* v) {
-    const auto price = truncated(v);
-    if (price && !v->as_i64() && v->as_double().value_or(0) != static_cast<double>(*price))
-      r.fail(MockResponse::error(422, "The price must be a whole number of piastres",
-                                 ErrorExtras::coded("PRICE_NOT_WHOLE")));
-    return price;
-  }
 
   // An item named with nothing but blanks, refused in words naming the member.
   static void refuse_blank_name(MockRequest& r, const Json& name) {
@@ -392,7 +382,9 @@ class ItemsBackend {
     const Json body = r.json();
     const auto org = text_of(body, "org_id");
     r.require_same_org(org);
-    const auto price = whole_price(r, member(body, "base_price"));
+    // Whole piastres, a fraction cut toward zero (1250.7 is 1250), as an edit
+    // of the price stores it too.
+    const auto price = truncated(member(body, "base_price"));
     if (!price) r.bad_request("Json deserialize error: base_price");
     const Json* name = member(body, "name");
     if (name == nullptr || !name->is_string()) r.bad_request("Json deserialize error: name");
@@ -432,7 +424,7 @@ class ItemsBackend {
     Row& row = item(r, r.param("id"));
     r.require_same_org(text_of(row, "org_id"));
     const Json body = r.json();
-    if (const auto price = whole_price(r, member(body, "base_price"))) refuse_negative_price(r, *price);
+    if (const auto price = truncated(member(body, "base_price"))) refuse_negative_price(r, *price);
     const Json name = value_at(body, "name");
     refuse_blank_name(r, name);
     const Json description = value_at(body, "description");

@@ -133,29 +133,33 @@ TEST_F(MenuDemo, ItemsReadCreateEditDelete) {
   EXPECT_EQ(full.recipes.size(), 2u);       // own lines only
   EXPECT_EQ(full.allowed_addon_ids.size(), 11u);
 
-  // A fraction of a piastre is refused, never cut off; a whole price written with a point is that price.
+  // A price is kept in whole piastres: a fraction is cut toward zero, in
+  // the item and in its one size. A name of no characters stays refused.
   const size_t items_before = db->table("menu_items").length();
-  const Reply fraction =
-      call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"Cortadito","base_price":1250.7})"));
-  EXPECT_EQ(fraction.status, 422);
-  EXPECT_EQ(text_of(fraction.body, "code"), "PRICE_NOT_WHOLE");
+  const Reply nameless =
+      call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"","base_price":1250.7})"));
+  EXPECT_EQ(nameless.status, 422);
+  EXPECT_EQ(text_of(nameless.body, "code"), "NAME_REQUIRED");
   EXPECT_EQ(db->table("menu_items").length(), items_before);
   Reply created =
-      call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"Cortadito","base_price":1250.0})"));
+      call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"Cortadito","base_price":1250.7})"));
   ASSERT_EQ(created.status, 201) << created.error();
   const auto made = palvo::api::MenuItemFull::from_json(created.body);
   EXPECT_EQ(made.base_price, 1250);
+  EXPECT_EQ(int_of(*db->table("menu_items").find(made.id), "base_price"), 1250);
   EXPECT_TRUE(made.sizes.empty());
   ASSERT_EQ(made.all_sizes->size(), 1u);
   EXPECT_EQ((*made.all_sizes)[0].price_override, 1250);
+  EXPECT_TRUE(made.recipes.empty());
+  EXPECT_TRUE(made.allowed_addon_ids.empty());
 
   EXPECT_EQ(call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","base_price":"12"})")).error(),
             "Bad request: Json deserialize error: base_price");
   EXPECT_EQ(call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","base_price":12})")).error(),
             "Bad request: Json deserialize error: name");
 
-  // A price change on a one-size item moves its size's price too.
-  const Reply patched = call("PATCH", "/menu-items/" + made.id, obj(R"({"base_price":1500,"image_url":null})"));
+  // A price change on a one-size item moves its size's price too, cut to whole piastres.
+  const Reply patched = call("PATCH", "/menu-items/" + made.id, obj(R"({"base_price":1500.9,"image_url":null})"));
   ASSERT_EQ(patched.status, 200) << patched.error();
   EXPECT_EQ(int_of(*db->table("item_sizes").first_where([&](const Row& s) {
               return text_of(s, "menu_item_id") == std::optional<std::string>(made.id);
