@@ -300,6 +300,11 @@ TEST(PayrollLogic, TypedMoneyIsReadExactly) {
   const Case cases[] = {{"1500", 150000, ""},
                         {"19.99", 1999, ""},
                         {"1,250.5", 125050, ""},
+                        // A lone comma not where it groups thousands is the decimal mark, as every money field reads it.
+                        {"7,5", 750, ""},
+                        {"12,345.5", 1234550, ""},
+                        {"1,234", std::nullopt, "kelmo.amountUnreadable"},  // 1234 or 1.234: refused, not guessed
+                        {"1,25,0", std::nullopt, "kelmo.amountUnreadable"},
                         {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 1250, ""},  // Arabic-Indic 12٫5
                         {"  7 ", 700, ""},
                         {"0.01", 1, ""},
@@ -345,6 +350,37 @@ TEST(PayrollLogic, MoneyFieldReportsAreRangeChecked) {
     EXPECT_EQ(got.piastres, c.piastres) << c.reported.toString().toStdString();
     EXPECT_EQ(got.error, c.error) << c.reported.toString().toStdString();
   }
+}
+
+// A pay line's figure as its fields give it, a number: pounds rounded to whole
+// piastres (halves away from zero), or a percent of the base salary.
+TEST(PayrollLogic, APayLinesFigureAsANumber) {
+  struct Money {
+    QVariant pounds;
+    std::optional<int64_t> piastres;
+    const char* error;
+  };
+  const Money money[] = {{QVariant(12.345), 1235, ""},
+                         {QVariant(7.5), 750, ""},
+                         {QVariant(0.005), 1, ""},
+                         {QVariant(0.004), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(0.0), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(-1.0), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant::fromValue(nullptr), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(std::nan("")), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(100'000'000.0), 10'000'000'000, ""},
+                         {QVariant(100'000'000.01), std::nullopt, "kelmo.amountTooLarge"},
+                         {QVariant(1e300), std::nullopt, "kelmo.amountTooLarge"}};
+  for (const auto& c : money) {
+    const auto got = pounds_figure(c.pounds);
+    EXPECT_EQ(got.piastres, c.piastres) << c.pounds.toString().toStdString();
+    EXPECT_EQ(got.error, c.error) << c.pounds.toString().toStdString();
+  }
+  EXPECT_EQ(percent_figure(QVariant(100.0)), std::optional<double>(100));
+  EXPECT_EQ(percent_figure(QVariant(12.5)), std::optional<double>(12.5));
+  for (const QVariant& refused : {QVariant(0.0), QVariant(100.5), QVariant(-3.0), QVariant(), QVariant(std::nan(""))})
+    EXPECT_FALSE(percent_figure(refused).has_value()) << refused.toString().toStdString();
 }
 
 // Former staff are paid in cash; a way of paying the lists do not know stays on
