@@ -298,6 +298,46 @@ TEST(PayrollPageView, APayLinesAmountIsReadAsTheMoneyFieldReadsIt) {
   }
 }
 
+// The mark-paid dialog pays the month it was opened for: the page turned to
+// another month under it keeps its person, and its press pays that month.
+TEST(PayrollPageView, MarkPaidPaysTheMonthItWasOpenedFor) {
+  TeamWorld w;
+  PayrollView view(w);
+  ASSERT_TRUE(view.load());
+  auto* pay = qobject_cast<PayrollPageModel*>(view.root->findChild<QObject*>("payrollModel"));
+  ASSERT_TRUE(pay);
+  pay->approve();
+  w.settle();
+  view.pump();
+  ASSERT_EQ(pay->phase(), "approved");
+  const std::string a8 = mock::SeedIds::employee("A8");
+  const QString month = pay->slip(QString::fromStdString(a8))["periodId"].toString();
+  QString other;
+  for (const QVariant& v : pay->history())
+    if (v.toMap()["id"].toString() != month) other = v.toMap()["id"].toString();
+  ASSERT_FALSE(other.isEmpty());
+  auto* dialogs = view.root->findChild<QObject*>("payrollDialogs");
+  QMetaObject::invokeMethod(dialogs, "openMarkPaid", Q_ARG(QVariant, QString::fromStdString(a8)));
+  view.pump();
+  auto* dialog = view.root->findChild<QObject*>("markPaidDialog");
+  ASSERT_TRUE(dialog && dialog->property("visible").toBool());
+  const QString heading = dialog->property("heading").toString();
+  pay->openMonth(other);
+  w.settle();
+  view.pump();
+  EXPECT_EQ(dialog->property("heading").toString(), heading);
+  QMetaObject::invokeMethod(dialog, "confirmed");
+  w.settle();
+  view.pump();
+  const auto paid = [&](const QString& period) {
+    for (const mock::Row& s : w.db->table("payslips").view())
+      if (mock::text_of(s, "payroll_period_id") == period.toStdString() && mock::text_of(s, "employee_id") == a8)
+        return !mock::is_none(mock::member(s, "paid_at"));
+    return false;
+  };
+  EXPECT_TRUE(paid(month)) << "the month the dialog was opened for is not paid";
+}
+
 TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -136,7 +136,7 @@ Item {
         heading: slip.title || ""
         subheading: slip.subtitle || ""
         confirmLabel: Tr.lang.t("kelmo.markPaid")
-        onConfirmed: dialogs.model.markPaid(slip.id, method)
+        onConfirmed: dialogs.model.markPaid(slip.periodId, slip.id, method)
         DashSegmentedControl {
             objectName: "markPaidMethod"
             width: parent.width
