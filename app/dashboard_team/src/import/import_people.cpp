@@ -141,16 +141,28 @@ int ImportPeopleModel::toSend() const {
 QVariantList ImportPeopleModel::preview() const {
   QVariantList out;
   if (!parsed_) return out;
+  // A refused cell is named by its column as the preview's header shows it,
+  // and said for what it holds (a name, a number, a branch, a salary).
+  static const std::map<std::string, std::pair<const char*, const char*>> kFieldWords = {
+      {"name", {"staff.name", "kelmo.importControlsName"}},
+      {"phone", {"kelmo.whatsapp", "kelmo.importControlsPhone"}},
+      {"branch", {"kelmo.branch", "kelmo.importControlsBranch"}},
+      {"salary", {"kelmo.salary", "kelmo.importControlsSalary"}}};
   std::map<int, QVariantMap> rows;
   for (const auto& e : parsed_->errors) {
+    std::string key = "kelmo." + e.reason, column;
+    if (const auto it = e.field ? kFieldWords.find(*e.field) : kFieldWords.end(); it != kFieldWords.end()) {
+      column = text(it->second.first);
+      key = it->second.second;
+    }
     rows[e.row] = {{"row", QStringLiteral("\u2066%1\u2069").arg(e.row)},
                    {"key", e.row},
                    {"refused", true},
                    {"failed", false},
-                   {"message", qtext("kelmo." + e.reason, Json::object()
-                                                              .add("value", e.value.value_or(""))
-                                                              .add("column", e.column.value_or(""))
-                                                              .add("n", static_cast<int64_t>(kMaxCell)))},
+                   {"message", qtext(key, Json::object()
+                                              .add("value", e.value.value_or(""))
+                                              .add("column", column)
+                                              .add("n", static_cast<int64_t>(kMaxCell)))},
                    {"result", qtext("kelmo.importSkipped")},
                    {"ok", false}};
   }
