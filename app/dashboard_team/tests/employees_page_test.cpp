@@ -650,6 +650,54 @@ TEST(EmployeesPageView, AtEachWindowWidthNoCellIsCutAndEveryStatusPillIsWhole) {
   }
 }
 
+// The bar that moves columns wider than the page stands under the rows, not
+// over them: at the width a 1440 × 900 window leaves the page, no word of a
+// row in sight (the last row's job title, a device's second line) lies under
+// it, in either language or theme.
+TEST(EmployeesPageView, TheColumnsBarStandsUnderTheRowsAndCoversNoWord) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      SCOPED_TRACE(tag.toStdString());
+      TeamWorld w(mock::Persona::owner, lang);
+      TeamView view(w);
+      ASSERT_TRUE(view.load(1150, 900));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(4);
+      auto* table = view.find("employeesTable");
+      ASSERT_TRUE(table);
+      auto* grid = palvo::testing::find_item(table, "tableGrid");
+      auto* bar = palvo::testing::find_item(table, "tableScrollBar");
+      ASSERT_TRUE(grid && bar);
+      ASSERT_TRUE(bar->isVisible());
+      const auto scene = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+      const QRectF sight = scene(grid), under = scene(bar);
+      int words = 0;
+      qreal lowest = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+          // The lines the text draws, where they show in the grid.
+          const QRectF drawn = QRectF(item->mapToScene(QPointF(0, 0)),
+                                      QSizeF(item->width(), item->property("contentHeight").toReal())) & sight;
+          if (!drawn.isEmpty()) {
+            ++words;
+            lowest = std::max(lowest, drawn.bottom());
+            EXPECT_FALSE(drawn.intersects(under)) << "\"" << item->property("text").toString().toStdString()
+                                                  << "\" lies under the bar: " << drawn.top() << ".." << drawn.bottom()
+                                                  << ", the bar " << under.top() << ".." << under.bottom();
+          }
+        }
+        for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
+      };
+      walk(grid->property("contentItem").value<QQuickItem*>());
+      EXPECT_GT(words, 0);
+      EXPECT_LE(lowest, under.top() + 0.5);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-1440x900-bar-" + tag + ".png"));
+    }
+  }
+}
+
 // A device cell draws both its lines, the model and since when it is used,
 // each whole.
 TEST(EmployeesPageView, ADevicesCellDrawsItsModelAndSinceWhen) {
