@@ -456,7 +456,8 @@ TEST(SchedulePageView, InArabicTheWeekAndTheNamesStartAtTheRight) {
 // A shift's words stand inside its cell with room at both edges, in a
 // narrow window (where a column is at its least) and a wide one, in both
 // languages: a 12-hour run ("07:00 ص – 03:00 م") goes onto a second line
-// after its dash rather than running from edge to edge of the cell.
+// after its dash rather than running from edge to edge of the cell, and no
+// words are cut short.
 TEST(SchedulePageView, AShiftsWordsStandInsideItsCell) {
   for (const char* lang : {"en", "ar"}) {
     for (const int width : {600, 1440}) {
@@ -477,6 +478,8 @@ TEST(SchedulePageView, AShiftsWordsStandInsideItsCell) {
             const qreal left = r.left() + (item->width() - std::min(painted, item->width())) / 2;
             const QString words = item->property("text").toString();
             EXPECT_LE(painted, item->width() + 0.5) << words.toStdString();
+            // Nothing of it is cut: no run elided ("07:00 ص – …") or past its last line.
+            EXPECT_FALSE(item->property("truncated").toBool()) << "cut: " << words.toStdString();
             EXPECT_GE(left, 4) << words.toStdString();
             EXPECT_LE(left + std::min(painted, item->width()), cell->width() - 4) << words.toStdString();
             ++texts;
