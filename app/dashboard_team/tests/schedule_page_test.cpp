@@ -558,6 +558,24 @@ TEST(SchedulePageView, EachDayButtonSaysWhatTheDayHolds) {
   }
 }
 
+// The week bar's date field is named for what it picks; it holds no day, so
+// its placeholder is no value to read after the name ("Go to a date: Go to a
+// date").
+TEST(SchedulePageView, GoToADateReadsAsWhatItPicks) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* field = view.find("schedule-go-to-date");
+    ASSERT_TRUE(field);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(palvo::testing::find_item(field, "dateTrigger"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::ComboBox);
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), w.container->read(wordsProvider)->text("kelmoOps.goToDate", ""));
+  }
+}
+
 // The fairness card's tables read cell by cell: the heads, and under them
 // every branch's name, gap, accepted and by-default figures as they show
 // (without their marks), and its state as its pills say it, or even.
