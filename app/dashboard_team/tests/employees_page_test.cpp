@@ -12,6 +12,7 @@
 #include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/app/design/theme.h"
+#include "palvo/app/kit/kit_focus.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_team.h"
@@ -695,6 +696,100 @@ TEST(EmployeesPageView, TheColumnsBarStandsUnderTheRowsAndCoversNoWord) {
       EXPECT_LE(lowest, under.top() + 0.5);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-1440x900-bar-" + tag + ".png"));
     }
+  }
+}
+
+// The employees table reads as the table it says it is: every row in sight
+// holds a cell for each of its columns, those scrolled out to the side too;
+// the name's cell reads the job title under the name; and Left and Right go
+// from cell to cell across a row as the cells are drawn (mirrored right to
+// left), the grid following to the side.
+TEST(EmployeesPageView, TheTableReadsEveryColumnAndTheArrowsCrossARow) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool rtl = std::string(lang) == "ar";
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load(1150, 900));
+    QQuickWindow* window = view.root->window();
+    palvo::kit::keepFocus(window);
+    view.pump(4);
+    auto* grid = palvo::testing::find_item(view.find("employeesTable"), "tableGrid");
+    ASSERT_TRUE(grid);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleTableInterface* t = table->tableInterface();
+    const int columns = t->columnCount();
+    EXPECT_EQ(columns, 11);  // ten columns with the salary's, and the row's actions
+    int rows = 0;
+    for (int r = 0; r < t->rowCount(); ++r) {
+      if (t->cellAt(r, 0) == nullptr) continue;  // a row out of sight
+      ++rows;
+      for (int c = 0; c < columns; ++c) {
+        QAccessibleInterface* cell = t->cellAt(r, c);
+        ASSERT_TRUE(cell) << "row " << r << " says " << columns << " columns and has no cell " << c;
+        EXPECT_EQ(cell->role(), QAccessible::Cell) << r << " " << c;
+        EXPECT_FALSE(cell->text(QAccessible::Name).isEmpty()) << r << " " << c;
+        ASSERT_TRUE(cell->tableCellInterface());
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), c);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), r);
+      }
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(table->childCount(), rows * columns);
+
+    // The first row: the name's cell with the job title under it.
+    QQuickItem* stop = nullptr;
+    std::function<void(QQuickItem*)> find_stop = [&](QQuickItem* item) {
+      if (!stop && item->objectName().startsWith("tableRow-") && item->isVisible() &&
+          item->mapToItem(grid, QPointF(0, 0)).y() < 20)
+        stop = item;
+      for (const auto children = item->childItems(); QQuickItem* child : children) find_stop(child);
+    };
+    find_stop(grid);
+    ASSERT_TRUE(stop);
+    // (The stop goes with its cell once the grid scrolls that out of sight.)
+    const QString stopName = stop->objectName();
+    const QString key = stopName.mid(QStringLiteral("tableRow-").size());
+    QQuickItem* title = view.find("employeeJobTitle-" + key);
+    ASSERT_TRUE(title);
+    const QString name = QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name);
+    EXPECT_TRUE(name.contains(title->property("text").toString())) << name.toStdString();
+
+    // Across the row, as drawn, to its last column and back.
+    const Qt::Key onward = rtl ? Qt::Key_Left : Qt::Key_Right, back = rtl ? Qt::Key_Right : Qt::Key_Left;
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    view.pump();
+    QTest::keyClick(window, back);  // at the row's start: nowhere further
+    view.pump();
+    EXPECT_EQ(window->activeFocusItem(), stop);
+    for (int c = 1; c < columns - 1; ++c) {
+      QTest::keyClick(window, onward);
+      view.pump();
+      QQuickItem* at = window->activeFocusItem();
+      ASSERT_TRUE(at);
+      EXPECT_EQ(at->objectName().toStdString(), QStringLiteral("tableCell-%1-%2").arg(key).arg(c).toStdString());
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(at);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->role(), QAccessible::Cell);
+      EXPECT_EQ(read->text(QAccessible::Name).toStdString(), t->cellAt(0, c)->text(QAccessible::Name).toStdString()) << c;
+      EXPECT_EQ(read->tableCellInterface()->columnIndex(), c);
+      // In the grid's sight.
+      const QRectF box = at->mapRectToItem(grid, QRectF(0, 0, at->width(), at->height()));
+      EXPECT_GE(box.left(), -1) << c;
+      EXPECT_LE(box.right(), grid->width() + 1) << c;
+      if (c == columns - 2)
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-cell-keyboard-" + QString::fromLatin1(lang) + ".png"));
+    }
+    QTest::keyClick(window, onward);  // the last column: nowhere further
+    view.pump();
+    EXPECT_EQ(window->activeFocusItem()->objectName().toStdString(),
+              QStringLiteral("tableCell-%1-%2").arg(key).arg(columns - 2).toStdString());
+    for (int c = columns - 3; c >= 0; --c) {
+      QTest::keyClick(window, back);
+      view.pump();
+    }
+    EXPECT_EQ(window->activeFocusItem()->objectName().toStdString(), stopName.toStdString());
   }
 }
 
