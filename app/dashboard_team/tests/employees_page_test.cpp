@@ -30,6 +30,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTextLayout>
 #include <QQmlEngine>
@@ -462,6 +463,85 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_FALSE(table->isVisible());
     }
   }
+}
+
+// What a reader is told of an accessible item and what it holds, as
+// "role:name" lines, depth first.
+void read_tree(QAccessibleInterface* at, QStringList& out, int depth = 0) {
+  if (at == nullptr || depth > 8) return;
+  for (int i = 0; i < at->childCount(); ++i) {
+    QAccessibleInterface* c = at->child(i);
+    if (c == nullptr || c->state().invisible) continue;
+    const char* role = c->role() == QAccessible::Row ? "row" : c->role() == QAccessible::Cell ? "cell"
+                     : c->role() == QAccessible::ColumnHeader ? "head" : c->role() == QAccessible::ListItem ? "item" : nullptr;
+    if (role != nullptr) out << QStringLiteral("%1:%2").arg(QLatin1String(role), c->text(QAccessible::Name));
+    read_tree(c, out, depth + 1);
+  }
+}
+
+// The import's preview is read as what it shows: a table of the sheet's
+// rows under its heads, each person's cells, a refused row's reason and
+// "Skipped", and once the run is over each person's result; on a phone a
+// list of cards, each in its words.
+TEST(EmployeesPageView, TheImportPreviewIsReadAsItShows) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load());
+    const auto words = w.container->read(wordsProvider);
+    const auto said = [&](const char* key) { return QString::fromStdString(words->text(key, "")); };
+    QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
+    view.pump();
+    auto* dialog = view.root->findChild<QObject*>("importPeopleDialog");
+    ASSERT_TRUE(dialog);
+    auto* sheet = dialog->findChild<ImportPeopleModel*>();
+    ASSERT_TRUE(sheet);
+    sheet->paste(QStringLiteral("Name\tWhatsApp\tBranch\nRana Adel\t01002223344\tZamalek\nNobody\t123\tZamalek\n"));
+    view.pump();
+    auto* table = view.root->findChild<QQuickItem*>("importPreviewTable");
+    ASSERT_TRUE(table && table->isVisible());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::Table);
+    EXPECT_EQ(read->text(QAccessible::Name), said("kelmo.importPreview"));
+    const QVariantList rows = sheet->preview();
+    ASSERT_EQ(rows.size(), 2);
+    const QString refusal = rows[1].toMap().value("message").toString().remove(QRegularExpression("[\u200E\u200F\u2066-\u2069]"));
+    QStringList tree;
+    read_tree(read, tree);
+    const QString shown = tree.join(" | ");
+    for (const QString& part : {"head:" + said("kelmo.importRowNumber"), "head:" + said("staff.name"), "head:" + said("kelmo.whatsapp"),
+                                QStringLiteral("cell:2"), QStringLiteral("cell:Rana Adel"), QStringLiteral("cell:+20 100 222 3344"),
+                                QStringLiteral("cell:Zamalek"), QStringLiteral("cell:3"), "cell:" + refusal,
+                                "cell:" + said("kelmo.importSkipped")})
+      EXPECT_TRUE(tree.contains(part)) << part.toStdString() << " is not read in: " << shown.toStdString();
+    EXPECT_EQ(tree.filter(QRegularExpression("^row:")).size(), 3) << shown.toStdString();
+    // The run over: the person's row reads its result.
+    sheet->run();
+    w.settle();
+    view.pump();
+    tree.clear();
+    read_tree(read, tree);
+    EXPECT_TRUE(tree.contains("cell:" + said("kelmo.importAdded"))) << tree.join(" | ").toStdString();
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump();
+  }
+  // A phone's window: one card a row, each read in its words.
+  TeamWorld w(mock::Persona::owner, "en");
+  TeamView view(w);
+  ASSERT_TRUE(view.load(390, 844));
+  QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
+  view.pump();
+  auto* dialog = view.root->findChild<QObject*>("importPeopleDialog");
+  ASSERT_TRUE(dialog);
+  dialog->findChild<ImportPeopleModel*>()->paste(QStringLiteral("Name\tWhatsApp\tBranch\nRana Adel\t01002223344\tZamalek\n"));
+  view.pump();
+  auto* cards = view.root->findChild<QQuickItem*>("importPreviewCards");
+  ASSERT_TRUE(cards && cards->isVisible());
+  QStringList tree;
+  read_tree(QAccessible::queryAccessibleInterface(cards), tree);
+  EXPECT_TRUE(tree.contains(QStringLiteral("item:2, Rana Adel, +20 100 222 3344, Zamalek, \u2014"))) << tree.join(" | ").toStdString();
 }
 
 // The list draws each person's job title under the name, the kind as a badge

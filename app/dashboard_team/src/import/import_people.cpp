@@ -12,6 +12,7 @@
 #include "../shared/team_reads.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace palvo::app::team {
 
@@ -50,6 +51,20 @@ std::optional<std::string> cell_without_value(const std::exception_ptr& error) {
     if (cell[i] < '0' || cell[i] > '9') return std::nullopt;
   return cell;
 }
+
+namespace {
+// Words without the marks and isolates that order a figure or a name on screen.
+QString unmarked_words(const QString& shown) {
+  QString out;
+  out.reserve(shown.size());
+  for (const QChar c : shown) {
+    const char16_t u = c.unicode();
+    if (u == 0x200E || u == 0x200F || (u >= 0x2066 && u <= 0x2069)) continue;
+    out += c;
+  }
+  return out;
+}
+}  // namespace
 
 // ---- The dialog ---------------------------------------------------------------------------------
 
@@ -190,7 +205,24 @@ QVariantList ImportPeopleModel::preview() const {
     }
     rows[p.row] = m;
   }
-  for (auto& [n, m] : rows) out << m;
+  // Each cell as a reader is told it: the words without the marks that order
+  // them on screen; and a row as one line, for a card of a phone's layout.
+  const QString comma = lang() == "ar" ? QStringLiteral("\u060C ") : QStringLiteral(", ");
+  for (auto& [n, m] : rows) {
+    QVariantMap said;
+    QStringList line;
+    for (const char* field : {"row", "message", "name", "phone", "branch", "salary", "result"}) {
+      const QString words = unmarked_words(m.value(QString::fromLatin1(field)).toString());
+      said[QString::fromLatin1(field)] = words;
+      const bool shown = m.value("refused").toBool() ? std::string_view(field) == "row" || std::string_view(field) == "message" ||
+                                                           std::string_view(field) == "result"
+                                                     : std::string_view(field) != "message";
+      if (shown && !words.isEmpty()) line << words;
+    }
+    said["line"] = line.join(comma);
+    m["said"] = said;
+    out << m;
+  }
   return out;
 }
 
