@@ -215,7 +215,7 @@ Column {
               : table.loading ? (table.phone ? 4 * 104 : 44 + Math.min(table.pageSize, 6) * 57)
               : tableState.shownCount === 0 ? emptyState.implicitHeight + 32
               : table.phone ? cards.implicitHeight
-              : 45 + (table.viewHeight > 0 ? table.viewHeight : grid.heightRows * 57)
+              : 45 + grid.fullHeight
         color: table.framed ? Theme.surface : Theme.transparent
         radius: table.framed ? 16 : 0
         border.width: table.framed ? 1 : 0
@@ -364,7 +364,12 @@ Column {
             x: 8
             width: parent.width - 16
             height: windowed ? held.height : fullHeight
-            readonly property real fullHeight: table.viewHeight > 0 ? table.viewHeight : heightRows * 57
+            // The bar that moves columns wider than the table has its own
+            // room under the rows: laid over them, it covered the last row's
+            // second line.
+            readonly property real barRoom: fits ? 0 : 10
+            bottomMargin: barRoom
+            readonly property real fullHeight: table.viewHeight > 0 ? table.viewHeight : heightRows * 57 + barRoom
             // Inside a page's scrolling view the grid stands over the part of its
             // rows the view shows, scrolled to them, so the cells sit where they
             // would in a grid of full height.

@@ -37,6 +37,10 @@ Column {
         warning: field.inPast
         leadingIcon: "calendar"
         semanticPrefix: field.semanticLabel
+        // Named for what it picks, with the day picked as its value; with no
+        // day the placeholder is no value ("Go to a date: Go to a date"), so
+        // it reads as its name alone.
+        semanticLabel: field.value.length === 0 && field.semanticLabel.length > 0 ? field.semanticLabel : undefined
         expanded: pop.opened
         onActivated: { field.month = field.value.length > 0 ? field.value : field.today; pop.opened ? pop.close() : pop.open() }
     }

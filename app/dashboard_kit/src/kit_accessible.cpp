@@ -464,6 +464,8 @@ QList<DashTableCellItem*> cellsOf(const QQuickItem* grid) {
 // pressable row's first cell, the cell itself otherwise.
 QQuickItem* standIn(DashTableCellItem* cell) {
   if (DashTableRowFocusItem* stop = cell->rowFocus()) return stop;
+  // The stop the arrows put over the cell, while it stands.
+  if (DashTableRowFocusItem* stop = cell->cellFocus()) return stop;
   return cell;
 }
 
@@ -648,12 +650,53 @@ class SlotCellAccessible final : public DrawnPartAccessible, public QAccessibleT
   QPointer<DashTableCellItem> cell_;
 };
 
+// A cell of a row in sight that the grid has not made, its column scrolled
+// out of the table's sight to the side: read by its column's text (the row's
+// trailing controls by their column's name), standing nowhere on screen, so
+// that a row holds as many cells as the table says it has columns. Kept by
+// the table's reading.
+class OffSightCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+ public:
+  OffSightCellAccessible(QAccessibleInterface* table, QQuickItem* grid, int row, int column)
+      : DrawnPartAccessible(table, grid), row_(row), column_(column) {}
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return {};
+    const DashTableModel* model = tableModelOf(drawer_);
+    if (model == nullptr) return {};
+    if (column_ > model->lastColumn()) return kitText(drawer_, "common.actions");
+    return model->shownCellText(column_, row_);
+  }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.offscreen = true;
+    s.invisible = true;
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override;
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return column_; }
+  int rowIndex() const override { return row_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return holder_; }
+
+ private:
+  int row_;
+  int column_;
+};
+
 class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTableInterface {
  public:
   explicit TableAccessible(QQuickItem* grid) : QAccessibleQuickItem(grid) {}
   ~TableAccessible() override {
     for (QAccessible::Id id : headers_) QAccessible::deleteAccessibleInterface(id);
     for (QAccessible::Id id : slots_) QAccessible::deleteAccessibleInterface(id);
+    for (QAccessible::Id id : offSight_) QAccessible::deleteAccessibleInterface(id);
   }
 
   DashTableModel* model() const { return tableModelOf(item()); }
@@ -677,9 +720,20 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
     const DashTableModel* m = model();
     return m ? int(m->visibleColumns().size()) : 0;
   }
+  // Every row ends in its trailing controls when the table gives rows some,
+  // whether or not the grid has made the row's last cell.
   bool hasSlots() const {
-    const auto cells = cellsOf(item());
-    return std::any_of(cells.begin(), cells.end(), [](const DashTableCellItem* c) { return c->slotItem() != nullptr; });
+    const DashTableModel* m = model();
+    return m && m->trailing() != nullptr && m->lastColumn() >= 0;
+  }
+  QAccessibleInterface* offSight(int row, int column) const {
+    const quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
+    auto it = offSight_.constFind(key);
+    if (it == offSight_.constEnd()) {
+      auto* iface = new OffSightCellAccessible(const_cast<TableAccessible*>(this), item(), row, column);
+      it = offSight_.insert(key, QAccessible::registerAccessibleInterface(iface));
+    }
+    return QAccessible::accessibleInterface(it.value());
   }
 
   QAccessibleInterface* slotCell(DashTableCellItem* cell) const {
@@ -702,11 +756,23 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
     return QAccessible::accessibleInterface(it.value());
   }
 
+  // The cells of the rows in sight, every column of each: those the grid
+  // made, and in place of the others (scrolled out to the side) their
+  // readings by their columns' texts.
   QList<QAccessibleInterface*> cellInterfaces() const {
     QList<QAccessibleInterface*> out;
-    for (DashTableCellItem* cell : cellsOf(item())) {
-      if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(standIn(cell))) out << iface;
-      if (QAccessibleInterface* slot = slotCell(cell)) out << slot;
+    const int data = dataColumns();
+    const bool withSlot = hasSlots();
+    const QList<DashTableCellItem*> cells = cellsOf(item());
+    for (qsizetype i = 0; i < cells.size();) {
+      const int row = cells.at(i)->shownRow();
+      QList<QAccessibleInterface*> line(data + (withSlot ? 1 : 0), nullptr);
+      for (; i < cells.size() && cells.at(i)->shownRow() == row; ++i) {
+        DashTableCellItem* cell = cells.at(i);
+        if (cell->logicalColumn() < data) line[cell->logicalColumn()] = QAccessible::queryAccessibleInterface(standIn(cell));
+        if (withSlot && cell->slotItem()) line[data] = slotCell(cell);
+      }
+      for (int column = 0; column < line.size(); ++column) out << (line.at(column) ? line.at(column) : offSight(row, column));
     }
     return out;
   }
@@ -741,12 +807,14 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
   QAccessibleInterface* summary() const override { return nullptr; }
   QAccessibleInterface* cellAt(int row, int column) const override {
     const int data = dataColumns();
+    bool inSight = false;
     for (DashTableCellItem* cell : cellsOf(item())) {
       if (cell->shownRow() != row) continue;
+      inSight = true;
       if (column == data && cell->slotItem()) return slotCell(cell);
       if (cell->logicalColumn() == column) return QAccessible::queryAccessibleInterface(standIn(cell));
     }
-    return nullptr;
+    return inSight && column >= 0 && column < columnCount() ? offSight(row, column) : nullptr;
   }
   int selectedCellCount() const override { return 0; }
   QList<QAccessibleInterface*> selectedCells() const override { return {}; }
@@ -778,7 +846,14 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
  private:
   mutable QHash<int, QAccessible::Id> headers_;
   mutable QHash<const QQuickItem*, QAccessible::Id> slots_;
+  mutable QHash<quint64, QAccessible::Id> offSight_;
 };
+
+QList<QAccessibleInterface*> OffSightCellAccessible::columnHeaderCells() const {
+  auto* t = dynamic_cast<TableAccessible*>(holder_);
+  QAccessibleInterface* h = t ? t->header(column_) : nullptr;
+  return h ? QList<QAccessibleInterface*>{h} : QList<QAccessibleInterface*>{};
+}
 
 // The table's reading of the grid a cell stands in (the grid is the cell's parent in the tree).
 TableAccessible* tableOf(const QQuickItem* cell) {
@@ -892,6 +967,16 @@ class RowStopAccessible final : public PressableAccessible, public CellPlace {
   QAccessibleInterface* parent() const override {
     if (TableAccessible* t = placeTable()) return t;
     return PressableAccessible::parent();
+  }
+  // The row's stop reads as its first cell: the row's name, and what else
+  // that cell shows under it (a person's job title under the name).
+  QString text(QAccessible::Text kind) const override {
+    const QString own = PressableAccessible::text(kind);
+    const DashTableCellItem* c = cell();
+    if (kind != QAccessible::Name || c == nullptr || !stop_ || stop_->overCell() || !placeTable()) return own;
+    const QString column = c->display(), shown = c->shownText();
+    if (column.isEmpty() || shown.size() <= column.size() || !shown.startsWith(column) || own.contains(shown)) return own;
+    return own + shown.mid(column.size());
   }
   // Where its cell is drawn: the stop spans the whole row for its ring (past
   // the table's edge when the columns scroll), but reads as the first cell.

@@ -88,9 +88,13 @@ class FocusKeeper : public QObject {
   }
 
  private:
+  // A table's cell the arrows reached is no Tab stop, but the keyboard was
+  // put there: it stays, though the row's stop it came from is taken back
+  // as its cell scrolls out of sight.
   bool deliberate(const QQuickItem* item) const {
     return item->activeFocusOnTab() || isHeading(item) || inPopup(item) ||
-           item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+           item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit") ||
+           item->inherits("palvo::kit::DashTableRowFocusItem");
   }
 
   bool lastGone() const { return last_.isNull() || !isStop(last_); }

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -40,14 +41,21 @@ void DashTableRowFocusItem::hoverEnterEvent(QHoverEvent* event) { event->ignore(
 
 void DashTableRowFocusItem::keyPressEvent(QKeyEvent* event) {
   const int step = event->key() == Qt::Key_Down ? 1 : event->key() == Qt::Key_Up ? -1 : 0;
+  const bool across = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
   auto* cell = qobject_cast<DashTableCellItem*>(parentItem());
-  if (step == 0 || (event->modifiers() & ~Qt::KeypadModifier) || cell == nullptr) {
+  if ((step == 0 && !across) || (event->modifiers() & ~Qt::KeypadModifier) || cell == nullptr) {
     KitPressable::keyPressEvent(event);
     return;
   }
   // Taken at either end too: the arrow keys move within the table.
   event->accept();
-  cell->moveRowFocus(step);
+  if (step != 0) {
+    cell->moveRowFocus(step);
+    return;
+  }
+  // As drawn: right to left the next cell in reading order stands to the left.
+  const bool mirrored = cell->rows() && cell->rows()->mirrored();
+  cell->moveCellFocus((event->key() == Qt::Key_Right) != mirrored ? 1 : -1);
 }
 
 QSGNode* DashTableRowFocusItem::paintFace(QSGNode* old, QQuickWindow* win) {
@@ -98,6 +106,7 @@ void DashTableCellItem::setColumnId(const QString& v) {
 
 void DashTableCellItem::setShownRow(int v) {
   if (v == shownRow_) return;
+  dropCellFocus();
   shownRow_ = v;
   emit shownRowChanged();
   emit rowChanged();
@@ -120,6 +129,7 @@ void DashTableCellItem::setSourceRow(int v) {
 
 void DashTableCellItem::setLogicalColumn(int v) {
   if (v == logicalColumn_) return;
+  dropCellFocus();
   logicalColumn_ = v;
   emit logicalColumnChanged();
   recast();
@@ -259,6 +269,88 @@ bool DashTableCellItem::moveRowFocus(int step) {
   if (grid) revealInView(grid, QRectF(0, target * kRowHeight - grid->property("contentY").toReal(), 1, kRowHeight));
   next->rowFocus()->forceActiveFocus(Qt::TabFocusReason);
   return true;
+}
+
+bool DashTableCellItem::moveCellFocus(int step) {
+  const int target = logicalColumn_ + step;
+  if (!rows_ || step == 0 || target < 0 || target > rows_->lastColumn()) return false;
+  QQuickItem* content = parentItem();
+  QQuickItem* grid = content ? content->parentItem() : nullptr;
+  if (grid == nullptr) return false;
+  const int row = shownRow_;
+  const auto cellAt = [content, row, target]() -> DashTableCellItem* {
+    for (const auto children = content->childItems(); QQuickItem* child : children) {
+      auto* cell = qobject_cast<DashTableCellItem*>(child);
+      if (cell && cell->isVisible() && cell->shownRow() == row && cell->logicalColumn() == target) return cell;
+    }
+    return nullptr;
+  };
+  // Where the cell stands in the row as drawn: right to left the grid's
+  // columns run from the right.
+  const int last = rows_->lastColumn();
+  qreal left = 0;
+  for (int drawn = 0; drawn <= last; ++drawn) {
+    const int logical = rows_->mirrored() ? last - drawn : drawn;
+    if (logical == target) break;
+    left += rows_->cellWidth(logical);
+  }
+  const qreal width = rows_->cellWidth(target);
+  // Brought into the grid's sight to the side (the grid makes it there and then).
+  const qreal contentX = grid->property("contentX").toReal();
+  const qreal sight = grid->width();
+  const qreal room = std::max<qreal>(0, grid->property("contentWidth").toReal() - sight);
+  qreal to = contentX;
+  if (left < contentX) to = left;
+  else if (left + width > contentX + sight) to = left + width - sight;
+  // In whole pixels, and only when it is more than a fraction away: the
+  // grid set at a fraction of a pixel off where it rests lays its edge
+  // columns out and takes them back without end.
+  to = std::round(std::clamp<qreal>(to, 0, room));
+  if (std::abs(to - contentX) > 0.5) {
+    grid->setProperty("contentX", to);
+    QMetaObject::invokeMethod(grid, "forceLayout");
+  }
+  DashTableCellItem* next = cellAt();
+  if (next == nullptr) return false;
+  DashTableRowFocusItem* stop = target == 0 ? next->rowFocus() : next->makeCellFocus();
+  if (stop == nullptr) return false;
+  stop->forceActiveFocus(Qt::TabFocusReason);
+  return true;
+}
+
+DashTableRowFocusItem* DashTableCellItem::makeCellFocus() {
+  if (!completed_ || !rows_ || !rows_->rowsPressable() || logicalColumn_ <= 0 || !rowShown()) return nullptr;
+  if (!cellFocus_) {
+    cellFocus_ = beginChild<DashTableRowFocusItem>(this);
+    cellFocus_->setOverCell(true);
+    // Reached by the arrows only: Tab goes from the row to its cells' controls.
+    cellFocus_->setTabStop(false);
+    connect(cellFocus_, &KitPressable::activated, this, [this] {
+      if (rows_) emit rows_->rowActivated(shownRow_);
+    });
+    // Gone with the keyboard: a cell keeps a stop only while it has it.
+    connect(cellFocus_, &QQuickItem::activeFocusChanged, this, [this](bool on) {
+      if (!on) dropCellFocus();
+    });
+    completeChild(cellFocus_);
+  }
+  cellFocus_->setObjectName(QStringLiteral("tableCell-%1-%2").arg(rows_->keyAt(shownRow_).toString()).arg(logicalColumn_));
+  cellFocus_->setSemanticLabel(shownText());
+  cellFocus_->setPosition(QPointF(0, 0));
+  cellFocus_->setSize(QSizeF(width(), height()));
+  return cellFocus_;
+}
+
+void DashTableCellItem::dropCellFocus() {
+  if (!cellFocus_) return;
+  QPointer<DashTableRowFocusItem> gone = cellFocus_;
+  cellFocus_ = nullptr;
+  QTimer::singleShot(0, gone, [gone] {
+    if (!gone) return;
+    gone->setVisible(false);
+    gone->setParentItem(nullptr);
+    gone->deleteLater();
+  });
 }
 
 // Let go of a row's stop after the grid is done with the cell: the grid

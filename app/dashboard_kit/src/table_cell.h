@@ -40,18 +40,29 @@ class DashTagsCellItem;
 // pointer (the grid's own handlers take the row's taps and hover); while the
 // keyboard is on it the row is shaded as a hovered one, with the focus ring
 // inside its edges (the grid clips what lies outside them).
+//
+// Left and Right move from it to the row's other cells as they are drawn
+// (mirrored right to left): each reached cell is given a stop of the same
+// kind over itself alone, which Tab passes by, read as that cell.
 class DashTableRowFocusItem : public palvo::kit::KitPressable {
   Q_OBJECT
   QML_ANONYMOUS
 
  public:
   explicit DashTableRowFocusItem(QQuickItem* parent = nullptr);
+  // A stop over one cell that the arrows reached, not the row's.
+  bool overCell() const { return overCell_; }
+  void setOverCell(bool v) { overCell_ = v; }
 
  protected:
   QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
   void hoverEnterEvent(QHoverEvent* event) override;
-  // Up and Down go to the previous and the next row's stop.
+  // Up and Down go to the previous and the next row's stop; Left and Right
+  // to the cell drawn beside.
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool overCell_ = false;
 };
 
 class DashTableCellItem : public QQuickItem {
@@ -106,6 +117,12 @@ class DashTableCellItem : public QQuickItem {
   // Puts the keyboard on the stop `step` rows away (scrolled into sight),
   // if there is such a row; whether it moved.
   bool moveRowFocus(int step);
+  // Puts the keyboard on the cell `step` columns away in reading order in
+  // this cell's row (scrolled into sight; the first one's is the row's
+  // stop), if there is such a cell; whether it moved.
+  bool moveCellFocus(int step);
+  // The stop over this cell alone that the arrows put the keyboard on, or none.
+  DashTableRowFocusItem* cellFocus() const { return cellFocus_; }
 
  signals:
   void displayChanged();
@@ -198,6 +215,10 @@ class DashTableCellItem : public QQuickItem {
   bool pillColumn_ = false;
   QPointer<DashStatusPillItem> pill_;
   QPointer<DashTableRowFocusItem> rowFocus_;
+  QPointer<DashTableRowFocusItem> cellFocus_;
+  // Makes the stop over this cell (on a pressable table's other cells).
+  DashTableRowFocusItem* makeCellFocus();
+  void dropCellFocus();
   int rowFocusRow_ = -1;  // the shown row the stop stands for
   QPointer<QQmlComponent> slotComponent_;
   QPointer<QQuickItem> slot_;

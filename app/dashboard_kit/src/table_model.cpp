@@ -146,6 +146,12 @@ int DashTableModel::cellLines(int logicalColumn) const {
   return c ? c->lines : 1;
 }
 
+QString DashTableModel::shownCellText(int logicalColumn, int shownRow) const {
+  const Column* c = visibleColumn(logicalColumn);
+  if (!c || shownRow < 0 || shownRow >= shownCount()) return {};
+  return cellText(sourceRow(shownRow), *c);
+}
+
 QString DashTableModel::cellTextName(int logicalColumn, int shownRow) const {
   const Column* c = visibleColumn(logicalColumn);
   if (!c || c->textName.isEmpty()) return {};

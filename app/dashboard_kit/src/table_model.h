@@ -225,6 +225,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   Q_INVOKABLE int shownRowOfKey(const QVariant& key) const;
   // The first non-empty cell text of a shown row (its accessible label).
   Q_INVOKABLE QString firstText(int shownRow) const;
+  // The text of a visible column at a shown row: what a reader is told of a
+  // cell the grid has not made (scrolled out of sight to the side).
+  QString shownCellText(int logicalColumn, int shownRow) const;
 
   // Test hook and boot-less use: the memory the state is remembered in.
   void setMemory(std::shared_ptr<app::DashListMemory> memory);

@@ -2047,7 +2047,7 @@ TEST(DashDataTableTest, AWideTableOnAScrollingPageKeepsItsCellsUnderTheirHeaders
 // reuse, and a change of its row count resizes the grid, which destroys those
 // cells there and then. That must not happen while the cells are still being
 // told of the change (Qt aborts the program): rows come and go with the grid
-// scrolled both ways, and the grid ends sized for the rows shown.
+// scrolled both ways, and the grid ends sized for the rows shown and its bar.
 TEST(DashDataTableTest, RowsComingAndGoingWhileScrolledSidewaysKeepTheProgramRunning) {
   KitHarness h;
   auto* model = rowsModel(8, &h.harness.engine());
@@ -2076,7 +2076,8 @@ TEST(DashDataTableTest, RowsComingAndGoingWhileScrolledSidewaysKeepTheProgramRun
       while (model->rowCount() < rows) model->appendRow(rowsModel(1, model)->takeRow(0));
     }
     settle(h);
-    EXPECT_EQ(grid->height(), rows * 57) << rows;
+    // The rows, and under them the room of the bar that moves the columns.
+    EXPECT_EQ(grid->height(), rows * 57 + 10) << rows;
   }
 }
 

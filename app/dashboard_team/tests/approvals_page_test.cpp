@@ -15,8 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "palvo/app/kit/kit_focus.h"
+
+#include <QAccessible>
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 namespace palvo::app::team::approvals_page {
 namespace {
@@ -208,6 +213,67 @@ TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(bulk, "close");
       view.pump();
     }
+  }
+}
+
+// Approving the picked items from the keyboard leaves it on a control that
+// decides nothing (the batch bar's select-all while the bar stays, else the
+// sections above the list), never on the next item's approve or reject.
+TEST(ApprovalsPageView, ABatchApprovedFromTheKeyboardLeavesItOnAControlThatDecidesNothing) {
+  // Every item picked (the bar goes: too few are left to batch), or two (it stays).
+  for (const bool all : {true, false}) {
+    SCOPED_TRACE(all ? "all picked" : "two picked");
+    TeamWorld w;
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    StaffPageView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickWindow* window = view.root->window();
+    palvo::kit::keepFocus(window);
+    QObject* queue = queue_of(view);
+    ASSERT_TRUE(queue);
+    if (all) {
+      QMetaObject::invokeMethod(queue, "pickAll", Q_ARG(bool, true));
+    } else {
+      int n = 0;
+      for (const QVariant& v : queue->property("items").toList())
+        if (v.toMap()["pickable"].toBool() && n++ < 2)
+          QMetaObject::invokeMethod(queue, "pick", Q_ARG(QString, v.toMap()["key"].toString()), Q_ARG(bool, true));
+    }
+    view.pump();
+    const int picked = queue->property("picked").toInt();
+    ASSERT_GE(picked, 2);
+    QQuickItem* approve = view.find("approvals-approve-picked");
+    ASSERT_TRUE(approve && approve->isVisible());
+    approve->forceActiveFocus(Qt::TabFocusReason);
+    view.pump();
+    QTest::keyClick(window, Qt::Key_Return);
+    view.pump();
+    auto* bulk = view.root->findChild<QObject*>("approvals-bulk-confirm");
+    ASSERT_TRUE(bulk && bulk->property("opened").toBool());
+    auto* confirm = palvo::testing::find_item(window->contentItem(), QStringLiteral("confirmButton"));
+    ASSERT_TRUE(confirm);
+    confirm->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      w.settle();
+      view.pump();
+      return queue->property("busyKey").toString().isEmpty() && queue->property("picked").toInt() == 0 &&
+             !bulk->property("visible").toBool();
+    }, 8000));
+    view.pump(4);
+    EXPECT_EQ(view.find("approvals-batch")->isVisible(), !all);
+    QQuickItem* at = window->activeFocusItem();
+    ASSERT_TRUE(at);
+    const auto within = [&](const char* name) {
+      for (const QQuickItem* p = at; p != nullptr; p = p->parentItem())
+        if (p->objectName() == QLatin1String(name)) return true;
+      return false;
+    };
+    EXPECT_TRUE(within(all ? "approvals-sections" : "approvals-select-all"))
+        << "after approving " << picked << " the keyboard is on \"" << at->objectName().toStdString() << "\" ("
+        << QAccessible::queryAccessibleInterface(at)->text(QAccessible::Name).toStdString() << ")";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/approvals-batch-keyboard-" + (all ? "all" : "two") + "-en.png"));
   }
 }
 

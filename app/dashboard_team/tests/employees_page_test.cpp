@@ -12,6 +12,7 @@
 #include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/app/design/theme.h"
+#include "palvo/app/kit/kit_focus.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_team.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTextLayout>
 #include <QQmlEngine>
@@ -463,6 +465,85 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+// What a reader is told of an accessible item and what it holds, as
+// "role:name" lines, depth first.
+void read_tree(QAccessibleInterface* at, QStringList& out, int depth = 0) {
+  if (at == nullptr || depth > 8) return;
+  for (int i = 0; i < at->childCount(); ++i) {
+    QAccessibleInterface* c = at->child(i);
+    if (c == nullptr || c->state().invisible) continue;
+    const char* role = c->role() == QAccessible::Row ? "row" : c->role() == QAccessible::Cell ? "cell"
+                     : c->role() == QAccessible::ColumnHeader ? "head" : c->role() == QAccessible::ListItem ? "item" : nullptr;
+    if (role != nullptr) out << QStringLiteral("%1:%2").arg(QLatin1String(role), c->text(QAccessible::Name));
+    read_tree(c, out, depth + 1);
+  }
+}
+
+// The import's preview is read as what it shows: a table of the sheet's
+// rows under its heads, each person's cells, a refused row's reason and
+// "Skipped", and once the run is over each person's result; on a phone a
+// list of cards, each in its words.
+TEST(EmployeesPageView, TheImportPreviewIsReadAsItShows) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load());
+    const auto words = w.container->read(wordsProvider);
+    const auto said = [&](const char* key) { return QString::fromStdString(words->text(key, "")); };
+    QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
+    view.pump();
+    auto* dialog = view.root->findChild<QObject*>("importPeopleDialog");
+    ASSERT_TRUE(dialog);
+    auto* sheet = dialog->findChild<ImportPeopleModel*>();
+    ASSERT_TRUE(sheet);
+    sheet->paste(QStringLiteral("Name\tWhatsApp\tBranch\nRana Adel\t01002223344\tZamalek\nNobody\t123\tZamalek\n"));
+    view.pump();
+    auto* table = view.root->findChild<QQuickItem*>("importPreviewTable");
+    ASSERT_TRUE(table && table->isVisible());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::Table);
+    EXPECT_EQ(read->text(QAccessible::Name), said("kelmo.importPreview"));
+    const QVariantList rows = sheet->preview();
+    ASSERT_EQ(rows.size(), 2);
+    const QString refusal = rows[1].toMap().value("message").toString().remove(QRegularExpression("[\u200E\u200F\u2066-\u2069]"));
+    QStringList tree;
+    read_tree(read, tree);
+    const QString shown = tree.join(" | ");
+    for (const QString& part : {"head:" + said("kelmo.importRowNumber"), "head:" + said("staff.name"), "head:" + said("kelmo.whatsapp"),
+                                QStringLiteral("cell:2"), QStringLiteral("cell:Rana Adel"), QStringLiteral("cell:+20 100 222 3344"),
+                                QStringLiteral("cell:Zamalek"), QStringLiteral("cell:3"), "cell:" + refusal,
+                                "cell:" + said("kelmo.importSkipped")})
+      EXPECT_TRUE(tree.contains(part)) << part.toStdString() << " is not read in: " << shown.toStdString();
+    EXPECT_EQ(tree.filter(QRegularExpression("^row:")).size(), 3) << shown.toStdString();
+    // The run over: the person's row reads its result.
+    sheet->run();
+    w.settle();
+    view.pump();
+    tree.clear();
+    read_tree(read, tree);
+    EXPECT_TRUE(tree.contains("cell:" + said("kelmo.importAdded"))) << tree.join(" | ").toStdString();
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump();
+  }
+  // A phone's window: one card a row, each read in its words.
+  TeamWorld w(mock::Persona::owner, "en");
+  TeamView view(w);
+  ASSERT_TRUE(view.load(390, 844));
+  QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
+  view.pump();
+  auto* dialog = view.root->findChild<QObject*>("importPeopleDialog");
+  ASSERT_TRUE(dialog);
+  dialog->findChild<ImportPeopleModel*>()->paste(QStringLiteral("Name\tWhatsApp\tBranch\nRana Adel\t01002223344\tZamalek\n"));
+  view.pump();
+  auto* cards = view.root->findChild<QQuickItem*>("importPreviewCards");
+  ASSERT_TRUE(cards && cards->isVisible());
+  QStringList tree;
+  read_tree(QAccessible::queryAccessibleInterface(cards), tree);
+  EXPECT_TRUE(tree.contains(QStringLiteral("item:2, Rana Adel, +20 100 222 3344, Zamalek, \u2014"))) << tree.join(" | ").toStdString();
+}
+
 // The list draws each person's job title under the name, the kind as a badge
 // and the status as a pill in its tone.
 TEST(EmployeesPageView, RowsCarryTheJobTitleTheKindBadgeAndATonedStatus) {
@@ -647,6 +728,148 @@ TEST(EmployeesPageView, AtEachWindowWidthNoCellIsCutAndEveryStatusPillIsWhole) {
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-" + QString::fromStdString(tag) + "-end.png"));
       }
     }
+  }
+}
+
+// The bar that moves columns wider than the page stands under the rows, not
+// over them: at the width a 1440 × 900 window leaves the page, no word of a
+// row in sight (the last row's job title, a device's second line) lies under
+// it, in either language or theme.
+TEST(EmployeesPageView, TheColumnsBarStandsUnderTheRowsAndCoversNoWord) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      SCOPED_TRACE(tag.toStdString());
+      TeamWorld w(mock::Persona::owner, lang);
+      TeamView view(w);
+      ASSERT_TRUE(view.load(1150, 900));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(4);
+      auto* table = view.find("employeesTable");
+      ASSERT_TRUE(table);
+      auto* grid = palvo::testing::find_item(table, "tableGrid");
+      auto* bar = palvo::testing::find_item(table, "tableScrollBar");
+      ASSERT_TRUE(grid && bar);
+      ASSERT_TRUE(bar->isVisible());
+      const auto scene = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+      const QRectF sight = scene(grid), under = scene(bar);
+      int words = 0;
+      qreal lowest = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+          // The lines the text draws, where they show in the grid.
+          const QRectF drawn = QRectF(item->mapToScene(QPointF(0, 0)),
+                                      QSizeF(item->width(), item->property("contentHeight").toReal())) & sight;
+          if (!drawn.isEmpty()) {
+            ++words;
+            lowest = std::max(lowest, drawn.bottom());
+            EXPECT_FALSE(drawn.intersects(under)) << "\"" << item->property("text").toString().toStdString()
+                                                  << "\" lies under the bar: " << drawn.top() << ".." << drawn.bottom()
+                                                  << ", the bar " << under.top() << ".." << under.bottom();
+          }
+        }
+        for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
+      };
+      walk(grid->property("contentItem").value<QQuickItem*>());
+      EXPECT_GT(words, 0);
+      EXPECT_LE(lowest, under.top() + 0.5);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-1440x900-bar-" + tag + ".png"));
+    }
+  }
+}
+
+// The employees table reads as the table it says it is: every row in sight
+// holds a cell for each of its columns, those scrolled out to the side too;
+// the name's cell reads the job title under the name; and Left and Right go
+// from cell to cell across a row as the cells are drawn (mirrored right to
+// left), the grid following to the side.
+TEST(EmployeesPageView, TheTableReadsEveryColumnAndTheArrowsCrossARow) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool rtl = std::string(lang) == "ar";
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load(1150, 900));
+    QQuickWindow* window = view.root->window();
+    palvo::kit::keepFocus(window);
+    view.pump(4);
+    auto* grid = palvo::testing::find_item(view.find("employeesTable"), "tableGrid");
+    ASSERT_TRUE(grid);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleTableInterface* t = table->tableInterface();
+    const int columns = t->columnCount();
+    EXPECT_EQ(columns, 11);  // ten columns with the salary's, and the row's actions
+    int rows = 0;
+    for (int r = 0; r < t->rowCount(); ++r) {
+      if (t->cellAt(r, 0) == nullptr) continue;  // a row out of sight
+      ++rows;
+      for (int c = 0; c < columns; ++c) {
+        QAccessibleInterface* cell = t->cellAt(r, c);
+        ASSERT_TRUE(cell) << "row " << r << " says " << columns << " columns and has no cell " << c;
+        EXPECT_EQ(cell->role(), QAccessible::Cell) << r << " " << c;
+        EXPECT_FALSE(cell->text(QAccessible::Name).isEmpty()) << r << " " << c;
+        ASSERT_TRUE(cell->tableCellInterface());
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), c);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), r);
+      }
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(table->childCount(), rows * columns);
+
+    // The first row: the name's cell with the job title under it.
+    QQuickItem* stop = nullptr;
+    std::function<void(QQuickItem*)> find_stop = [&](QQuickItem* item) {
+      if (!stop && item->objectName().startsWith("tableRow-") && item->isVisible() &&
+          item->mapToItem(grid, QPointF(0, 0)).y() < 20)
+        stop = item;
+      for (const auto children = item->childItems(); QQuickItem* child : children) find_stop(child);
+    };
+    find_stop(grid);
+    ASSERT_TRUE(stop);
+    // (The stop goes with its cell once the grid scrolls that out of sight.)
+    const QString stopName = stop->objectName();
+    const QString key = stopName.mid(QStringLiteral("tableRow-").size());
+    QQuickItem* title = view.find("employeeJobTitle-" + key);
+    ASSERT_TRUE(title);
+    const QString name = QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name);
+    EXPECT_TRUE(name.contains(title->property("text").toString())) << name.toStdString();
+
+    // Across the row, as drawn, to its last column and back.
+    const Qt::Key onward = rtl ? Qt::Key_Left : Qt::Key_Right, back = rtl ? Qt::Key_Right : Qt::Key_Left;
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    view.pump();
+    QTest::keyClick(window, back);  // at the row's start: nowhere further
+    view.pump();
+    EXPECT_EQ(window->activeFocusItem(), stop);
+    for (int c = 1; c < columns - 1; ++c) {
+      QTest::keyClick(window, onward);
+      view.pump();
+      QQuickItem* at = window->activeFocusItem();
+      ASSERT_TRUE(at);
+      EXPECT_EQ(at->objectName().toStdString(), QStringLiteral("tableCell-%1-%2").arg(key).arg(c).toStdString());
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(at);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->role(), QAccessible::Cell);
+      EXPECT_EQ(read->text(QAccessible::Name).toStdString(), t->cellAt(0, c)->text(QAccessible::Name).toStdString()) << c;
+      EXPECT_EQ(read->tableCellInterface()->columnIndex(), c);
+      // In the grid's sight.
+      const QRectF box = at->mapRectToItem(grid, QRectF(0, 0, at->width(), at->height()));
+      EXPECT_GE(box.left(), -1) << c;
+      EXPECT_LE(box.right(), grid->width() + 1) << c;
+      if (c == columns - 2)
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-cell-keyboard-" + QString::fromLatin1(lang) + ".png"));
+    }
+    QTest::keyClick(window, onward);  // the last column: nowhere further
+    view.pump();
+    EXPECT_EQ(window->activeFocusItem()->objectName().toStdString(),
+              QStringLiteral("tableCell-%1-%2").arg(key).arg(columns - 2).toStdString());
+    for (int c = columns - 3; c >= 0; --c) {
+      QTest::keyClick(window, back);
+      view.pump();
+    }
+    EXPECT_EQ(window->activeFocusItem()->objectName().toStdString(), stopName.toStdString());
   }
 }
 

@@ -136,9 +136,9 @@ TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
                                                "Tab\there,01001234566,Maadi\n"),
                                       kTwo, canon);
   std::vector<std::string> errors;
-  for (const auto& e : p.errors) errors.push_back(std::to_string(e.row) + " " + e.reason + " " + e.column.value_or("-"));
-  EXPECT_EQ(errors, (std::vector<std::string>{"2 importControls Name", "3 importControls Name", "6 importControls Branch",
-                                              "7 importControls Name"}));
+  for (const auto& e : p.errors) errors.push_back(std::to_string(e.row) + " " + e.reason + " " + e.field.value_or("-"));
+  EXPECT_EQ(errors, (std::vector<std::string>{"2 importControls name", "3 importControls name", "6 importControls branch",
+                                              "7 importControls name"}));
   std::vector<std::string> names;
   for (const auto& person : p.people) names.push_back(person.name);
   EXPECT_EQ(names, (std::vector<std::string>{"=cmd|' /C calc'!A0", "<b>bold</b>"}));
@@ -150,27 +150,40 @@ TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
   }
   EXPECT_EQ(parse_people(rows_of({}), kTwo, canon).refusal, std::optional<std::string>("importNoRows"));
 
-  // In words, in the dialog's language: the cell and why; the sheet and why.
-  for (const auto& [lang, controls, no_rows] :
-       {std::tuple{"en",
-                   "The \u2068Name\u2069 cell holds an invisible control character (such as a right-to-left override or "
-                   "a bell), which would garble the name: take it out in the sheet",
-                   "This sheet holds no rows of people: put a header row (Name, WhatsApp, Branch, Salary) and one "
-                   "person a row under it."},
-        std::tuple{"ar",
-                   "خانة \u2068Name\u2069 فيها حرف تحكم مخفي (زي عكس الاتجاه أو الجرس) بيبوّظ الاسم: شيله من الشيت",
-                   "الشيت ده مفيهوش صفوف أشخاص: حط صف عناوين (الاسم، واتساب، الفرع، الراتب) وتحته شخص في كل صف."}}) {
-    TeamWorld w(mock::Persona::owner, lang);
+  // In words, in the dialog's language: the cell, by its column as the
+  // preview's header shows it (whatever the sheet's own header), and what it
+  // holds; the sheet and why.
+  struct Said {
+    const char* lang;
+    const char* name;   // a name cell's reason
+    const char* phone;  // a WhatsApp cell's reason
+    const char* no_rows;
+  };
+  const Said said[] = {
+      {"en",
+       "The \u2068Name\u2069 cell holds an invisible control character (such as a right-to-left override or a bell), "
+       "which would garble the name: take it out in the sheet",
+       "The \u2068WhatsApp number\u2069 cell holds an invisible control character (such as a right-to-left override or "
+       "a bell), which would garble the number: take it out in the sheet",
+       "This sheet holds no rows of people: put a header row (Name, WhatsApp, Branch, Salary) and one person a row under "
+       "it."},
+      {"ar", "خانة \u2068الاسم\u2069 فيها حرف تحكم مخفي (زي عكس الاتجاه أو الجرس) بيبوّظ الاسم: شيله من الشيت",
+       "خانة \u2068رقم الواتساب\u2069 فيها حرف تحكم مخفي (زي عكس الاتجاه أو الجرس) بيبوّظ الرقم: شيله من الشيت",
+       "الشيت ده مفيهوش صفوف أشخاص: حط صف عناوين (الاسم، واتساب، الفرع، الراتب) وتحته شخص في كل صف."}};
+  for (const Said& c : said) {
+    SCOPED_TRACE(c.lang);
+    TeamWorld w(mock::Persona::owner, c.lang);
     ImportPeopleModel sheet;
     sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
     sheet.attach(w.container);
     w.settle();
-    sheet.paste("Name,WhatsApp,Branch\nab\u202Edc,01001234561,Zamalek\n");
-    ASSERT_EQ(sheet.preview().size(), 1);
-    EXPECT_EQ(sheet.preview()[0].toMap().value("message").toString().toStdString(), controls);
+    sheet.paste("name,whatsapp,branch\nab\u202Edc,01001234561,Zamalek\nMona,0100123\u20674562,Zamalek\n");
+    ASSERT_EQ(sheet.preview().size(), 2);
+    EXPECT_EQ(sheet.preview()[0].toMap().value("message").toString().toStdString(), c.name);
+    EXPECT_EQ(sheet.preview()[1].toMap().value("message").toString().toStdString(), c.phone);
     EXPECT_EQ(sheet.toSend(), 0);
     sheet.paste("");
-    EXPECT_EQ(sheet.refusal().toStdString(), no_rows);
+    EXPECT_EQ(sheet.refusal().toStdString(), c.no_rows);
   }
 }
 

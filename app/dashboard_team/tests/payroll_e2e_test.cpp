@@ -94,7 +94,7 @@ TEST(PayrollEndToEnd, RunAMonthFromEstimateToPaidWithItsFiles) {
   QMetaObject::invokeMethod(app.root->findChild<QObject*>("confirmButton"), "activated");
   ASSERT_TRUE(app.wait([&] { return pay->phase() == "approved"; }));
   const QString first = pay->slips()->get(0)["id"].toString();
-  pay->markPaid(first, "wallet");
+  pay->markPaid(pay->slip(first)["periodId"].toString(), first, "wallet");
   ASSERT_TRUE(app.wait([&] {
     const int i = pay->slips()->indexOfId(first);
     return i >= 0 && pay->slips()->get(i)["paidMethod"].toString() == "wallet";

@@ -300,6 +300,11 @@ TEST(PayrollLogic, TypedMoneyIsReadExactly) {
   const Case cases[] = {{"1500", 150000, ""},
                         {"19.99", 1999, ""},
                         {"1,250.5", 125050, ""},
+                        // A lone comma not where it groups thousands is the decimal mark, as every money field reads it.
+                        {"7,5", 750, ""},
+                        {"12,345.5", 1234550, ""},
+                        {"1,234", std::nullopt, "kelmo.amountUnreadable"},  // 1234 or 1.234: refused, not guessed
+                        {"1,25,0", std::nullopt, "kelmo.amountUnreadable"},
                         {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 1250, ""},  // Arabic-Indic 12٫5
                         {"  7 ", 700, ""},
                         {"0.01", 1, ""},
@@ -345,6 +350,37 @@ TEST(PayrollLogic, MoneyFieldReportsAreRangeChecked) {
     EXPECT_EQ(got.piastres, c.piastres) << c.reported.toString().toStdString();
     EXPECT_EQ(got.error, c.error) << c.reported.toString().toStdString();
   }
+}
+
+// A pay line's figure as its fields give it, a number: pounds rounded to whole
+// piastres (halves away from zero), or a percent of the base salary.
+TEST(PayrollLogic, APayLinesFigureAsANumber) {
+  struct Money {
+    QVariant pounds;
+    std::optional<int64_t> piastres;
+    const char* error;
+  };
+  const Money money[] = {{QVariant(12.345), 1235, ""},
+                         {QVariant(7.5), 750, ""},
+                         {QVariant(0.005), 1, ""},
+                         {QVariant(0.004), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(0.0), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(-1.0), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant::fromValue(nullptr), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(std::nan("")), std::nullopt, "kelmo.amountRequired"},
+                         {QVariant(100'000'000.0), 10'000'000'000, ""},
+                         {QVariant(100'000'000.01), std::nullopt, "kelmo.amountTooLarge"},
+                         {QVariant(1e300), std::nullopt, "kelmo.amountTooLarge"}};
+  for (const auto& c : money) {
+    const auto got = pounds_figure(c.pounds);
+    EXPECT_EQ(got.piastres, c.piastres) << c.pounds.toString().toStdString();
+    EXPECT_EQ(got.error, c.error) << c.pounds.toString().toStdString();
+  }
+  EXPECT_EQ(percent_figure(QVariant(100.0)), std::optional<double>(100));
+  EXPECT_EQ(percent_figure(QVariant(12.5)), std::optional<double>(12.5));
+  for (const QVariant& refused : {QVariant(0.0), QVariant(100.5), QVariant(-3.0), QVariant(), QVariant(std::nan(""))})
+    EXPECT_FALSE(percent_figure(refused).has_value()) << refused.toString().toStdString();
 }
 
 // Former staff are paid in cash; a way of paying the lists do not know stays on
@@ -447,6 +483,10 @@ struct PayrollWorld {
   }
 };
 
+QString shown_period(const PayrollPageModel& m) {
+  return m.shown().period ? QString::fromStdString(m.shown().period->id) : QString();
+}
+
 TEST(PayrollPageModel, OpensTheCurrentMonthAsAnEstimate) {
   PayrollWorld p;
   const auto& shown = p.model.shown();
@@ -468,7 +508,7 @@ TEST(PayrollPageModel, NothingIsPaidOrApprovedOutOfTurn) {
   PayrollWorld p;
   // Paying before the month is approved sends nothing.
   const QString first = p.model.slips()->get(0)["id"].toString();
-  p.model.markPaid(first, "cash");
+  p.model.markPaid(shown_period(p.model), first, "cash");
   p.model.reopen("why");
   p.w.settle();
   EXPECT_EQ(p.model.phase(), "open");
@@ -500,14 +540,14 @@ TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
   ASSERT_FALSE(p.w.notices->successes.empty());
   const QString first = p.model.slips()->get(0)["id"].toString();
   EXPECT_TRUE(p.model.slips()->get(0)["canMarkPaid"].toBool());
-  p.model.markPaid(first, "wallet");
+  p.model.markPaid(shown_period(p.model), first, "wallet");
   p.w.settle();
   EXPECT_FALSE(p.model.showReopen());  // someone was paid by hand
   const int index = p.model.slips()->indexOfId(first);
   EXPECT_EQ(p.model.slips()->get(index)["paidMethod"].toString(), "wallet");
   // A refused write is reported: paying the same person twice.
   const size_t errors = p.w.notices->errors.size();
-  p.model.markPaid(first, "cash");
+  p.model.markPaid(shown_period(p.model), first, "cash");
   p.w.settle();
   EXPECT_EQ(p.w.notices->errors.size(), errors + 1);
   // The pay lists follow the employees' pay methods.
@@ -520,6 +560,39 @@ TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
   EXPECT_FALSE(config.subtitle && !config.subtitle->empty());
   ASSERT_TRUE(config.sheets.front().subtitle.has_value());
   EXPECT_NE(config.sheets.front().subtitle->find(" → "), std::string::npos);
+}
+
+// A payslip is marked paid in the month its dialog was opened for: the page
+// showing another month meanwhile changes nothing of what is sent.
+TEST(PayrollPageModel, APayslipIsMarkedPaidInTheMonthItsDialogWasOpenedFor) {
+  PayrollWorld p;
+  p.model.approve();
+  p.w.settle();
+  ASSERT_EQ(p.model.phase(), "approved");
+  const QString first = p.model.slips()->get(0)["id"].toString();
+  const QVariantMap slip = p.model.slip(first);
+  const QString month = slip["periodId"].toString();
+  ASSERT_FALSE(month.isEmpty());
+  QString other;
+  for (const QVariant& v : p.model.history())
+    if (v.toMap()["id"].toString() != month) other = v.toMap()["id"].toString();
+  ASSERT_FALSE(other.isEmpty());
+  p.model.openMonth(other);
+  p.w.settle();
+  ASSERT_EQ(shown_period(p.model), other);
+  p.model.markPaid(month, first, "bank");
+  p.w.settle();
+  const auto path = [&](const QString& period) {
+    return "/staff/payroll/periods/" + period.toStdString() + "/payslips/" + first.toStdString() + "/paid";
+  };
+  EXPECT_TRUE(p.sent->of("PATCH", path(other)).empty());
+  const auto sent = p.sent->of("PATCH", path(month));
+  ASSERT_EQ(sent.size(), 1u) << "nothing was sent for the month the dialog was opened for";
+  EXPECT_EQ(mock::text_of(sent.front(), "method"), std::optional<std::string>("bank"));
+  // Back on that month, the payslip reads as paid by bank.
+  p.model.openMonth(month);
+  p.w.settle();
+  EXPECT_EQ(p.model.slips()->get(p.model.slips()->indexOfId(first))["paidMethod"].toString(), "bank");
 }
 
 // The approval question opens with the days of the month still to come, and

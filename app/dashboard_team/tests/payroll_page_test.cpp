@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 namespace palvo::app::team {
@@ -247,6 +248,96 @@ TEST(PayrollPageView, NetCellCarriesBadgeAndSalaryCellWarns) {
   EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payroll-carries-light-en.png"));
 }
 
+// A pay line's amount is typed as every money field of the payroll takes it:
+// a lone comma is the decimal mark unless it could group thousands (then it
+// is refused, not guessed), and halves of a piastre round away from zero.
+TEST(PayrollPageView, APayLinesAmountIsReadAsTheMoneyFieldReadsIt) {
+  TeamWorld w;
+  PayrollView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickWindow* window = view.root->window();
+  palvo::kit::keepFocus(window);
+  auto* dialogs = view.root->findChild<QObject*>("payrollDialogs");
+  ASSERT_TRUE(dialogs);
+  const QString person = QString::fromStdString(mock::SeedIds::employee("A16"));
+  struct Case {
+    const char* typed;
+    std::optional<int64_t> piastres;  // none: refused, nothing sent
+  };
+  const Case cases[] = {{"7,5", 750}, {"12.345", 1235}, {"1,250.5", 125050}, {"1,234", std::nullopt}, {"0.004", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QMetaObject::invokeMethod(dialogs, "openPayLine", Q_ARG(QVariant, person), Q_ARG(QVariant, true));
+    view.pump();
+    auto* dialog = view.root->findChild<QObject*>("payLineDialog");
+    ASSERT_TRUE(dialog && dialog->property("visible").toBool());
+    dialog->setProperty("reason", "Covered a shift");
+    QQuickItem* box = palvo::testing::find_item(in_window(view, "payLineAmount"), QStringLiteral("textField"));
+    ASSERT_TRUE(box);
+    box->forceActiveFocus(Qt::TabFocusReason);
+    view.pump();
+    for (const char* at = c.typed; *at != 0; ++at) QTest::keyClick(window, *at);
+    view.pump();
+    const size_t before = w.db->table("adjustments").length();
+    QMetaObject::invokeMethod(dialog, "save");
+    w.settle();
+    view.pump();
+    const size_t added = w.db->table("adjustments").length() - before;
+    const auto saved = [&] { return mock::int_of(w.db->table("adjustments").view().back(), "amount_piastres"); };
+    if (!c.piastres) {
+      ASSERT_EQ(added, 0u) << "saved as " << saved() << " piastres";
+      ASSERT_TRUE(dialog->property("visible").toBool());
+      EXPECT_FALSE(in_window(view, "payLineAmount")->property("error").toString().isEmpty());
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump();
+      continue;
+    }
+    ASSERT_EQ(added, 1u) << "refused: " << in_window(view, "payLineAmount")->property("error").toString().toStdString();
+    EXPECT_EQ(saved(), *c.piastres);
+    EXPECT_TRUE(QTest::qWaitFor([&] { view.pump(); return !dialog->property("visible").toBool(); }, 5000));
+  }
+}
+
+// The mark-paid dialog pays the month it was opened for: the page turned to
+// another month under it keeps its person, and its press pays that month.
+TEST(PayrollPageView, MarkPaidPaysTheMonthItWasOpenedFor) {
+  TeamWorld w;
+  PayrollView view(w);
+  ASSERT_TRUE(view.load());
+  auto* pay = qobject_cast<PayrollPageModel*>(view.root->findChild<QObject*>("payrollModel"));
+  ASSERT_TRUE(pay);
+  pay->approve();
+  w.settle();
+  view.pump();
+  ASSERT_EQ(pay->phase(), "approved");
+  const std::string a8 = mock::SeedIds::employee("A8");
+  const QString month = pay->slip(QString::fromStdString(a8))["periodId"].toString();
+  QString other;
+  for (const QVariant& v : pay->history())
+    if (v.toMap()["id"].toString() != month) other = v.toMap()["id"].toString();
+  ASSERT_FALSE(other.isEmpty());
+  auto* dialogs = view.root->findChild<QObject*>("payrollDialogs");
+  QMetaObject::invokeMethod(dialogs, "openMarkPaid", Q_ARG(QVariant, QString::fromStdString(a8)));
+  view.pump();
+  auto* dialog = view.root->findChild<QObject*>("markPaidDialog");
+  ASSERT_TRUE(dialog && dialog->property("visible").toBool());
+  const QString heading = dialog->property("heading").toString();
+  pay->openMonth(other);
+  w.settle();
+  view.pump();
+  EXPECT_EQ(dialog->property("heading").toString(), heading);
+  QMetaObject::invokeMethod(dialog, "confirmed");
+  w.settle();
+  view.pump();
+  const auto paid = [&](const QString& period) {
+    for (const mock::Row& s : w.db->table("payslips").view())
+      if (mock::text_of(s, "payroll_period_id") == period.toStdString() && mock::text_of(s, "employee_id") == a8)
+        return !mock::is_none(mock::member(s, "paid_at"));
+    return false;
+  };
+  EXPECT_TRUE(paid(month)) << "the month the dialog was opened for is not paid";
+}
+
 TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -399,7 +490,7 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       EXPECT_FALSE(in_window(view, "payLinePercent")->isVisible());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-add-" + tag + ".png"));
       // A percent of the salary keeps the typed figure; the month moves by its buttons.
-      dialog->setProperty("amount", "12.5");
+      dialog->setProperty("amount", 12.5);
       dialog->setProperty("mode", "percent");
       view.pump();
       EXPECT_FALSE(in_window(view, "payLineAmount")->isVisible());
@@ -423,7 +514,7 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       view.pump();
       EXPECT_FALSE(in_window(view, "payLineMode")->isVisible());
       EXPECT_TRUE(in_window(view, "payLineAmount")->isVisible());
-      EXPECT_EQ(dialog->property("amount").toString(), "12.5");
+      EXPECT_EQ(dialog->property("amount").toDouble(), 12.5);
       QMetaObject::invokeMethod(dialog, "close");
       view.pump();
       // Approving from the row: the line leaves the pending state.

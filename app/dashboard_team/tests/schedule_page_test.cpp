@@ -20,8 +20,10 @@
 #include <functional>
 #include <map>
 
+#include <QAccessible>
 #include <QColor>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -456,7 +458,8 @@ TEST(SchedulePageView, InArabicTheWeekAndTheNamesStartAtTheRight) {
 // A shift's words stand inside its cell with room at both edges, in a
 // narrow window (where a column is at its least) and a wide one, in both
 // languages: a 12-hour run ("07:00 ص – 03:00 م") goes onto a second line
-// after its dash rather than running from edge to edge of the cell.
+// after its dash rather than running from edge to edge of the cell, and no
+// words are cut short.
 TEST(SchedulePageView, AShiftsWordsStandInsideItsCell) {
   for (const char* lang : {"en", "ar"}) {
     for (const int width : {600, 1440}) {
@@ -477,6 +480,8 @@ TEST(SchedulePageView, AShiftsWordsStandInsideItsCell) {
             const qreal left = r.left() + (item->width() - std::min(painted, item->width())) / 2;
             const QString words = item->property("text").toString();
             EXPECT_LE(painted, item->width() + 0.5) << words.toStdString();
+            // Nothing of it is cut: no run elided ("07:00 ص – …") or past its last line.
+            EXPECT_FALSE(item->property("truncated").toBool()) << "cut: " << words.toStdString();
             EXPECT_GE(left, 4) << words.toStdString();
             EXPECT_LE(left + std::min(painted, item->width()), cell->width() - 4) << words.toStdString();
             ++texts;
@@ -493,6 +498,134 @@ TEST(SchedulePageView, AShiftsWordsStandInsideItsCell) {
               shots_dir() + QStringLiteral("/schedule-cells-narrow-%1-%2.png").arg(dark ? "dark" : "light", lang)));
       }
     }
+  }
+}
+
+// Words as a reader hears them: the marks and isolates that order them on
+// screen left out, plain spaces for the unbreaking ones.
+QString plain(QString shown) {
+  shown.remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u2066-\u2069]")));
+  shown.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+  return shown;
+}
+
+// Each day button keeps its name ("Edit Ahmed Samir's day, 02 Jan 2027") and
+// says what the day holds as its description: each shift with its times (and
+// leave, another branch, the next day), else that there is none or a day off,
+// in the plain words of the page's language.
+TEST(SchedulePageView, EachDayButtonSaysWhatTheDayHolds) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load());
+    const auto words = w.container->read(wordsProvider);
+    const QString on_leave = QString::fromStdString(words->text("kelmoOps.onLeave", ""));
+    int cells = 0, with_shift = 0, without = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->objectName().startsWith("schedule-cell-")) {
+        ++cells;
+        const QVariantMap day = item->property("day").toMap();
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item);
+        ASSERT_TRUE(read);
+        const QString name = read->text(QAccessible::Name), description = read->text(QAccessible::Description);
+        const std::string where = item->objectName().toStdString() + ": " + description.toStdString();
+        EXPECT_EQ(name, day.value("label").toString()) << where;
+        EXPECT_FALSE(description.isEmpty()) << where;
+        EXPECT_EQ(description, plain(description)) << where;
+        const QString empty = day.value("empty").toString();
+        if (!empty.isEmpty()) {
+          ++without;
+          EXPECT_TRUE(description.startsWith(empty)) << where;
+        }
+        const QVariantList entries = day.value("entries").toList();
+        if (!entries.isEmpty()) ++with_shift;
+        for (const QVariant& e : entries) {
+          const QVariantMap shift = e.toMap();
+          EXPECT_TRUE(description.contains(shift.value("name").toString())) << where;
+          EXPECT_TRUE(description.contains(plain(shift.value("times").toString()))) << where;
+          if (shift.value("leave").toBool()) EXPECT_TRUE(description.contains(on_leave)) << where;
+        }
+        return;
+      }
+      for (const auto children = item->childItems(); QQuickItem* child : children) walk(child);
+    };
+    walk(view.find("schedule-grid"));
+    EXPECT_GT(cells, 7);
+    EXPECT_GT(with_shift, 0);
+    EXPECT_GT(without, 0);
+  }
+}
+
+// The week bar's date field is named for what it picks; it holds no day, so
+// its placeholder is no value to read after the name ("Go to a date: Go to a
+// date").
+TEST(SchedulePageView, GoToADateReadsAsWhatItPicks) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* field = view.find("schedule-go-to-date");
+    ASSERT_TRUE(field);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(palvo::testing::find_item(field, "dateTrigger"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::ComboBox);
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), w.container->read(wordsProvider)->text("kelmoOps.goToDate", ""));
+  }
+}
+
+// The fairness card's tables read cell by cell: the heads, and under them
+// every branch's name, gap, accepted and by-default figures as they show
+// (without their marks), and its state as its pills say it, or even.
+TEST(SchedulePageView, TheFairnessTablesReadCellByCell) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load(1440, 2400));
+    QQuickItem* branches = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      view.pump();
+      branches = view.find("fairness-branches");
+      return branches && branches->isVisible() && branches->childItems().size() > 2;
+    }, 5000));
+    const auto words = w.container->read(wordsProvider);
+    const QString even = QString::fromStdString(words->text("kelmo.fair", ""));
+    const QString uneven = QString::fromStdString(words->text("kelmo.flagged", ""));
+    // What the bus holds under the group: each cell's role and name, in order.
+    QStringList heads, cells;
+    std::function<void(QAccessibleInterface*)> read = [&](QAccessibleInterface* at) {
+      for (int i = 0; i < at->childCount(); ++i) {
+        QAccessibleInterface* c = at->child(i);
+        if (c == nullptr) continue;
+        if (c->role() == QAccessible::ColumnHeader) heads << c->text(QAccessible::Name);
+        else if (c->role() == QAccessible::Cell) cells << c->text(QAccessible::Name);
+        else read(c);
+      }
+    };
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(branches);
+    ASSERT_TRUE(group);
+    read(group);
+    EXPECT_EQ(heads.size(), 4) << heads.join(" | ").toStdString();
+    for (const QString& h : heads) EXPECT_FALSE(h.isEmpty());
+    // The rows as drawn: every text of a branch's row and its state.
+    QStringList drawn;
+    int rows = 0;
+    for (QQuickItem* row : branches->childItems()) {
+      const QVariantMap data = row->property("modelData").toMap();
+      if (data.isEmpty()) continue;
+      ++rows;
+      for (const QVariant& cell : data.value("cells").toList()) drawn << plain(cell.toString());
+      QStringList state;
+      if (data.value("flagged").toBool()) state << uneven;
+      if (data.value("frozen").toBool()) state << QString::fromStdString(words->text("kelmo.frozen", ""));
+      drawn << (state.isEmpty() ? even : state.join(std::string(lang) == "ar" ? QStringLiteral("\u060C ") : QStringLiteral(", ")));
+    }
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(cells.join(" | ").toStdString(), drawn.join(" | ").toStdString());
+    for (const QString& c : cells) EXPECT_EQ(c, plain(c));
   }
 }
 

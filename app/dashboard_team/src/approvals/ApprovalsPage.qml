@@ -43,6 +43,31 @@ DashPageScaffold {
         else if (item.mode === "mission") queue.checkMission(item.key)
         else queue.approve(item.key)
     }
+    // A batch approved: the keyboard, handed back to the batch's button as
+    // its question closed, stays on a control that decides nothing: the
+    // batch bar's select-all while the bar stays, else the sections above
+    // the list. Left to itself it went on to the next item's approve or
+    // reject, a decision one more Enter would make.
+    property bool batchSent: false
+    function holdsKeyboard(item) {
+        for (let at = Window.activeFocusItem; at; at = at.parent) if (at === item) return true
+        return false
+    }
+    function keyboardAfterBatch() {
+        const at = Window.activeFocusItem
+        const astray = !at || at === Window.contentItem || holdsKeyboard(batchBar) || holdsKeyboard(list)
+        if (!astray) return
+        if (batchBar.visible && selectAll.visible && selectAll.enabled) selectAll.forceActiveFocus(Qt.TabFocusReason)
+        else Kit.focusFirstStop(sections)
+    }
+    Connections {
+        target: queue
+        function onQueueChanged() {
+            if (!page.batchSent || queue.busyKey.length > 0) return
+            page.batchSent = false
+            Qt.callLater(page.keyboardAfterBatch)
+        }
+    }
     function rejectItem(item) {
         if (item.needsReason || item.takesNote) rejectDialog.ask(item)
         else rejectConfirm.ask(item)
@@ -81,6 +106,7 @@ DashPageScaffold {
         }
 
         DashSegmentedControl {
+            id: sections
             objectName: "approvals-sections"
             visible: gate.open
             options: queue.sections
@@ -111,6 +137,7 @@ DashPageScaffold {
 
         // The batch bar: select all, then approve the picked ones.
         Rectangle {
+            id: batchBar
             objectName: "approvals-batch"
             visible: gate.open && queue.showBatch && queue.items.length > 0
             width: parent.width
@@ -133,6 +160,7 @@ DashPageScaffold {
                     y: batchRow.stacked ? 0 : (batchRow.height - height) / 2
                     spacing: 8
                     DashCheckbox {
+                        id: selectAll
                         objectName: "approvals-select-all"
                         value: queue.picked === 0 ? false : (queue.picked === queue.eligible ? true : undefined)
                         label: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
@@ -291,7 +319,11 @@ DashPageScaffold {
                     confirmLabel = Tr.lang.t("kelmoOps.approveCount", "", { count: queue.picked }, queue.picked)
                     open()
                 }
-                onAnswered: (yes) => { if (yes) queue.approvePicked() }
+                onAnswered: (yes) => {
+                    if (!yes || queue.busyKey.length > 0) return
+                    page.batchSent = true
+                    queue.approvePicked()
+                }
             }
         }
     }

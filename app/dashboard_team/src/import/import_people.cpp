@@ -12,6 +12,7 @@
 #include "../shared/team_reads.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace palvo::app::team {
 
@@ -25,6 +26,20 @@ Future<Rows> read_sheet(const PickedFile& file, ExportGateway& exports) {
   if (!looks_like_xlsx(file.bytes)) return Future<Rows>::failed(std::make_exception_ptr(std::invalid_argument("Not a spreadsheet")));
   return exports.read_xlsx(file.bytes).then([](const std::vector<SheetData>& sheets) { return rows_of(sheets); });
 }
+
+namespace {
+// Words without the marks and isolates that order a figure or a name on screen.
+QString unmarked_words(const QString& shown) {
+  QString out;
+  out.reserve(shown.size());
+  for (const QChar c : shown) {
+    const char16_t u = c.unicode();
+    if (u == 0x200E || u == 0x200F || (u >= 0x2066 && u <= 0x2069)) continue;
+    out += c;
+  }
+  return out;
+}
+}  // namespace
 
 // ---- The dialog ---------------------------------------------------------------------------------
 
@@ -111,16 +126,28 @@ int ImportPeopleModel::toSend() const {
 QVariantList ImportPeopleModel::preview() const {
   QVariantList out;
   if (!parsed_) return out;
+  // A refused cell is named by its column as the preview's header shows it,
+  // and said for what it holds (a name, a number, a branch, a salary).
+  static const std::map<std::string, std::pair<const char*, const char*>> kFieldWords = {
+      {"name", {"staff.name", "kelmo.importControlsName"}},
+      {"phone", {"kelmo.whatsapp", "kelmo.importControlsPhone"}},
+      {"branch", {"kelmo.branch", "kelmo.importControlsBranch"}},
+      {"salary", {"kelmo.salary", "kelmo.importControlsSalary"}}};
   std::map<int, QVariantMap> rows;
   for (const auto& e : parsed_->errors) {
+    std::string key = "kelmo." + e.reason, column;
+    if (const auto it = e.field ? kFieldWords.find(*e.field) : kFieldWords.end(); it != kFieldWords.end()) {
+      column = text(it->second.first);
+      key = it->second.second;
+    }
     rows[e.row] = {{"row", QStringLiteral("\u2066%1\u2069").arg(e.row)},
                    {"key", e.row},
                    {"refused", true},
                    {"failed", false},
-                   {"message", qtext("kelmo." + e.reason, Json::object()
-                                                              .add("value", e.value.value_or(""))
-                                                              .add("column", e.column.value_or(""))
-                                                              .add("n", static_cast<int64_t>(kMaxCell)))},
+                   {"message", qtext(key, Json::object()
+                                              .add("value", e.value.value_or(""))
+                                              .add("column", column)
+                                              .add("n", static_cast<int64_t>(kMaxCell)))},
                    {"result", qtext("kelmo.importSkipped")},
                    {"ok", false}};
   }
@@ -148,7 +175,24 @@ QVariantList ImportPeopleModel::preview() const {
     }
     rows[p.row] = m;
   }
-  for (auto& [n, m] : rows) out << m;
+  // Each cell as a reader is told it: the words without the marks that order
+  // them on screen; and a row as one line, for a card of a phone's layout.
+  const QString comma = lang() == "ar" ? QStringLiteral("\u060C ") : QStringLiteral(", ");
+  for (auto& [n, m] : rows) {
+    QVariantMap said;
+    QStringList line;
+    for (const char* field : {"row", "message", "name", "phone", "branch", "salary", "result"}) {
+      const QString words = unmarked_words(m.value(QString::fromLatin1(field)).toString());
+      said[QString::fromLatin1(field)] = words;
+      const bool shown = m.value("refused").toBool() ? std::string_view(field) == "row" || std::string_view(field) == "message" ||
+                                                           std::string_view(field) == "result"
+                                                     : std::string_view(field) != "message";
+      if (shown && !words.isEmpty()) line << words;
+    }
+    said["line"] = line.join(comma);
+    m["said"] = said;
+    out << m;
+  }
   return out;
 }
 

@@ -182,15 +182,17 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
       continue;
     }
     // The cells the import reads, held to their fields' rule: the first that
-    // breaks it is named by its header.
+    // breaks it is named by its field.
+    static constexpr const char* kFields[4] = {"name", "phone", "branch", "salary"};
     std::optional<size_t> stray;
-    for (int col : columns) {
+    for (size_t f = 0; f < 4; ++f) {
+      const int col = columns[f];
       if (stray || col < 0 || static_cast<size_t>(col) >= r.size()) continue;
       const std::string& c = r[static_cast<size_t>(col)];
-      if (palvo::kit::holdsControls(QString::fromStdString(c))) stray = static_cast<size_t>(col);
+      if (palvo::kit::holdsControls(QString::fromStdString(c))) stray = f;
     }
     if (stray) {
-      out.errors.push_back({number, "importControls", std::nullopt, trim(rows[0][*stray])});
+      out.errors.push_back({number, "importControls", std::nullopt, std::string(kFields[*stray])});
       continue;
     }
     if (name.empty()) {

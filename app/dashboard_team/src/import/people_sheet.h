@@ -36,9 +36,9 @@ struct RowError {
   // importBadSalary, importCellTooLong, importControls
   std::string reason;
   std::optional<std::string> value;
-  // The cell refused, by its column's header as the sheet writes it
-  // (importControls); none for a refusal of the row's values.
-  std::optional<std::string> column;
+  // The field whose cell was refused ("name", "phone", "branch", "salary":
+  // importControls); none for a refusal of the row's values.
+  std::optional<std::string> field;
 };
 
 struct ParsedPeople {
@@ -63,7 +63,7 @@ std::string cell_text(const palvo::json::Value& cell);
 // canonical digits. A cell the import reads is held to the rule of the field it
 // fills: one line of plain text, without the control characters and direction
 // marks a field never keeps (kit::holdsControls), so a right-to-left override
-// or a bell never reaches a name; such a row is refused, its cell named. Text
+// or a bell never reaches a name; such a row is refused, its field named. Text
 // that looks like a formula or markup is a name like any other: it is shown
 // and stored as plain text, and the workbook writer writes it as text.
 ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,

@@ -61,7 +61,7 @@ Item {
         payLine.person = employeeId || ""
         payLine.kind = bonus === false ? "deduction" : "bonus"
         payLine.mode = "amount"
-        payLine.amount = ""
+        payLine.amount = undefined
         payLine.reason = ""
         payLine.monthly = false
         payLine.chosenMonth = ""
@@ -136,7 +136,7 @@ Item {
         heading: slip.title || ""
         subheading: slip.subtitle || ""
         confirmLabel: Tr.lang.t("kelmo.markPaid")
-        onConfirmed: dialogs.model.markPaid(slip.id, method)
+        onConfirmed: dialogs.model.markPaid(slip.periodId, slip.id, method)
         DashSegmentedControl {
             objectName: "markPaidMethod"
             width: parent.width
@@ -158,8 +158,9 @@ Item {
         property string person
         property string kind: "bonus"
         property string mode: "amount"
-        // One typed figure for both modes: pounds, or a percent of the base salary.
-        property string amount
+        // One figure for both modes, undefined while there is none: pounds (the
+        // money field's piastres over 100), or a percent of the base salary.
+        property var amount
         property string reason
         property bool monthly: false
         property string chosenMonth
@@ -197,13 +198,23 @@ Item {
             visible: payLine.percent
             width: parent.width
             label: Tr.lang.t("kelmo.percent")
-            value: KitLogic.parseNumber(payLine.amount)
+            value: payLine.amount
             min: 0; max: 100; step: 0.5; steppers: true; allowEmpty: true
             error: payLine.percent ? (payLine.problems.amount || "") : ""
-            onChanged: (value) => payLine.amount = value === undefined || isNaN(value) ? "" : KitLogic.numberText(value)
+            onChanged: (value) => payLine.amount = value === undefined || isNaN(value) ? undefined : value
             onSubmitted: payLine.save()
         }
-        DashTextField { objectName: "payLineAmount"; visible: !payLine.percent; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: payLine.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; error: payLine.percent ? "" : (payLine.problems.amount || ""); onChanged: (text) => payLine.amount = text; onSubmitted: payLine.save() }
+        // The kit's money field reads what is typed (two decimals, a comma only
+        // between thousands) and reports whole piastres, or nothing.
+        DashMoneyField {
+            objectName: "payLineAmount"
+            visible: !payLine.percent
+            width: parent.width
+            label: Tr.lang.t("kelmo.amountEgp")
+            value: payLine.amount === undefined ? undefined : KitLogic.moneyMinor(payLine.amount)
+            error: payLine.percent ? "" : (payLine.problems.amount || "")
+            onChanged: (piastres) => payLine.amount = piastres === undefined ? undefined : piastres / 100
+        }
         DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("staff.reason"); description: Tr.lang.t("kelmo.reasonShown"); value: payLine.reason; maxLength: 500; error: payLine.problems.reason || ""; onChanged: (text) => payLine.reason = text; onSubmitted: payLine.save() }
         DashFormField {
             id: monthField

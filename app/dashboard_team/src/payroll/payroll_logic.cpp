@@ -1,6 +1,7 @@
 #include "payroll_logic.h"
 #include "palvo/numbers.h"
 
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/services/words.h"
 #include "palvo/app/team/team_text.h"
 #include "palvo/utf8.h"
@@ -437,35 +438,41 @@ TypedMoney dialog_money(const QVariant& amount, bool allow_zero) {
   return piastres_figure(amount, allow_zero);
 }
 
+TypedMoney pounds_figure(const QVariant& pounds) {
+  bool number = false;
+  const double v = pounds.isValid() && !pounds.isNull() ? pounds.toDouble(&number) : 0;
+  if (!number || !std::isfinite(v) || v < 0) return {std::nullopt, "kelmo.amountRequired"};
+  if (v > static_cast<double>(kMaxPayrollPiastres) / 100) return {std::nullopt, "kelmo.amountTooLarge"};
+  const auto piastres = palvo::numbers::to_piastres(v);
+  if (!piastres) return {std::nullopt, "kelmo.amountTooLarge"};
+  if (*piastres > kMaxPayrollPiastres) return {std::nullopt, "kelmo.amountTooLarge"};
+  if (*piastres < 1) return {std::nullopt, "kelmo.amountRequired"};
+  return {*piastres, ""};
+}
+
+std::optional<double> percent_figure(const QVariant& share) {
+  bool number = false;
+  const double v = share.isValid() && !share.isNull() ? share.toDouble(&number) : 0;
+  if (!number || !std::isfinite(v) || !(v > 0) || v > 100) return std::nullopt;
+  return v;
+}
+
 TypedMoney read_money(const std::string& typed, bool allow_zero) {
-  std::string s = latin_digits(typed);
-  // The Arabic decimal separator and thousands separator.
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\xD9\xAB", "."}, {"\xD9\xAC", ","}}) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at)) s.replace(at, from.size(), to);
-  }
-  const auto a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {std::nullopt, "kelmo.amountRequired"};
-  s = s.substr(a, s.find_last_not_of(" \t") - a + 1);
-  std::string whole, fraction;
-  bool point = false;
-  for (char c : s) {
-    if (c == ',' && !point) continue;
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (c < '0' || c > '9') return {std::nullopt, "kelmo.amountUnreadable"};
-    (point ? fraction : whole) += c;
-  }
-  if (whole.empty() && fraction.empty()) return {std::nullopt, "kelmo.amountUnreadable"};
-  if (fraction.size() > 2) return {std::nullopt, "kelmo.amountTwoDecimals"};
-  while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
-  if (whole.size() > 12) return {std::nullopt, "kelmo.amountTooLarge"};
-  while (fraction.size() < 2) fraction += '0';
-  const int64_t piastres = (whole.empty() ? 0 : std::stoll(whole)) * 100 + std::stoll(fraction);
-  if (piastres > kMaxPayrollPiastres) return {std::nullopt, "kelmo.amountTooLarge"};
-  if (piastres == 0 && !allow_zero) return {std::nullopt, "kelmo.amountPositive"};
-  return {piastres, ""};
+  const QString text = QString::fromStdString(typed).trimmed();
+  if (text.isEmpty()) return {std::nullopt, "kelmo.amountRequired"};
+  // The digits by the program's one rule of typed numbers: a comma groups
+  // thousands in threes or, alone and not where it could group them, is the
+  // decimal mark ("7,5" is seven and a half, never seventy-five).
+  const auto read = palvo::kit::readTypedDecimal(text);
+  if (!read.value || read.value->negative) return {std::nullopt, "kelmo.amountUnreadable"};
+  const palvo::kit::DecimalText& d = *read.value;
+  if (d.fraction.size() > 2) return {std::nullopt, "kelmo.amountTwoDecimals"};
+  const auto first = d.whole.find_first_not_of('0');
+  if (first != std::string::npos && d.whole.size() - first > 12) return {std::nullopt, "kelmo.amountTooLarge"};
+  const auto piastres = d.scaled(2);
+  if (!piastres || *piastres > kMaxPayrollPiastres) return {std::nullopt, "kelmo.amountTooLarge"};
+  if (*piastres == 0 && !allow_zero) return {std::nullopt, "kelmo.amountPositive"};
+  return {*piastres, ""};
 }
 
 PayLists pay_lists(const std::vector<SlipRow>& rows, const std::map<std::string, api::Employee>& people) {

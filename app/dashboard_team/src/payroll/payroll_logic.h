@@ -138,6 +138,13 @@ TypedMoney piastres_figure(const QVariant& reported, bool allow_zero = true);
 // A dialog's amount as it arrives: typed text read exactly, or the money
 // field's whole piastres.
 TypedMoney dialog_money(const QVariant& amount, bool allow_zero = false);
+// A figure in pounds as a number (a pay line's, from its money field): whole
+// piastres, halves away from zero; none, not a number, below one piastre or
+// below zero is refused as missing, more than a payroll amount may be as too
+// large.
+TypedMoney pounds_figure(const QVariant& pounds);
+// A share of the base salary as a number: above 0 and at most 100, else none.
+std::optional<double> percent_figure(const QVariant& share);
 
 // The pay lists of an approved month: who is paid how much, by each way of
 // paying. People no longer among the active employees are paid in cash; a pay

@@ -120,15 +120,18 @@ QVariantMap PayrollPageModel::addPayLine(const QVariantMap& form) {
   api::NewAdjustment body;
   body.employee_id = form.value("employeeId").toString().toStdString();
   if (body.employee_id.empty()) problems["person"] = qtext("staff.pickEmployee");
-  // One typed figure serves both modes: pounds, or a share of the base salary.
-  const std::string figure = form.value("amount").toString().toStdString();
+  // One figure serves both modes: pounds, or a share of the base salary. The
+  // dialog's fields give it as a number (the money field's piastres over
+  // 100); typed text is read exactly.
+  const QVariant figure = form.value("amount");
+  const bool text_figure = figure.typeId() == QMetaType::QString;
   if (percent) {
-    const auto share = payroll::read_percent(figure);
+    const auto share = text_figure ? payroll::read_percent(figure.toString().toStdString()) : payroll::percent_figure(figure);
     if (share) body.percent_of_base = *share;
     else problems["amount"] = qtext("kelmo.amountRequired");
     body.explicit_nulls.insert("amount_piastres");
   } else {
-    const auto typed = payroll::read_money(figure);
+    const auto typed = text_figure ? payroll::read_money(figure.toString().toStdString()) : payroll::pounds_figure(figure);
     if (typed.piastres) body.amount_piastres = *typed.piastres;
     else problems["amount"] = qtext(typed.error);
     body.explicit_nulls.insert("percent_of_base");

@@ -58,13 +58,16 @@ QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
   return {};
 }
 
-void PayrollPageModel::markPaid(const QString& employeeId, const QString& method) {
-  if (!shown_.period || !canRun() || shown_.phase != PayPhase::approved) return;
+void PayrollPageModel::markPaid(const QString& periodId, const QString& employeeId, const QString& method) {
+  // The payslip of the month the dialog was opened for, whichever month the
+  // page shows by now; while that month is the one shown, only once approved.
+  const std::string period = periodId.toStdString();
+  if (period.empty() || !canRun()) return;
+  if (shown_.period && shown_.period->id == period && shown_.phase != PayPhase::approved) return;
   const std::string m = method.toStdString();
   if (m != "cash" && m != "bank" && m != "wallet") return;
   api::MarkPaid body;
   body.method = m;
-  const std::string period = shown_.period->id;
   const std::string employee = employeeId.toStdString();
   write<api::Payslip>([=](api::DashboardApi& a) { return a.staff().mark_paid(body, period, employee); }, {"/staff"},
                       [this](const api::Payslip&) { emit written(); }, WriteNotice{"kelmo.markedPaid", Json::object()});

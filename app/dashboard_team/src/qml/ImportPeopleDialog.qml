@@ -50,6 +50,8 @@ TeamDialogFrame {
             font: Theme.small
             color: result.entry.ok ? Theme.success : (result.entry.refused ? Theme.textMuted : Theme.danger)
             textFormat: Text.PlainText
+            Accessible.role: Accessible.Cell
+            Accessible.name: result.entry.said ? result.entry.said.result : ""
         }
     }
 
@@ -151,6 +153,9 @@ TeamDialogFrame {
                 visible: sheet.read && dialog.phone
                 width: content.inner
                 spacing: 8
+                // Read as a list of the sheet's rows, each card one entry in its words.
+                Accessible.role: Accessible.List
+                Accessible.name: Tr.lang.t("kelmo.importPreview")
                 Repeater {
                     model: sheet.read && dialog.phone ? sheet.preview : []
                     delegate: Rectangle {
@@ -159,6 +164,8 @@ TeamDialogFrame {
                         objectName: "import-row-" + modelData.key
                         width: parent.width
                         height: cardBody.implicitHeight + 24
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: card.modelData.said.line
                         radius: 10
                         color: Theme.surface
                         border.width: 1
@@ -188,6 +195,10 @@ TeamDialogFrame {
                 objectName: "importPreviewTable"
                 visible: sheet.read && !dialog.phone
                 width: content.inner
+                // Read as a table: its heads, then each row's cells, a refused
+                // row's reason and "Skipped" among them.
+                Accessible.role: Accessible.Table
+                Accessible.name: Tr.lang.t("kelmo.importPreview")
                 // Column shares: name 3, number 4, branch 3, salary 4, result 6,
                 // after the row number's 24 and the gaps of 12.
                 readonly property real share: (width - 24 - 5 * 12) / 20
@@ -198,11 +209,12 @@ TeamDialogFrame {
                         id: headerRow
                         y: 8
                         spacing: 12
-                        Text { horizontalAlignment: Text.AlignLeft; width: 24; text: "#"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                        Text { horizontalAlignment: Text.AlignLeft; width: 3 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("staff.name"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                        Text { horizontalAlignment: Text.AlignLeft; width: 4 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("kelmo.whatsapp"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                        Text { horizontalAlignment: Text.AlignLeft; width: 3 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("kelmo.branch"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                        Text { width: 4 * previewTable.share; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("kelmo.salary"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Accessible.role: Accessible.Row
+                        Text { horizontalAlignment: Text.AlignLeft; width: 24; text: "#"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; Accessible.role: Accessible.ColumnHeader; Accessible.name: Tr.lang.t("kelmo.importRowNumber") }
+                        Text { horizontalAlignment: Text.AlignLeft; width: 3 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("staff.name"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; Accessible.role: Accessible.ColumnHeader; Accessible.name: text }
+                        Text { horizontalAlignment: Text.AlignLeft; width: 4 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("kelmo.whatsapp"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; Accessible.role: Accessible.ColumnHeader; Accessible.name: text }
+                        Text { horizontalAlignment: Text.AlignLeft; width: 3 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("kelmo.branch"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; Accessible.role: Accessible.ColumnHeader; Accessible.name: text }
+                        Text { width: 4 * previewTable.share; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("kelmo.salary"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; Accessible.role: Accessible.ColumnHeader; Accessible.name: text }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                 }
@@ -220,7 +232,9 @@ TeamDialogFrame {
                             id: lineRow
                             y: 8
                             spacing: 12
-                            Text { horizontalAlignment: Text.AlignLeft; width: 24; text: line.modelData.row; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Accessible.role: Accessible.Row
+                            Accessible.name: line.modelData.said.line
+                            Text { horizontalAlignment: Text.AlignLeft; width: 24; text: line.modelData.row; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; Accessible.role: Accessible.Cell; Accessible.name: line.modelData.said.row }
                             // A refused row's reason spans the four middle columns.
                             Text {
                                 horizontalAlignment: Text.AlignLeft
@@ -229,11 +243,13 @@ TeamDialogFrame {
                                 wrapMode: Text.Wrap
                                 text: line.modelData.message || ""
                                 font: Theme.body; color: Theme.danger; textFormat: Text.PlainText
+                                Accessible.role: Accessible.Cell
+                                Accessible.name: line.modelData.said.message
                             }
-                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 3 * line.share; elide: Text.ElideRight; text: line.modelData.name || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 4 * line.share; elide: Text.ElideRight; text: line.modelData.phone || ""; font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 3 * line.share; elide: Text.ElideRight; text: line.modelData.branch || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
-                            Text { visible: !line.modelData.refused; width: 4 * line.share; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight; maximumLineCount: 1; text: line.modelData.salary || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 3 * line.share; elide: Text.ElideRight; text: line.modelData.name || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Cell; Accessible.name: line.modelData.said.name }
+                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 4 * line.share; elide: Text.ElideRight; text: line.modelData.phone || ""; font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Cell; Accessible.name: line.modelData.said.phone }
+                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 3 * line.share; elide: Text.ElideRight; text: line.modelData.branch || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Cell; Accessible.name: line.modelData.said.branch }
+                            Text { visible: !line.modelData.refused; width: 4 * line.share; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight; maximumLineCount: 1; text: line.modelData.salary || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Cell; Accessible.name: line.modelData.said.salary }
                             ImportResult { entry: line.modelData; width: 6 * line.share }
                         }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }

@@ -20,6 +20,8 @@ Rectangle {
     component TableRow: Row {
         id: tr
         property var cells: []
+        // Each cell as a reader says it (the figures without their marks).
+        property var said: cells
         property bool head: false
         property var widths: [1.4, 1, 1, 1, 1]
         readonly property real unit: width / widths.reduce((a, b) => a + b, 0)
@@ -37,6 +39,8 @@ Rectangle {
                 color: tr.head ? Theme.textSecondary : Theme.textPrimary
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                Accessible.role: tr.head ? Accessible.ColumnHeader : Accessible.Cell
+                Accessible.name: tr.said[index] || ""
             }
         }
     }
@@ -74,7 +78,7 @@ Rectangle {
                     required property var modelData
                     width: parent.width
                     Rectangle { width: parent.width; height: 1; color: Theme.divider }
-                    TableRow { width: parent.width; cells: modelData.cells }
+                    TableRow { width: parent.width; cells: modelData.cells; said: modelData.said }
                 }
             }
         }
@@ -106,12 +110,12 @@ Rectangle {
                         readonly property real unit: width / 6
                         Rectangle { width: parent.width; height: 1; color: Theme.divider }
                         Row {
-                            TableRow { width: branchRow.width - branchRow.unit * 1.6; widths: [1.4, 1, 1, 1]; cells: branchRow.modelData.cells }
+                            TableRow { width: branchRow.width - branchRow.unit * 1.6; widths: [1.4, 1, 1, 1]; cells: branchRow.modelData.cells; said: branchRow.modelData.said }
                             Item {
                                 width: branchRow.unit * 1.6
                                 height: 32
                                 Accessible.role: Accessible.Cell
-                                Accessible.name: Tr.lang.t("kelmo.state")
+                                Accessible.name: branchRow.modelData.state || ""
                                 Row {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter

@@ -22,6 +22,8 @@ Rectangle {
     implicitHeight: Math.max(minHeight, body.implicitHeight + 8)
     height: implicitHeight
     Accessible.name: day.label || ""
+    // What the day holds: its shifts with their times, or none, or leave.
+    Accessible.description: day.description || ""
     Accessible.role: canEdit ? Accessible.Button : Accessible.StaticText
     Accessible.onPressAction: if (cell.canEdit) cell.opened()
     signal opened()

@@ -24,6 +24,7 @@ FutureProvider<std::vector<api::FairnessAudit>> scheduleFairnessAuditsProvider("
 
 namespace {
 QString num(int64_t n) { return q(ltr(std::to_string(n))); }
+QString plain(int64_t n) { return QString::number(n); }
 }  // namespace
 
 FairnessCardModel::FairnessCardModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
@@ -74,7 +75,9 @@ QVariantList FairnessCardModel::genders() const {
   if (!view_) return out;
   for (const auto& r : view_->rows) {
     const std::string label = r.gender == "m" ? "kelmo.gender_m" : r.gender == "f" ? "kelmo.gender_f" : "kelmo.notSet";
-    out.append(QVariantMap{{"cells", QStringList{qtext(label), num(r.people), num(r.willing), num(r.shifts), num(r.night_shifts)}}});
+    out.append(QVariantMap{{"cells", QStringList{qtext(label), num(r.people), num(r.willing), num(r.shifts), num(r.night_shifts)}},
+                           // Each cell as a reader says it: the figures without the marks that order them on screen.
+                           {"said", QStringList{qtext(label), plain(r.people), plain(r.willing), plain(r.shifts), plain(r.night_shifts)}}});
   }
   return out;
 }
@@ -89,11 +92,19 @@ QString FairnessCardModel::decisionLine() const {
 QVariantList FairnessCardModel::branches() const {
   QVariantList out;
   if (!view_) return out;
-  for (const auto& b : view_->branches)
-    out.append(QVariantMap{{"cells", QStringList{q(b.branch_name), num(b.gap_points), q(ltr(std::to_string(b.accepted) + "/" + std::to_string(b.decided))),
-                                                 num(b.by_default_decided)}},
+  for (const auto& b : view_->branches) {
+    // The state as its pills show it, and when none shows, that the branch's nights fall evenly.
+    QStringList state;
+    if (b.flagged) state << qtext("kelmo.flagged");
+    if (b.learning_frozen) state << qtext("kelmo.frozen");
+    if (state.isEmpty()) state << qtext("kelmo.fair");
+    const std::string accepted = std::to_string(b.accepted) + "/" + std::to_string(b.decided);
+    out.append(QVariantMap{{"cells", QStringList{q(b.branch_name), num(b.gap_points), q(ltr(accepted)), num(b.by_default_decided)}},
+                           {"said", QStringList{q(b.branch_name), plain(b.gap_points), q(accepted), plain(b.by_default_decided)}},
+                           {"state", state.join(lang() == "ar" ? QStringLiteral("\u060C ") : QStringLiteral(", "))},
                            {"flagged", b.flagged},
                            {"frozen", b.learning_frozen}});
+  }
   return out;
 }
 

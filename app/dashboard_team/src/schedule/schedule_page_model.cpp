@@ -41,6 +41,19 @@ const char* const kScheduleDayKeys[] = {"staff.sun", "staff.mon", "staff.tue", "
 const char* const kShortKeys[] = {"inputs.daySun", "inputs.dayMon", "inputs.dayTue", "inputs.dayWed",
                                   "inputs.dayThu", "inputs.dayFri", "inputs.daySat"};
 
+// Words as a reader says them: without the marks and isolates that order a
+// figure or a name on screen, and with plain spaces for the ones that keep
+// two words on one line.
+std::string plain_words(const std::string& shown) {
+  QString out;
+  for (const QChar c : QString::fromStdString(shown)) {
+    const char16_t u = c.unicode();
+    if (u == 0x200E || u == 0x200F || (u >= 0x2066 && u <= 0x2069)) continue;
+    out += (u == 0x00A0 || u == 0x202F) ? QChar(u' ') : c;
+  }
+  return out.toStdString();
+}
+
 std::string join(const std::vector<std::string>& parts, const std::string& by) {
   std::string out;
   for (const auto& p : parts) out += (out.empty() ? "" : by) + p;
@@ -241,6 +254,10 @@ void SchedulePageModel::rebuild() {
     words.morning = text("kelmo.prefers_morning");
     words.evening = text("kelmo.prefers_evening");
     words.by_manager = text("kelmo.setByManager");
+    words.on_leave = text("kelmoOps.onLeave");
+    words.next_day = text("staff.endsNextDay");
+    words.edited = text("kelmo.edited");
+    words.changed = text("kelmo.changedAfterPublish");
     for (const char* key : kScheduleDayKeys) words.day_names.push_back(text(key));
     rows.reserve(roster_->staff.size());
     for (const auto& p : roster_->staff) {
@@ -292,6 +309,22 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
         if (b.id == id && !b.name.empty()) return b.name;
     return text("kelmoOps.otherBranch");
   };
+  // What the day holds as a screen reader says it after the button's name:
+  // each shift with its times and marks, else that it holds none or the day
+  // off; the plain words, without the marks that order them on screen.
+  std::vector<std::string> said;
+  const bool arabic = lang() == "ar";
+  const std::string comma = arabic ? "، " : ", ";
+  auto say = [&](const std::string& name, const std::string& start, const std::string& end, bool leave,
+                 const std::string& at, bool next_day, bool edited, bool changed) {
+    std::string s = name + comma + plain_words(clock_run(format_in(container()), start, end));
+    if (next_day) s += comma + words.next_day;
+    if (!at.empty()) s += comma + text("kelmoOps.atBranch", args1("branch", at));
+    if (leave) s += comma + words.on_leave;
+    if (edited) s += comma + words.edited;
+    if (changed) s += comma + words.changed;
+    said.push_back(std::move(s));
+  };
   QVariantList entries;
   for (const auto& s : shifts) {
     entries.append(QVariantMap{
@@ -303,6 +336,8 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
         {"nextDay", s.crosses_midnight},
         {"edited", s.times_edited},
         {"elsewhere", false}});
+    say(s.shift_name, s.start_time, s.end_time, s.on_leave, s.branch_id != branch ? branch_name(s.branch_id, "") : "",
+        s.crosses_midnight, s.times_edited, s.changed);
   }
   for (const auto& s : elsewhere) {
     entries.append(QVariantMap{{"name", q(s.shift_name)},
@@ -313,6 +348,8 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
                                {"nextDay", s.crosses_midnight},
                                {"edited", false},
                                {"elsewhere", true}});
+    say(s.shift_name, s.start_time, s.end_time, false, branch_name(s.branch_id, s.branch_name), s.crosses_midnight, false,
+        false);
   }
   QVariantList chips;
   for (const auto& w : warnings) {
@@ -327,12 +364,15 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
     if (index_.day_off(p.employee_id, date)) empty = words.day_off_set;
     else if (elsewhere.empty()) empty = words.off;
   }
+  if (!empty.empty()) said.insert(said.begin(), empty);
+  for (const QVariant& chip : chips) said.push_back(chip.toMap().value("tip").toString().toStdString());
   return QVariantMap{{"date", q(date)},
                      {"key", q(cell_key(p.employee_id, date))},
                      {"empty", q(empty)},
                      {"dayOff", shifts.empty() && index_.day_off(p.employee_id, date)},
                      {"entries", entries},
                      {"warnings", chips},
+                     {"description", q(plain_words(join(said, arabic ? "؛ " : "; ")))},
                      {"label", q(text("kelmo.editDay", Json::object().add("name", p.name).add("date", words.dates.count(date) ? words.dates.at(date) : fmt_date(date))))}};
 }
 

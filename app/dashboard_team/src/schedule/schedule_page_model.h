@@ -198,6 +198,8 @@ class SchedulePageModel : public TeamScreen {
     std::map<std::string, std::string> dates;
     std::string off, day_off_set;
     std::string morning, evening, by_manager;
+    // What a day button says of the shift it holds, beside its times.
+    std::string on_leave, next_day, edited, changed;
     std::vector<std::string> day_names;
   };
   QVariantMap cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const;

@@ -145,12 +145,16 @@ inline QString region_of(const QQuickItem* item) {
 
 // A field's placeholder: the text it shows while empty, on it or the kit
 // input it stands in.
+// (None where the field is given a label of its own in the same words: a
+// date field whose placeholder shows the name it is given is named by it.)
 inline QString placeholder_of(const QQuickItem* item) {
   int depth = 0;
   for (const QQuickItem* p = item; p != nullptr && depth < 4; p = p->parentItem(), ++depth) {
     for (const char* property : {"placeholder", "placeholderText"}) {
       const QString text = p->property(property).toString().trimmed();
-      if (!text.isEmpty()) return text;
+      if (text.isEmpty()) continue;
+      if (p->property("semanticLabel").toString().trimmed() == text) return {};
+      return text;
     }
   }
   return {};
