@@ -18,6 +18,7 @@
 #include "palvo/app/services/scope.h"
 
 #include "accessible_walk.h"
+#include "answered_walk.h"
 #include "calendar_walk.h"
 #include "frame_walk.h"
 #include "own_branch_walk.h"
@@ -67,16 +68,65 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
   };
 }
 
-std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
-  std::vector<testing::WalkCheck> checks{testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-                                         testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
-                                         // The onboarding checklist is framed by its own design: its steps'
-                                         // navigator beside the step's panel and the dashboard's preview.
-                                         testing::stands_on_the_page_scaffold({"/onboarding"})};
+// The views whose rows are drawn and read to no screen reader (plain texts,
+// or a chart painted with no reading of its points), each reported and not
+// mended yet: the walk says each as it meets it rather than failing.
+std::vector<testing::KnownUnread> known_unread() {
+  return {
+      // The rows of a base or a packaging rule for one who may not edit them
+      // (the editor's buttons name the row).
+      {"/menu/bases", "menuBasesPage"},
+      {"/menu/packaging", "menuPackagingPage"},
+      // The reports' painted charts.
+      {"/reports/operations", "opsBarPaint"},
+      {"/reports/financial", "finChartPaint"},
+      {"/reports/loyalty", "loyaltyLiabilityChart"},
+      // The ranks of each department.
+      {"/reports/staff", "staffDepartments"},
+      // The purchase orders arriving today.
+      {"/inventory/today", "today-arriving"},
+      // The roster's people, the open shifts and the suggestions.
+      {"/staff/shifts", "roster-table"},
+      {"/staff/schedule", "schedule-open-row"},
+      {"/staff/schedule", "schedule-suggestions"},
+      // The pay lines.
+      {"/staff/payroll", "payLinesTab"},
+      // The branches a combo setting is kept for.
+      {"/settings/combos", "combosBranchTable"},
+      // The categories no station takes.
+      {"/branch-setup", "bb-unrouted"},
+  };
+}
+
+// The guards every walk of a person holds, in two parts: what judges the page
+// as it opened, and what must come after any further check of a stop (the
+// warning check hears what the further checks open).
+struct Guards {
+  std::vector<testing::WalkCheck> first;
+  std::vector<testing::WalkCheck> then;
+  std::vector<testing::WalkCheck> with(const std::vector<testing::WalkCheck>& further = {}) const {
+    std::vector<testing::WalkCheck> out = first;
+    out.insert(out.end(), further.begin(), further.end());
+    out.insert(out.end(), then.begin(), then.end());
+    return out;
+  }
+};
+
+Guards guards(testing::RunningApp& app, LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
+  Guards out;
+  out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes())};
+  // What the service answered is on the screen and read, for the people who
+  // run a business and for one who serves at a till.
+  if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider)
+    out.first.push_back(testing::draws_what_was_answered(app, known_unread()));
+  out.then = {testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
+              // The onboarding checklist is framed by its own design: its steps'
+              // navigator beside the step's panel and the dashboard's preview.
+              testing::stands_on_the_page_scaffold({"/onboarding"})};
   // What a screen reader reads, for the people who run a business.
   if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::limited)
-    checks.push_back(testing::reads_to_a_screen_reader());
-  return checks;
+    out.then.push_back(testing::reads_to_a_screen_reader());
+  return out;
 }
 
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
@@ -182,10 +232,9 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
-  auto checks = guards(warnings, who.persona);
   // The sheets a branch-tied person opens from rows, before the warning check
   // so that what they log is heard by it.
-  checks.insert(checks.begin() + 2, testing::opens_rows_in_own_branch(app, who.persona));
+  const auto checks = guards(app, warnings, who.persona).with({testing::opens_rows_in_own_branch(app, who.persona)});
   walk_both_languages(app, who.persona, who.name, checks);
 }
 
@@ -193,6 +242,7 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
 INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
                          ::testing::Values(Walker{"cashier", mock::Persona::limited},
                                            Walker{"manager", mock::Persona::manager},
+                                           Walker{"teller", mock::Persona::voider},
                                            Walker{"platform", mock::Persona::platform},
                                            Walker{"onboarding", mock::Persona::kelmoOnly}),
                          walker_name);
@@ -504,10 +554,10 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
-  const auto checks = guards(warnings);
-  auto pressing = checks;
+  const auto held = guards(app, warnings);
+  const auto checks = held.with();
   // Pressed before the warning check, so what the presses open is heard by it.
-  pressing.insert(pressing.begin() + 2, testing::presses_like_a_person(app, pressing_left_alone()));
+  const auto pressing = held.with({testing::presses_like_a_person(app, pressing_left_alone())});
   walk_all(app, mock::Persona::owner, "owner/en", pressing);
 
   // Back on the home page, the theme menu and the language toggle as pressed.
