@@ -258,22 +258,29 @@ INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
 // side: each takes every third page.
 constexpr int kRightsShards = 3;
 // What the rights walk has reviewed for each person (see RightsReviewed).
-// The reads their screens ask for that the program itself refuses them: the
-// part of the screen they feed shows as not the person's, and the service is
-// never asked.
+// The reads their screens ask for that the program itself refuses them, on
+// the pages where a screen asks for them: the part of the screen they feed
+// shows as not the person's, and the service is never asked. The same read
+// asked for on another page fails.
 std::set<std::string> refused_by_the_program(mock::Persona who) {
+  const std::string dead = testing::kMissingRecordId;
   switch (who) {
     // The team board's pay line and expense advance dialogs read the payroll
     // for the month they show; the manager runs no payroll.
-    case mock::Persona::manager: return {"hr.payroll.read"};
-    // Today's stock, the ingredients and an item's editor read counts, waste,
-    // purchase orders, suppliers and recipes beside what the teller sees.
+    case mock::Persona::manager: return {"/staff/team: hr.payroll.read"};
+    // Today's stock and the ingredients read counts, waste, purchase orders
+    // and suppliers beside what the teller sees; an item's editor, recipes.
     case mock::Persona::voider:
-      return {"inventory.counts.read", "inventory.waste.read", "purchasing.orders.read", "purchasing.suppliers.read",
-              "recipes.read"};
-    // The orders' and tills' stock columns and reports, the menu's editors
-    // and the tills' open bills notice.
-    case mock::Persona::limited: return {"inventory.read", "recipes.read", "tickets.read"};
+      return {"/inventory/today: inventory.counts.read", "/inventory/today: inventory.waste.read",
+              "/inventory/today: purchasing.orders.read", "/inventory/today: purchasing.suppliers.read",
+              "/inventory/ingredients: inventory.counts.read", "/inventory/ingredients: purchasing.suppliers.read",
+              "/menu/items: recipes.read", "/menu/items/" + dead + ": recipes.read"};
+    // The orders' and tills' stock columns and reports, the menu's editors,
+    // bases and packaging (their ingredients), and the tills' open bills notice.
+    case mock::Persona::limited:
+      return {"/orders: inventory.read",     "/tills: inventory.read",           "/tills: tickets.read",
+              "/menu/items: inventory.read", "/menu/items: recipes.read",        "/menu/items/" + dead + ": inventory.read",
+              "/menu/items/" + dead + ": recipes.read", "/menu/bases: inventory.read", "/menu/packaging: inventory.read"};
     default: return {};
   }
 }
@@ -283,24 +290,51 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
   out.capabilities = refused_by_the_program(who);
   return out;
 }
-// The fewest presses the walk makes on each page a person is let into that
-// offers a few (on the page, its tabs and what they open), well under what
-// it makes today (the presses in a dialog come and go with what the service
-// answers): a page whose controls stop being found, or whose dialogs stop
-// opening, fails rather than being judged on less.
+// Every page each person is let into that offers presses (on the page, its
+// tabs and what they open), with the fewest presses the walk makes there:
+// near what it makes today, a little under it as the presses in a dialog
+// come and go with what the service answers. A page whose controls stop
+// being found, whose dialogs stop opening, or that the person is no longer
+// let into, fails rather than being judged on less; a page with presses and
+// no floor here fails too.
 const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
+  static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
-      {"/access/users", 7}, {"/bookings", 9}, {"/branch-setup", 3}, {"/customers", 4}, {"/discounts", 4},
-      {"/floor", 3}, {"/inventory/counts", 3}, {"/inventory/ingredients", 4}, {"/inventory/purchasing", 7},
-      {"/inventory/settings", 10}, {"/inventory/today", 6}, {"/inventory/transfers", 7}, {"/menu/groups", 3},
-      {"/menu/items", 7}, {"/orders", 5}, {"/settings/delivery-zones", 3}, {"/settings/kitchen-stations", 7},
-      {"/settings/loyalty", 2}, {"/staff/approvals", 6}, {"/staff/attendance", 2}, {"/staff/employees", 4},
-      {"/staff/schedule", 2}, {"/staff/team", 7}, {"/tills", 3}};
+      {"/access/users", 11},          {"/bookings", 14},
+      {"/branch-setup", 4},           {"/branches", 1},
+      {"/customers", 8},              {"/discounts", 6},
+      {"/floor", 5},                  {"/inventory/counts", 4},
+      {"/inventory/ingredients", 7},  {"/inventory/purchasing", 20},
+      {"/inventory/settings", 14},    {"/inventory/today", 8},
+      {"/inventory/transfers", 10},   {"/inventory/waste", 1},
+      {"/menu/combos", 1},            {"/menu/combos/" + dead, 1},
+      {"/menu/deals", 1},             {"/menu/groups", 5},
+      {"/menu/items", 11},            {"/menu/items/" + dead, 1},
+      {"/orders", 8},                 {"/reports/bundles", 1},
+      {"/reports/financial", 3},      {"/reports/inventory", 2},
+      {"/reports/legal", 2},          {"/reports/operations", 2},
+      {"/reports/tills", 2},          {"/settings/bookings", 2},
+      {"/settings/delivery", 2},      {"/settings/delivery-zones", 5},
+      {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 11},
+      {"/settings/loyalty", 12},      {"/settings/qr", 1},
+      {"/staff/approvals", 8},        {"/staff/attendance", 3},
+      {"/staff/employees", 7},        {"/staff/reports", 1},
+      {"/staff/requests", 6},         {"/staff/rules", 1},
+      {"/staff/schedule", 3},         {"/staff/shifts", 1},
+      {"/staff/team", 20},            {"/talira", 1},
+      {"/tills", 8}};
   static const std::map<std::string, int> teller = {
-      {"/bookings", 9}, {"/customers", 3}, {"/floor", 3}, {"/inventory/ingredients", 2}, {"/inventory/today", 3},
-      {"/menu/groups", 3}, {"/menu/items", 7}, {"/orders", 3}, {"/settings/loyalty", 2}, {"/tills", 3}};
+      {"/bookings", 14},         {"/branches", 1},       {"/customers", 5},          {"/discounts", 1},
+      {"/floor", 5},             {"/inventory/ingredients", 3}, {"/inventory/today", 4}, {"/menu/combos", 1},
+      {"/menu/combos/" + dead, 1}, {"/menu/deals", 1},   {"/menu/groups", 5},        {"/menu/items", 11},
+      {"/menu/items/" + dead, 1}, {"/orders", 8},        {"/reports/financial", 3},  {"/reports/inventory", 2},
+      {"/reports/operations", 2}, {"/settings/bookings", 2}, {"/settings/loyalty", 8}, {"/settings/qr", 1},
+      {"/tills", 3}};
   static const std::map<std::string, int> cashier = {
-      {"/menu/groups", 3}, {"/menu/items", 7}, {"/orders", 3}, {"/reports/financial", 2}, {"/tills", 2}};
+      {"/branches", 1},          {"/customers", 2},     {"/menu/combos", 1},        {"/menu/combos/" + dead, 1},
+      {"/menu/deals", 1},        {"/menu/groups", 5},   {"/menu/items", 11},        {"/menu/items/" + dead, 1},
+      {"/orders", 5},            {"/reports/financial", 3}, {"/reports/operations", 2}, {"/settings/qr", 1},
+      {"/talira", 1},            {"/tills", 3}};
   static const std::map<std::string, int> none;
   switch (who) {
     case mock::Persona::manager: return manager;
@@ -372,12 +406,25 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
     for (const auto& location : must_reach_in_share(who.persona, label, every, mine))
       if (!english.reached().count(location) && !arabic.reached().count(location))
         ADD_FAILURE() << label << ": the walk never reached " << location;
+    // Every page of the table is the person's to press on, whatever the
+    // program now lets them into: one it no longer shows them fails (in the
+    // first shard), as does one of the shard's that offers fewer presses.
     for (const auto& [page, floor] : rights_presses_floor(who.persona)) {
+      if (std::find(every.begin(), every.end(), page) == every.end()) {
+        if (who.shard == 0)
+          ADD_FAILURE() << label << " " << page << ": the person is not let into it, and its " << floor
+                        << " presses are theirs to make";
+        continue;
+      }
       if (std::find(mine.begin(), mine.end(), page) == mine.end()) continue;
       const auto made = ledger.presses_at.find(page);
       EXPECT_GE(made == ledger.presses_at.end() ? 0 : made->second, floor)
           << label << " " << page << ": fewer presses than the " << floor << " it offers";
     }
+    // And every page of the share that offers presses has its floor.
+    for (const auto& [page, presses] : ledger.presses_at)
+      if (presses > 0 && !rights_presses_floor(who.persona).count(page))
+        ADD_FAILURE() << label << " " << page << ": " << presses << " presses made and no floor held for them";
   }
   for (const auto& [write, where] : ledger.sent) std::cout << "[rights] " << write << " (" << where << ")" << std::endl;
   for (const auto& [page, presses] : ledger.presses_at)
