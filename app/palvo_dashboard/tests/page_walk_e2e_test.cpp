@@ -452,22 +452,22 @@ constexpr int kCalendarShards = 4;
 // nothing pressed.
 const std::map<std::string, int>& calendar_days_floor() {
   // A calendar shows its month's five or six weeks, every third day pressed:
-  // eleven or more to a calendar, floors of eight to one. Those the walk
-  // meets on each walk, the page's own and those of dialogs that open at
-  // once (an attendance record's, the payroll's expense advance, opened
-  // late on a loaded machine, are not counted on).
+  // eleven or more to a calendar, so a floor of eleven for each calendar the
+  // page and what it opens hold today (a dialog that opens late is waited
+  // for, and one that no longer opens is said).
   static const std::map<std::string, int> floors = {
-      {"/inventory/today", 8},  {"/menu/deals", 48},    {"/staff/attendance", 16}, {"/staff/employees", 16},
-      {"/staff/reports", 16},   {"/staff/requests", 8}, {"/staff/schedule", 8},    {"/staff/team", 16},
+      {"/inventory/today", 11}, {"/menu/deals", 66},   {"/staff/attendance", 77}, {"/staff/employees", 22},
+      {"/staff/payroll", 11},   {"/staff/reports", 22}, {"/staff/requests", 11},  {"/staff/schedule", 11},
+      {"/staff/team", 22},
   };
   return floors;
 }
 // The pages whose ranges' calendars the walk must press days in, with the
 // fewest days: the header's period stands over each page, its calendar over
-// the page's table (a month's days, every third pressed: ten or more).
+// the page's table (a month's days, every third pressed: eleven or more).
 const std::map<std::string, int>& range_days_floor() {
   static const std::map<std::string, int> floors = {
-      {"/orders", 10}, {"/reports/financial", 10}, {"/staff/employees", 10}, {"/staff/attendance", 10},
+      {"/orders", 11}, {"/reports/financial", 11}, {"/staff/employees", 11}, {"/staff/attendance", 11},
   };
   return floors;
 }
