@@ -82,17 +82,16 @@ std::vector<testing::KnownUnread> known_unread() {
       {"/reports/financial", "finChartPaint"},
       {"/reports/loyalty", "loyaltyLiabilityChart"},
       // The ranks of each department.
-      {"/reports/staff", "staffDepartments"},
-      // The purchase orders arriving today.
-      {"/inventory/today", "today-arriving"},
+      {"/reports/staff", "staffDisciplinePage"},
+      // Today's lists of stock: what arrives, what was wasted.
+      {"/inventory/today", "inventoryTodayPage"},
       // The roster's people, the open shifts and the suggestions.
-      {"/staff/shifts", "roster-table"},
-      {"/staff/schedule", "schedule-open-row"},
-      {"/staff/schedule", "schedule-suggestions"},
+      {"/staff/shifts", "workShiftsPage"},
+      {"/staff/schedule", "schedulePage"},
       // The pay lines.
-      {"/staff/payroll", "payLinesTab"},
+      {"/staff/payroll", "payrollPage"},
       // The branches a combo setting is kept for.
-      {"/settings/combos", "combosBranchTable"},
+      {"/settings/combos", "comboSettingsPage"},
       // The categories no station takes.
       {"/branch-setup", "bb-unrouted"},
   };
