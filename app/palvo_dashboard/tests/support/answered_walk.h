@@ -274,10 +274,13 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       const qreal was = view ? view->property("contentY").toReal() : 0;
       const int rows = std::min(shown_rows, kFirstRows);
       if (view) {
-        const QRectF in_view = body->mapRectToItem(view, QRectF(0, 0, body->width(), 45 + rows * 57));
-        if (in_view.top() < 0 || in_view.bottom() > view->height()) {
+        // The part of the view a person sees: the view, cut to the window.
+        const QRectF sight = scene_box(view).intersected(QRectF(QPointF(0, 0), window->size()));
+        const QRectF band = body->mapRectToScene(QRectF(0, 0, body->width(), 45 + rows * 57));
+        if (band.top() < sight.top() || band.bottom() > sight.bottom()) {
           const qreal content = view->property("contentHeight").toReal();
-          const qreal to = std::clamp(was + in_view.top() - 24, 0.0, std::max<qreal>(0, content - view->height()));
+          const qreal to =
+              std::clamp(was + band.top() - sight.top() - 24, 0.0, std::max<qreal>(0, content - view->height()));
           view->setProperty("contentY", to);
         }
       }
