@@ -277,8 +277,8 @@ std::set<std::string> refused_by_the_program(mock::Persona who) {
     // The orders' and tills' stock columns and reports, the menu's editors,
     // bases and packaging (their ingredients), and the tills' open bills notice.
     case mock::Persona::limited:
-      return {"/orders: inventory.read",     "/tills: inventory.read",           "/tills: tickets.read",
-              "/menu/items: inventory.read", "/menu/items: recipes.read",        "/menu/items/" + dead + ": inventory.read",
+      return {"/orders: inventory.read", "/tills: inventory.read", "/tills: tickets.read", "/menu/items: inventory.read",
+              "/menu/items: recipes.read", "/menu/items/" + dead + ": inventory.read",
               "/menu/items/" + dead + ": recipes.read", "/menu/bases: inventory.read", "/menu/packaging: inventory.read"};
     default: return {};
   }
@@ -299,41 +299,27 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
 const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
   static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
-      {"/access/users", 11},          {"/bookings", 14},
-      {"/branch-setup", 4},           {"/branches", 1},
-      {"/customers", 8},              {"/discounts", 6},
-      {"/floor", 5},                  {"/inventory/counts", 4},
-      {"/inventory/ingredients", 7},  {"/inventory/purchasing", 20},
-      {"/inventory/settings", 14},    {"/inventory/today", 8},
-      {"/inventory/transfers", 10},   {"/inventory/waste", 1},
-      {"/menu/combos", 1},            {"/menu/combos/" + dead, 1},
-      {"/menu/deals", 1},             {"/menu/groups", 5},
-      {"/menu/items", 11},            {"/menu/items/" + dead, 1},
-      {"/orders", 8},                 {"/reports/bundles", 1},
-      {"/reports/financial", 3},      {"/reports/inventory", 2},
-      {"/reports/legal", 2},          {"/reports/operations", 2},
-      {"/reports/tills", 2},          {"/settings/bookings", 2},
-      {"/settings/delivery", 2},      {"/settings/delivery-zones", 5},
-      {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 11},
-      {"/settings/loyalty", 12},      {"/settings/qr", 1},
-      {"/staff/approvals", 8},        {"/staff/attendance", 3},
-      {"/staff/employees", 7},        {"/staff/reports", 1},
-      {"/staff/requests", 6},         {"/staff/rules", 1},
-      {"/staff/schedule", 3},         {"/staff/shifts", 1},
-      {"/staff/team", 20},            {"/talira", 1},
-      {"/tills", 8}};
+      {"/access/users", 11}, {"/bookings", 14}, {"/branch-setup", 4}, {"/branches", 1}, {"/customers", 8},
+      {"/discounts", 6}, {"/floor", 5}, {"/inventory/counts", 4}, {"/inventory/ingredients", 7},
+      {"/inventory/purchasing", 20}, {"/inventory/settings", 14}, {"/inventory/today", 8},
+      {"/inventory/transfers", 10}, {"/inventory/waste", 1}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1},
+      {"/menu/deals", 1}, {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 8},
+      {"/reports/bundles", 1}, {"/reports/financial", 3}, {"/reports/inventory", 2}, {"/reports/legal", 2},
+      {"/reports/operations", 2}, {"/reports/tills", 2}, {"/settings/bookings", 2}, {"/settings/delivery", 2},
+      {"/settings/delivery-zones", 5}, {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 11},
+      {"/settings/loyalty", 12}, {"/settings/qr", 1}, {"/staff/approvals", 8}, {"/staff/attendance", 3},
+      {"/staff/employees", 7}, {"/staff/reports", 1}, {"/staff/requests", 6}, {"/staff/rules", 1},
+      {"/staff/schedule", 3}, {"/staff/shifts", 1}, {"/staff/team", 20}, {"/talira", 1}, {"/tills", 8}};
   static const std::map<std::string, int> teller = {
-      {"/bookings", 14},         {"/branches", 1},       {"/customers", 5},          {"/discounts", 1},
-      {"/floor", 5},             {"/inventory/ingredients", 3}, {"/inventory/today", 4}, {"/menu/combos", 1},
-      {"/menu/combos/" + dead, 1}, {"/menu/deals", 1},   {"/menu/groups", 5},        {"/menu/items", 11},
-      {"/menu/items/" + dead, 1}, {"/orders", 8},        {"/reports/financial", 3},  {"/reports/inventory", 2},
-      {"/reports/operations", 2}, {"/settings/bookings", 2}, {"/settings/loyalty", 8}, {"/settings/qr", 1},
-      {"/tills", 3}};
+      {"/bookings", 14}, {"/branches", 1}, {"/customers", 5}, {"/discounts", 1}, {"/floor", 5},
+      {"/inventory/ingredients", 3}, {"/inventory/today", 4}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1},
+      {"/menu/deals", 1}, {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 8},
+      {"/reports/financial", 3}, {"/reports/inventory", 2}, {"/reports/operations", 2}, {"/settings/bookings", 2},
+      {"/settings/loyalty", 8}, {"/settings/qr", 1}, {"/tills", 3}};
   static const std::map<std::string, int> cashier = {
-      {"/branches", 1},          {"/customers", 2},     {"/menu/combos", 1},        {"/menu/combos/" + dead, 1},
-      {"/menu/deals", 1},        {"/menu/groups", 5},   {"/menu/items", 11},        {"/menu/items/" + dead, 1},
-      {"/orders", 5},            {"/reports/financial", 3}, {"/reports/operations", 2}, {"/settings/qr", 1},
-      {"/talira", 1},            {"/tills", 3}};
+      {"/branches", 1}, {"/customers", 2}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1}, {"/menu/deals", 1},
+      {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 5},
+      {"/reports/financial", 3}, {"/reports/operations", 2}, {"/settings/qr", 1}, {"/talira", 1}, {"/tills", 3}};
   static const std::map<std::string, int> none;
   switch (who) {
     case mock::Persona::manager: return manager;

@@ -294,7 +294,12 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
         still = all ? still + 1 : 0;
         return still >= 3;
       };
-      app.wait_on_work([&] { QTest::qWait(20); return made(); }, std::chrono::seconds(3));
+      app.wait_on_work(
+          [&] {
+            QTest::qWait(20);
+            return made();
+          },
+          std::chrono::seconds(3));
       if (!table || !grid) continue;
       const QRectF box = drawn_part(table, true);
       const std::vector<BusNode> bus = bus_of(window);
@@ -391,7 +396,8 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       const QVariant bars = item->property("bars");
       if (!bars.isValid()) return;
       if (std::any_of(painted.begin(), painted.end(), [&](QQuickItem* p) { return within(p, item); })) return;
-      const QVariantList entries = bars.canConvert<QJSValue>() ? bars.value<QJSValue>().toVariant().toList() : bars.toList();
+      const QVariantList entries =
+          bars.canConvert<QJSValue>() ? bars.value<QJSValue>().toVariant().toList() : bars.toList();
       if (entries.isEmpty()) return;
       const QString label = entries.front().toMap().value(QStringLiteral("label")).toString().trimmed();
       if (label.isEmpty()) return;
@@ -399,13 +405,15 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       const QString what = name_of(item);
       const QRectF box = drawn_part(item, false);
       const auto texts = drawn_texts(item, false);
-      const auto drawn = std::find_if(texts.begin(), texts.end(), [&](const Drawn& t) { return t.text.contains(label); });
+      const auto drawn =
+          std::find_if(texts.begin(), texts.end(), [&](const Drawn& t) { return t.text.contains(label); });
       if (drawn == texts.end()) {
         faults << what + " answered " + QString::number(entries.size()) + " bars and draws no \"" + label + "\"";
         return;
       }
       if (!centre_inside(drawn->part, box))
-        faults << what + ": \"" + label + "\" is drawn " + where_of(drawn->box) + ", outside the chart's box " + where_of(box);
+        faults << what + ": \"" + label + "\" is drawn " + where_of(drawn->box) + ", outside the chart's box " +
+                      where_of(box);
       else if (!read_on_bus(bus, label, global_box(item, scene_box(item))))
         unread << what + ": \"" + label + "\" is drawn and no reader is handed it";
     });
@@ -436,7 +444,8 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
         }
         const auto texts = drawn_texts(row, false);
         if (texts.empty()) continue;
-        const auto inside = std::find_if(texts.begin(), texts.end(), [&](const Drawn& t) { return centre_inside(t.part, box); });
+        const auto inside =
+            std::find_if(texts.begin(), texts.end(), [&](const Drawn& t) { return centre_inside(t.part, box); });
         if (inside == texts.end()) {
           faults << which + ": \"" + texts.front().text + "\" is drawn " + where_of(texts.front().box) +
                         ", outside the list's box " + where_of(box);
@@ -476,8 +485,10 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       const bool known = std::any_of(known_unread.begin(), known_unread.end(), [&](const KnownUnread& k) {
         return k.page == path && line.contains(QString::fromLatin1(k.view));
       });
-      if (known) std::cout << "[answered] known, not mended yet: " << stop.where() << ": " << line.toStdString() << "\n";
-      else faults << line;
+      if (known)
+        std::cout << "[answered] known, not mended yet: " << stop.where() << ": " << line.toStdString() << "\n";
+      else
+        faults << line;
     }
     faults.removeDuplicates();
     if (!faults.isEmpty())
