@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace palvo::testing {
@@ -76,6 +77,29 @@ void SmallDisk::fill() {
 void SmallDisk::free() {
   std::error_code ec;
   std::filesystem::remove(dir_ / ".filler", ec);
+}
+
+FrozenFile::FrozenFile(std::filesystem::path file) : file_(std::move(file)) {
+  if (!may_mount()) {
+    why_not_ = "the test program could not enter a mount namespace of its own (neither root nor a user namespace)";
+    return;
+  }
+  if (::mount(file_.c_str(), file_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    why_not_ = std::string("the file could not be bound over itself: ") + std::strerror(errno);
+    return;
+  }
+  mounted_ = true;
+  if (::mount(nullptr, file_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    why_not_ = std::string("the file could not be made read-only: ") + std::strerror(errno);
+    release();
+  }
+}
+
+FrozenFile::~FrozenFile() { release(); }
+
+void FrozenFile::release() {
+  if (mounted_) ::umount2(file_.c_str(), MNT_DETACH);
+  mounted_ = false;
 }
 
 }  // namespace palvo::testing

@@ -9,7 +9,6 @@
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/order_facts.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/capabilities.h"
 
 #include <httplib.h>
 
@@ -94,6 +93,26 @@ size_t board_floor(Persona p) {
   }
 }
 
+// What a persona reads of the first business: the chat, the team board, the
+// sales, and the one branch they are kept to (none: every branch).
+struct Reads {
+  bool chat = true, board = true, sales = true;
+  std::optional<std::string> branch;
+};
+
+// The owner reads all of it; the branch manager of Zamalek all of Zamalek;
+// its teller its sales alone; the cashier of Maadi its sales and the chat;
+// Maadi's reader of reports the chat alone.
+Reads reads_of(Persona p) {
+  switch (p) {
+    case Persona::manager: return {true, true, true, SeedIds::zamalek()};
+    case Persona::voider: return {false, false, true, SeedIds::zamalek()};
+    case Persona::limited: return {true, false, true, SeedIds::maadi()};
+    case Persona::noOrders: return {true, false, false, SeedIds::maadi()};
+    default: return {};
+  }
+}
+
 class DemoAnyDay : public ::testing::TestWithParam<Start> {};
 
 const char* const kNothingSold[] = {"Nothing was sold", "no sales", "No sales", "EGP 0.00 from 0 orders",
@@ -154,20 +173,19 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
     ASSERT_TRUE(login && login->status == 200);
     c.http.set_bearer_token_auth(json::parse(login->body).value().find("token")->text());
 
-    // What the persona's rights give: the chat, the team board, and the
-    // sales of the branches they see (the all-branches figures of their own).
-    // The owner reads all of it, in every branch, held here rather than asked
-    // of the persona table the service refuses by: a fault in that table
-    // fails the owner's reads rather than changing both sides alike and
-    // skipping the checks below.
-    const bool owner = p == Persona::owner;
-    const bool reads_sales = owner || persona_can(p, cap::orders_read);
+    // What the persona's work gives them: the chat, the team board, and the
+    // sales of the branches they see (the all-branches figures of their own),
+    // held here rather than asked of the persona table the service refuses
+    // by: a fault in that table fails these reads rather than changing both
+    // sides alike and skipping the checks below.
+    const Reads reads = reads_of(p);
+    const auto sees = [&](const std::string& branch) { return !reads.branch || branch == *reads.branch; };
     const auto reads_branch = [&](const std::string& branch) {
-      return owner || (reads_sales && (branch == kAllBranchesId || persona_sees_branch(p, branch)));
+      return reads.sales && (branch == kAllBranchesId || sees(branch));
     };
 
     // The chat: the seeded answers and a question asked now speak of sales.
-    if (const auto list = c.get("/ai/conversations", {}, owner || persona_can(p, cap::reports_read))) {
+    if (const auto list = c.get("/ai/conversations", {}, reads.chat)) {
       for (const Json& conv : list->find("conversations")->items()) {
         const auto detail = c.get("/ai/conversations/" + conv.find("id")->text());
         ASSERT_TRUE(detail);
@@ -186,7 +204,7 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
 
     // The team board: whoever's shift has begun is in (or has done the day),
     // and whoever opened a till today is at work.
-    if (const auto board = c.get("/staff/team/presence", {}, owner || persona_can(p, cap::hr_attendance_read))) {
+    if (const auto board = c.get("/staff/team/presence", {}, reads.board)) {
       // The board holds the rows of those it counts: an empty one judges nobody.
       const size_t rows = board->find("rows") ? board->find("rows")->items().size() : 0;
       std::cout << "[board] " << persona_name(p) << ": " << rows << " rows\n";
@@ -256,7 +274,7 @@ TEST_P(DemoAnyDay, EveryPersonaReadsOneBusiness) {
           const std::string status = text_of(d, "status").value_or("");
           if (!text_of(d, "order_id") || status == "delivered" || status == "cancelled") continue;
           if (branch != kAllBranchesId && text_of(d, "branch_id") != branch) continue;
-          if (!persona_sees_branch(p, text_of(d, "branch_id").value_or(""))) continue;
+          if (!sees(text_of(d, "branch_id").value_or(""))) continue;
           on_the_way += text_of(d, "created_at").value_or("") >= from;
         }
       });

@@ -6,7 +6,6 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/capabilities.h"
 
 #include <httplib.h>
 
@@ -87,53 +86,45 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
   const std::string month_ago = MockClock::cairo_date(now - days(30));
   const std::string from = iso(now - days(30)), to = iso(now);
   const std::string org = SeedIds::cafe_org(), zamalek = SeedIds::zamalek();
-  // What a read asks of the person: every capability named, and the branch
-  // it is pinned to (when there is one). Whoever lacks either is refused, and
-  // only they are.
-  struct Rights {
-    std::vector<const char*> caps;
-    std::optional<std::string> branch;
-    bool everywhere;  // a read of the whole organisation: not for one pinned to a branch
-    Rights(std::vector<const char*> needed, std::optional<std::string> b = std::nullopt, bool all = false)
-        : caps(std::move(needed)), branch(std::move(b)), everywhere(all) {}
-    bool allow(Persona p) const {
-      if (everywhere && persona_branch_ids(p)) return false;
-      if (branch && !persona_sees_branch(p, *branch)) return false;
-      return std::all_of(caps.begin(), caps.end(), [&](const char* c) { return persona_can(p, c); });
-    }
-  };
+  // Who may read it besides the owner, held here from what each person's
+  // work gives them (not asked of the persona table the service refuses by,
+  // so that a fault in that table fails here rather than changing both sides
+  // alike): the branch manager of Zamalek runs its team, its bundles and its
+  // legal reports but no payroll and no devices; the teller of Zamalek reads
+  // its orders; the cashier of Maadi and its reader of reports, the chat.
+  // Whoever is not named is refused, and only they are.
+  const std::set<Persona> manager{Persona::manager};
+  const std::set<Persona> at_zamalek{Persona::manager, Persona::voider};
+  const std::set<Persona> none;
   struct Read {
     std::string path;
     httplib::Params query;
     std::set<Persona> may_be_empty;  // personas whose branches hold nothing here
-    Rights rights;
+    std::set<Persona> readers;       // besides the owner
   };
   const httplib::Params period{{"from", from}, {"to", to}};
   const httplib::Params days_period{{"from", month_ago}, {"to", today}};
   const std::vector<Read> reads = {
-      {"/staff/team/presence", {}, {}, {{cap::hr_attendance_read}}},
-      {"/staff/attendance", days_period, {}, {{cap::hr_attendance_read}}},
-      {"/staff/requests", {}, {}, {{cap::hr_leave_read}}},
-      {"/staff/reports/payroll-history",
-       {{"from", MockClock::cairo_date(now - days(90))}, {"to", today}},
-       {},
-       {{cap::hr_payroll_read}, {}, true}},
-      {"/staff/reports/labour-vs-sales", days_period, {}, {{cap::hr_payroll_read}}},
-      {"/reports/bundles", days_period, {}, {{cap::reports_bundles}}},
-      {"/reports/orgs/" + org + "/manual-deductions-audit", period, {}, {{cap::reports_legal, cap::hr_payroll_read}}},
-      {"/reports/orgs/" + org + "/deduction-overrides-audit", period, {}, {{cap::reports_legal, cap::hr_payroll_read}}},
-      {"/reports/orgs/" + org + "/loyalty-adjustments-audit", period, {}, {{cap::reports_legal}}},
-      {"/reports/orgs/" + org + "/attendance-corrections-audit",
-       period,
-       {},
-       {{cap::reports_legal, cap::hr_attendance_read}}},
-      {"/staff-pool/drinks", {{"branch_id", zamalek}, {"from", month_ago}, {"to", today}}, {}, {{}, zamalek}},
+      {"/staff/team/presence", {}, {}, manager},
+      {"/staff/attendance", days_period, {}, manager},
+      {"/staff/requests", {}, {}, manager},
+      {"/staff/reports/payroll-history", {{"from", MockClock::cairo_date(now - days(90))}, {"to", today}}, {}, none},
+      {"/staff/reports/labour-vs-sales", days_period, {}, none},
+      {"/reports/bundles", days_period, {}, manager},
+      {"/reports/orgs/" + org + "/manual-deductions-audit", period, {}, none},
+      {"/reports/orgs/" + org + "/deduction-overrides-audit", period, {}, none},
+      {"/reports/orgs/" + org + "/loyalty-adjustments-audit", period, {}, manager},
+      {"/reports/orgs/" + org + "/attendance-corrections-audit", period, {}, manager},
+      {"/staff-pool/drinks", {{"branch_id", zamalek}, {"from", month_ago}, {"to", today}}, {}, at_zamalek},
       // The seed's chats are the owner's and the manager's.
-      {"/ai/conversations", {}, {Persona::limited, Persona::noOrders}, {{cap::reports_read}}},
-      {"/devices/activation-codes", {{"branch_id", zamalek}}, {}, {{cap::branches_edit}, zamalek}},
-      {"/devices/client-versions", {}, {}, {{cap::branches_edit}}},
-      {"/orders", {{"branch_id", zamalek}}, {}, {{cap::orders_read}, zamalek}},
-      {"/reports/branches/" + zamalek + "/waste-report", period, {}, {{}, zamalek}},
+      {"/ai/conversations",
+       {},
+       {Persona::limited, Persona::noOrders},
+       {Persona::manager, Persona::limited, Persona::noOrders}},
+      {"/devices/activation-codes", {{"branch_id", zamalek}}, {}, none},
+      {"/devices/client-versions", {}, {}, none},
+      {"/orders", {{"branch_id", zamalek}}, {}, at_zamalek},
+      {"/reports/branches/" + zamalek + "/waste-report", period, {}, at_zamalek},
   };
   for (const Persona p : kAllPersonas) {
     if (p == Persona::platform || p == Persona::kelmoOnly) continue;  // no first-business data to read
@@ -146,10 +137,8 @@ TEST_P(DemoLater, EveryPersonaReadsALivedInBusiness) {
     for (const Read& read : reads) {
       auto res = c.Get(read.path, read.query, httplib::Headers{});
       ASSERT_TRUE(res) << read.path;
-      // The owner reads every one of them, held here rather than asked of the
-      // persona table the service refuses by: a fault in that table fails the
-      // owner's reads rather than changing both sides alike.
-      if (p != Persona::owner && !read.rights.allow(p)) {
+      // The owner reads every one of them; the others what the test gives them.
+      if (p != Persona::owner && !read.readers.contains(p)) {
         EXPECT_EQ(res->status, 403) << persona_name(p) << " reads " << read.path << ", which their rights refuse";
         continue;
       }

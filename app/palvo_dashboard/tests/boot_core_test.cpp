@@ -11,15 +11,11 @@
 
 #include <fstream>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace palvo::app {
 namespace {
 
-// Before any thread: the small disk below is mounted in the program's own namespace.
+// Before any thread: the small disk and the file kept from change below are
+// mounted in the program's own namespace.
 const bool kPrivateMounts = palvo::testing::enter_private_mounts();
 
 template <typename T>
@@ -76,7 +72,7 @@ TEST(BootWithCore, StartsTheNativeCoreInTheSupportDirectoryAndPassesTheLanguageI
 TEST(BootWithCore, AFullDiskIsSaidInTheUsersWordsAndTheStartRunsOnceThereIsRoom) {
   // Room for a new store and its log once the filler has gone.
   palvo::testing::SmallDisk disk(8 * 1024 * 1024);
-  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  ASSERT_TRUE(disk.ready()) << "no small disk can be made here, so a full disk cannot be judged: " << disk.why_not();
   SystemClock clock;
   BootDeps deps;
   deps.app_dir = [&] { return std::optional<std::filesystem::path>(disk.path()); };
@@ -135,18 +131,14 @@ TEST(BootWithCore, AKeyFileInTheWayIsReplacedAndOneThatCannotBeIsSaidInWords) {
   palvo::testing::TempDir dir;
   const fs::path key = dir / (std::string(kDatabaseFileName) + ".key");
   std::ofstream(key) << "not a key";
-  const int fd = ::open(key.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  int flags = 0;
-  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)) {
-    ::close(fd);
-    GTEST_SKIP() << "this file system or user cannot keep a file from change";
-  }
+  // Bound read-only over itself, in the program's own mount namespace: kept
+  // from change for root and anyone else alike.
+  palvo::testing::FrozenFile frozen(key);
+  ASSERT_TRUE(frozen.ready()) << "the key file cannot be kept from change here, so this cannot be judged: "
+                              << frozen.why_not();
   auto refused = boot_real(deps_in(dir.path()));
   const bool ended = wait_for(refused);
-  flags &= ~FS_IMMUTABLE_FL;
-  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-  ::close(fd);
+  frozen.release();
   ASSERT_TRUE(ended);
   ASSERT_TRUE(refused.has_error());
   EXPECT_EQ(boot_failure_words(refused.error(), false),

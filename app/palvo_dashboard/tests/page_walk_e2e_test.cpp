@@ -18,6 +18,7 @@
 #include "palvo/app/services/scope.h"
 
 #include "accessible_walk.h"
+#include "answered_walk.h"
 #include "calendar_walk.h"
 #include "frame_walk.h"
 #include "own_branch_walk.h"
@@ -67,16 +68,64 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
   };
 }
 
-std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
-  std::vector<testing::WalkCheck> checks{testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-                                         testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
-                                         // The onboarding checklist is framed by its own design: its steps'
-                                         // navigator beside the step's panel and the dashboard's preview.
-                                         testing::stands_on_the_page_scaffold({"/onboarding"})};
+// The views whose rows are drawn and read to no screen reader (plain texts,
+// or a chart painted with no reading of its points), each reported and not
+// mended yet: the walk says each as it meets it rather than failing.
+std::vector<testing::KnownUnread> known_unread() {
+  return {
+      // The rows of a base or a packaging rule for one who may not edit them
+      // (the editor's buttons name the row).
+      {"/menu/bases", "menuBasesPage"},
+      {"/menu/packaging", "menuPackagingPage"},
+      // The reports' painted charts.
+      {"/reports/operations", "opsBarPaint"},
+      {"/reports/financial", "finChartPaint"},
+      {"/reports/loyalty", "loyaltyLiabilityChart"},
+      // The ranks of each department.
+      {"/reports/staff", "staffDisciplinePage"},
+      // Today's lists of stock: what arrives, what was wasted.
+      {"/inventory/today", "inventoryTodayPage"},
+      // The roster's people, the open shifts and the suggestions.
+      {"/staff/shifts", "workShiftsPage"},
+      {"/staff/schedule", "schedulePage"},
+      // The pay lines.
+      {"/staff/payroll", "payrollPage"},
+      // The branches a combo setting is kept for.
+      {"/settings/combos", "comboSettingsPage"},
+      // The categories no station takes.
+      {"/branch-setup", "bb-unrouted"},
+  };
+}
+
+// The guards every walk of a person holds, in two parts: what judges the page
+// as it opened, and what must come after any further check of a stop (the
+// warning check hears what the further checks open).
+struct Guards {
+  std::vector<testing::WalkCheck> first;
+  std::vector<testing::WalkCheck> then;
+  std::vector<testing::WalkCheck> with(const std::vector<testing::WalkCheck>& further = {}) const {
+    std::vector<testing::WalkCheck> out = first;
+    out.insert(out.end(), further.begin(), further.end());
+    out.insert(out.end(), then.begin(), then.end());
+    return out;
+  }
+};
+
+Guards guards(testing::RunningApp& app, LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
+  Guards out;
+  out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes())};
+  // What the service answered is on the screen and read, for the people who
+  // run a business and for one who serves at a till.
+  if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider)
+    out.first.push_back(testing::draws_what_was_answered(app, known_unread()));
+  out.then = {testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
+              // The onboarding checklist is framed by its own design: its steps'
+              // navigator beside the step's panel and the dashboard's preview.
+              testing::stands_on_the_page_scaffold({"/onboarding"})};
   // What a screen reader reads, for the people who run a business.
   if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::limited)
-    checks.push_back(testing::reads_to_a_screen_reader());
-  return checks;
+    out.then.push_back(testing::reads_to_a_screen_reader());
+  return out;
 }
 
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
@@ -182,10 +231,9 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
-  auto checks = guards(warnings, who.persona);
   // The sheets a branch-tied person opens from rows, before the warning check
   // so that what they log is heard by it.
-  checks.insert(checks.begin() + 2, testing::opens_rows_in_own_branch(app, who.persona));
+  const auto checks = guards(app, warnings, who.persona).with({testing::opens_rows_in_own_branch(app, who.persona)});
   walk_both_languages(app, who.persona, who.name, checks);
 }
 
@@ -193,6 +241,7 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
 INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
                          ::testing::Values(Walker{"cashier", mock::Persona::limited},
                                            Walker{"manager", mock::Persona::manager},
+                                           Walker{"teller", mock::Persona::voider},
                                            Walker{"platform", mock::Persona::platform},
                                            Walker{"onboarding", mock::Persona::kelmoOnly}),
                          walker_name);
@@ -208,22 +257,29 @@ INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
 // side: each takes every third page.
 constexpr int kRightsShards = 3;
 // What the rights walk has reviewed for each person (see RightsReviewed).
-// The reads their screens ask for that the program itself refuses them: the
-// part of the screen they feed shows as not the person's, and the service is
-// never asked.
+// The reads their screens ask for that the program itself refuses them, on
+// the pages where a screen asks for them: the part of the screen they feed
+// shows as not the person's, and the service is never asked. The same read
+// asked for on another page fails.
 std::set<std::string> refused_by_the_program(mock::Persona who) {
+  const std::string dead = testing::kMissingRecordId;
   switch (who) {
     // The team board's pay line and expense advance dialogs read the payroll
     // for the month they show; the manager runs no payroll.
-    case mock::Persona::manager: return {"hr.payroll.read"};
-    // Today's stock, the ingredients and an item's editor read counts, waste,
-    // purchase orders, suppliers and recipes beside what the teller sees.
+    case mock::Persona::manager: return {"/staff/team: hr.payroll.read"};
+    // Today's stock and the ingredients read counts, waste, purchase orders
+    // and suppliers beside what the teller sees; an item's editor, recipes.
     case mock::Persona::voider:
-      return {"inventory.counts.read", "inventory.waste.read", "purchasing.orders.read", "purchasing.suppliers.read",
-              "recipes.read"};
-    // The orders' and tills' stock columns and reports, the menu's editors
-    // and the tills' open bills notice.
-    case mock::Persona::limited: return {"inventory.read", "recipes.read", "tickets.read"};
+      return {"/inventory/today: inventory.counts.read", "/inventory/today: inventory.waste.read",
+              "/inventory/today: purchasing.orders.read", "/inventory/today: purchasing.suppliers.read",
+              "/inventory/ingredients: inventory.counts.read", "/inventory/ingredients: purchasing.suppliers.read",
+              "/menu/items: recipes.read", "/menu/items/" + dead + ": recipes.read"};
+    // The orders' and tills' stock columns and reports, the menu's editors,
+    // bases and packaging (their ingredients), and the tills' open bills notice.
+    case mock::Persona::limited:
+      return {"/orders: inventory.read", "/tills: inventory.read", "/tills: tickets.read", "/menu/items: inventory.read",
+              "/menu/items: recipes.read", "/menu/items/" + dead + ": inventory.read",
+              "/menu/items/" + dead + ": recipes.read", "/menu/bases: inventory.read", "/menu/packaging: inventory.read"};
     default: return {};
   }
 }
@@ -233,24 +289,37 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
   out.capabilities = refused_by_the_program(who);
   return out;
 }
-// The fewest presses the walk makes on each page a person is let into that
-// offers a few (on the page, its tabs and what they open), well under what
-// it makes today (the presses in a dialog come and go with what the service
-// answers): a page whose controls stop being found, or whose dialogs stop
-// opening, fails rather than being judged on less.
+// Every page each person is let into that offers presses (on the page, its
+// tabs and what they open), with the fewest presses the walk makes there:
+// near what it makes today, a little under it as the presses in a dialog
+// come and go with what the service answers. A page whose controls stop
+// being found, whose dialogs stop opening, or that the person is no longer
+// let into, fails rather than being judged on less; a page with presses and
+// no floor here fails too.
 const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
+  static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
-      {"/access/users", 7}, {"/bookings", 9}, {"/branch-setup", 3}, {"/customers", 4}, {"/discounts", 4},
-      {"/floor", 3}, {"/inventory/counts", 3}, {"/inventory/ingredients", 4}, {"/inventory/purchasing", 7},
-      {"/inventory/settings", 10}, {"/inventory/today", 6}, {"/inventory/transfers", 7}, {"/menu/groups", 3},
-      {"/menu/items", 7}, {"/orders", 5}, {"/settings/delivery-zones", 3}, {"/settings/kitchen-stations", 7},
-      {"/settings/loyalty", 2}, {"/staff/approvals", 6}, {"/staff/attendance", 2}, {"/staff/employees", 4},
-      {"/staff/schedule", 2}, {"/staff/team", 7}, {"/tills", 3}};
+      {"/access/users", 11}, {"/bookings", 14}, {"/branch-setup", 4}, {"/branches", 1}, {"/customers", 8},
+      {"/discounts", 6}, {"/floor", 5}, {"/inventory/counts", 4}, {"/inventory/ingredients", 7},
+      {"/inventory/purchasing", 20}, {"/inventory/settings", 14}, {"/inventory/today", 8},
+      {"/inventory/transfers", 10}, {"/inventory/waste", 1}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1},
+      {"/menu/deals", 1}, {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 8},
+      {"/reports/bundles", 1}, {"/reports/financial", 3}, {"/reports/inventory", 2}, {"/reports/legal", 2},
+      {"/reports/operations", 2}, {"/reports/tills", 2}, {"/settings/bookings", 2}, {"/settings/delivery", 2},
+      {"/settings/delivery-zones", 5}, {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 11},
+      {"/settings/loyalty", 12}, {"/settings/qr", 1}, {"/staff/approvals", 8}, {"/staff/attendance", 3},
+      {"/staff/employees", 7}, {"/staff/reports", 1}, {"/staff/requests", 6}, {"/staff/rules", 1},
+      {"/staff/schedule", 3}, {"/staff/shifts", 1}, {"/staff/team", 20}, {"/talira", 1}, {"/tills", 8}};
   static const std::map<std::string, int> teller = {
-      {"/bookings", 9}, {"/customers", 3}, {"/floor", 3}, {"/inventory/ingredients", 2}, {"/inventory/today", 3},
-      {"/menu/groups", 3}, {"/menu/items", 7}, {"/orders", 3}, {"/settings/loyalty", 2}, {"/tills", 3}};
+      {"/bookings", 14}, {"/branches", 1}, {"/customers", 5}, {"/discounts", 1}, {"/floor", 5},
+      {"/inventory/ingredients", 3}, {"/inventory/today", 4}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1},
+      {"/menu/deals", 1}, {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 8},
+      {"/reports/financial", 3}, {"/reports/inventory", 2}, {"/reports/operations", 2}, {"/settings/bookings", 2},
+      {"/settings/loyalty", 8}, {"/settings/qr", 1}, {"/tills", 3}};
   static const std::map<std::string, int> cashier = {
-      {"/menu/groups", 3}, {"/menu/items", 7}, {"/orders", 3}, {"/reports/financial", 2}, {"/tills", 2}};
+      {"/branches", 1}, {"/customers", 2}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1}, {"/menu/deals", 1},
+      {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 5},
+      {"/reports/financial", 3}, {"/reports/operations", 2}, {"/settings/qr", 1}, {"/talira", 1}, {"/tills", 3}};
   static const std::map<std::string, int> none;
   switch (who) {
     case mock::Persona::manager: return manager;
@@ -322,12 +391,25 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
     for (const auto& location : must_reach_in_share(who.persona, label, every, mine))
       if (!english.reached().count(location) && !arabic.reached().count(location))
         ADD_FAILURE() << label << ": the walk never reached " << location;
+    // Every page of the table is the person's to press on, whatever the
+    // program now lets them into: one it no longer shows them fails (in the
+    // first shard), as does one of the shard's that offers fewer presses.
     for (const auto& [page, floor] : rights_presses_floor(who.persona)) {
+      if (std::find(every.begin(), every.end(), page) == every.end()) {
+        if (who.shard == 0)
+          ADD_FAILURE() << label << " " << page << ": the person is not let into it, and its " << floor
+                        << " presses are theirs to make";
+        continue;
+      }
       if (std::find(mine.begin(), mine.end(), page) == mine.end()) continue;
       const auto made = ledger.presses_at.find(page);
       EXPECT_GE(made == ledger.presses_at.end() ? 0 : made->second, floor)
           << label << " " << page << ": fewer presses than the " << floor << " it offers";
     }
+    // And every page of the share that offers presses has its floor.
+    for (const auto& [page, presses] : ledger.presses_at)
+      if (presses > 0 && !rights_presses_floor(who.persona).count(page))
+        ADD_FAILURE() << label << " " << page << ": " << presses << " presses made and no floor held for them";
   }
   for (const auto& [write, where] : ledger.sent) std::cout << "[rights] " << write << " (" << where << ")" << std::endl;
   for (const auto& [page, presses] : ledger.presses_at)
@@ -355,22 +437,22 @@ constexpr int kCalendarShards = 4;
 // nothing pressed.
 const std::map<std::string, int>& calendar_days_floor() {
   // A calendar shows its month's five or six weeks, every third day pressed:
-  // eleven or more to a calendar, floors of eight to one. Those the walk
-  // meets on each walk, the page's own and those of dialogs that open at
-  // once (an attendance record's, the payroll's expense advance, opened
-  // late on a loaded machine, are not counted on).
+  // eleven or more to a calendar, so a floor of eleven for each calendar the
+  // page and what it opens hold today (a dialog that opens late is waited
+  // for, and one that no longer opens is said).
   static const std::map<std::string, int> floors = {
-      {"/inventory/today", 8},  {"/menu/deals", 48},    {"/staff/attendance", 16}, {"/staff/employees", 16},
-      {"/staff/reports", 16},   {"/staff/requests", 8}, {"/staff/schedule", 8},    {"/staff/team", 16},
+      {"/inventory/today", 11}, {"/menu/deals", 66},   {"/staff/attendance", 77}, {"/staff/employees", 22},
+      {"/staff/payroll", 11},   {"/staff/reports", 22}, {"/staff/requests", 11},  {"/staff/schedule", 11},
+      {"/staff/team", 22},
   };
   return floors;
 }
 // The pages whose ranges' calendars the walk must press days in, with the
 // fewest days: the header's period stands over each page, its calendar over
-// the page's table (a month's days, every third pressed: ten or more).
+// the page's table (a month's days, every third pressed: eleven or more).
 const std::map<std::string, int>& range_days_floor() {
   static const std::map<std::string, int> floors = {
-      {"/orders", 10}, {"/reports/financial", 10}, {"/staff/employees", 10}, {"/staff/attendance", 10},
+      {"/orders", 11}, {"/reports/financial", 11}, {"/staff/employees", 11}, {"/staff/attendance", 11},
   };
   return floors;
 }
@@ -504,10 +586,10 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
-  const auto checks = guards(warnings);
-  auto pressing = checks;
+  const auto held = guards(app, warnings);
+  const auto checks = held.with();
   // Pressed before the warning check, so what the presses open is heard by it.
-  pressing.insert(pressing.begin() + 2, testing::presses_like_a_person(app, pressing_left_alone()));
+  const auto pressing = held.with({testing::presses_like_a_person(app, pressing_left_alone())});
   walk_all(app, mock::Persona::owner, "owner/en", pressing);
 
   // Back on the home page, the theme menu and the language toggle as pressed.

@@ -89,6 +89,9 @@ struct Edit {
   const char* notice;
   const char* save;
   const char* words;
+  // The service takes the record whole (the form goes whole, over the copy
+  // just read), else in parts (only what the person changed goes).
+  bool whole = false;
 };
 
 // The first record of a list answer that `fits`, by its id.
@@ -174,7 +177,8 @@ const std::vector<Edit>& edits() {
        "employee-changed-elsewhere",
        "employeeSave",
        "Someone else saved this employee after you opened it (Job title changed). The fields you left alone now show "
-       "what they saved; press Save again to save your changes."},
+       "what they saved; press Save again to save your changes.",
+       true},
       {"booking",
        // A booking still to come at any hour the test runs (two days on in
        // UTC is after the business's today), found on its service day.
@@ -331,7 +335,9 @@ TEST_P(SavedElsewhereMeanwhile, IsSaidSoAndTheSecondSaveKeepsBoth) {
   ASSERT_EQ(c.theirs(other, picked), 200) << c.area;
   ASSERT_EQ(stored(c.their_key), std::optional<std::string>(c.their_value)) << c.area;
 
-  // This save does not write over it: it is held back and says why.
+  // This save does not write over it: it is held back and says why, and
+  // nothing of it reaches the service.
+  service->keep_writes(true);
   app.click(QString::fromLatin1(c.save));
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   app.wait([&] { return !model->property("changedElsewhere").toString().isEmpty() || stored(c.my_key) == c.mine.text.toStdString(); });
@@ -345,6 +351,8 @@ TEST_P(SavedElsewhereMeanwhile, IsSaidSoAndTheSecondSaveKeepsBoth) {
   ASSERT_TRUE(notice) << c.area;
   EXPECT_TRUE(notice->isVisible()) << c.area;
   EXPECT_NE(stored(c.my_key), std::optional<std::string>(c.mine.text.toStdString())) << c.area;
+  for (const auto& w : service->take_writes())
+    EXPECT_FALSE(w.path.ends_with("/" + id)) << c.area << ": the save held back sent " << w.method << " " << w.path;
   // The field left alone shows what the other saved; the name typed stays.
   EXPECT_EQ(c.shown(model).toStdString(), c.their_value) << c.area;
   EXPECT_EQ(app.control(control)->property("value").toString(), c.mine.text) << c.area;
@@ -356,8 +364,26 @@ TEST_P(SavedElsewhereMeanwhile, IsSaidSoAndTheSecondSaveKeepsBoth) {
   }
 
   // Saved again: the name goes, and the other's value stays.
+  service->keep_writes(true);
   app.click(QString::fromLatin1(c.save));
   ASSERT_TRUE(app.wait([&] { return stored(c.my_key) == std::optional<std::string>(c.mine.text.toStdString()); })) << c.area;
+  // What reached the service: the one write of the record, holding the name
+  // typed; an edit the service takes in parts sends none of the field the
+  // other saved (what the person left alone is not theirs to send), one it
+  // takes whole sends it as the copy just read holds it.
+  std::vector<mock::DemoService::Write> mine;
+  for (auto& w : service->take_writes())
+    if (w.path.ends_with("/" + id)) mine.push_back(std::move(w));
+  ASSERT_EQ(mine.size(), 1u) << c.area << ": the second save is one write of the record";
+  const Json& sent = mine.front().body;
+  ASSERT_TRUE(sent.is_object()) << c.area << ": " << json::write(sent);
+  EXPECT_EQ(text_at(sent, c.my_key), std::optional<std::string>(c.mine.text.toStdString())) << json::write(sent);
+  if (c.whole)
+    EXPECT_EQ(text_at(sent, c.their_key), std::optional<std::string>(c.their_value))
+        << c.area << ": the whole record goes over the copy just read, with what the other saved: " << json::write(sent);
+  else
+    EXPECT_EQ(sent.find(c.their_key), nullptr)
+        << c.area << ": only what the person changed is sent, and it sends " << c.their_key << ": " << json::write(sent);
   EXPECT_EQ(stored(c.their_key), std::optional<std::string>(c.their_value)) << c.area;
   EXPECT_TRUE(app.wait([&] {
     QQuickItem* save = app.control(QString::fromLatin1(c.save));

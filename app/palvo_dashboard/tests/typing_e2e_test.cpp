@@ -1408,10 +1408,31 @@ struct Walk {
     return out;
   }
 
+  // Where two snapshots of one dialog differ, each line as it is now with
+  // what it was.
+  static QStringList changed_lines(const QStringList& was, const QStringList& now, const char* as) {
+    QStringList out;
+    for (qsizetype i = 0; i < std::max(was.size(), now.size()); ++i) {
+      const QString before = i < was.size() ? was[i] : QString("—");
+      const QString after = i < now.size() ? now[i] : QString("—");
+      if (before != after) out << "    " + after + " (" + as + ": " + before + ")";
+    }
+    return out;
+  }
+
   void keeps_typing(QQuickItem* dialog, const QString& in, const std::function<QQuickItem*()>& open_again) {
     settle(dialog);
     const QStringList opening = snapshot(dialog);
     change_everything(dialog);
+    // What was typed and chosen, as the fields took it: what the person
+    // must find again, whatever the dialog does after.
+    const QStringList typed = kept_snapshot(dialog, opening);
+    if (typed == opening) {
+      // Nothing typed into stands: no field, or none that takes typing.
+      untyped << in;
+      close_popups();
+      return;
+    }
     settle(dialog);
     // The dialog settles once more after the typing, as its timer does when
     // a loaded machine runs it late: what was typed stays the person's.
@@ -1419,11 +1440,8 @@ struct Walk {
       QMetaObject::invokeMethod(popup, "settle");
       settle(dialog);
     }
-    const QStringList typed = kept_snapshot(dialog, opening);
-    if (typed == opening) {
-      // Nothing typed into stands: no field, none that takes typing, or the
-      // settle after the typing put the opening back.
-      untyped << in;
+    if (const QStringList settled = kept_snapshot(dialog, opening); settled != typed) {
+      faults << in + ": once typed into, it settled and holds\n" + changed_lines(typed, settled, "typed").join('\n');
       close_popups();
       return;
     }
@@ -1455,13 +1473,7 @@ struct Walk {
     wait_for([&] { return snapshot(again) == typed && says_kept_back(); }, std::chrono::seconds(5));
     const QStringList back = snapshot(again);
     if (back != typed) {
-      QStringList changed;
-      for (qsizetype i = 0; i < std::max(typed.size(), back.size()); ++i) {
-        const QString was = i < typed.size() ? typed[i] : QString("—");
-        const QString now = i < back.size() ? back[i] : QString("—");
-        if (was != now) changed << "    " + now + " (typed: " + was + ")";
-      }
-      faults << in + ": opened again after the sign-in, it holds\n" + changed.join('\n');
+      faults << in + ": opened again after the sign-in, it holds\n" + changed_lines(typed, back, "typed").join('\n');
     } else if (!says_kept_back()) {
       faults << in + ": what was typed is back, unsaid";
     } else {

@@ -43,6 +43,16 @@ namespace {
 
 constexpr const char* kOwner = "mona@nile-roasters.example";
 constexpr const char* kUnconfirmed = "We couldn't confirm this was saved";
+// All the program says of it, in the dialog's own note: what happened, and
+// that a second save makes no second record.
+constexpr const char* kUnconfirmedWords =
+    "We couldn't confirm this was saved: the connection was lost before the answer came. Check the list before saving "
+    "again, or save again: it won't be saved twice.";
+// What a save whose answer never came is never told as, nor its retry: the
+// person offline, a failure of no known cause, a session ended, a write
+// refused as one sent before.
+constexpr const char* kNeverSaid[] = {"You're offline", "An unexpected error occurred", "Your session ended",
+                                      "This was saved already", "Something went wrong"};
 
 // What a person does in a dialog, by the control's objectName.
 struct Act {
@@ -366,13 +376,17 @@ TEST_P(UnconfirmedSave, IsSaidSoAndItsRetryMakesOneRecord) {
   ASSERT_TRUE(palvo::testing::wait_until([&] { return shows(window, QString::fromLatin1(kUnconfirmed)); },
                                          std::chrono::seconds(90)))
       << c.area << ": the words of a save whose answer never came; on screen: " << texts_on(window);
-  EXPECT_FALSE(shows(window, QStringLiteral("You're offline"))) << c.area;
+  for (const char* words : kNeverSaid)
+    EXPECT_FALSE(shows(window, QString::fromLatin1(words))) << c.area << ": it is told \"" << words << "\"; on screen: "
+                                                             << texts_on(window);
   EXPECT_EQ(service->answers_held(), 1u) << c.area;
   EXPECT_EQ(made(), 1u) << c.area << ": the service carried it out";
   ASSERT_TRUE(app.control(QString::fromLatin1(c.save)) && app.control(QString::fromLatin1(c.save))->isVisible())
       << c.area << ": the dialog stays, with what was typed";
-  // The dialog itself says so, also once the toast has gone.
-  EXPECT_TRUE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << c.area << ": the dialog says nothing of it";
+  // The dialog itself says so, in all the words, also once the toast has gone.
+  QQuickItem* note = dialog_note(window, QString::fromLatin1(kUnconfirmed));
+  EXPECT_TRUE(note) << c.area << ": the dialog says nothing of it";
+  if (note) EXPECT_TRUE(shows(note, QString::fromLatin1(kUnconfirmedWords))) << c.area << ": the dialog says " << texts_on(note);
   EXPECT_TRUE(palvo::testing::wait_until([&] { return !toast_says(window, QString::fromLatin1(kUnconfirmed)); },
                                          std::chrono::seconds(20)));
   EXPECT_TRUE(dialog_note(window, QString::fromLatin1(kUnconfirmed)))
@@ -388,6 +402,9 @@ TEST_P(UnconfirmedSave, IsSaidSoAndItsRetryMakesOneRecord) {
   })) << c.area << ": the save is done; on screen: " << texts_on(window);
   EXPECT_EQ(made(), 1u) << c.area << ": one record, however often it was sent";
   EXPECT_FALSE(dialog_note(window, QString::fromLatin1(kUnconfirmed))) << c.area << ": saved, and still said unconfirmed";
+  for (const char* words : kNeverSaid)
+    EXPECT_FALSE(shows(window, QString::fromLatin1(words))) << c.area << ": saved again, it is told \"" << words
+                                                             << "\"; on screen: " << texts_on(window);
   service->release_answers();
 }
 

@@ -208,7 +208,7 @@ TEST(PlatformFileGateway, SavesWhereTheUserChoseOrNothing) {
 // failure of the save stays "Export failed".
 TEST(PlatformFileGateway, AFullDiskIsToldApartAndTheFileThereIsKept) {
   palvo::testing::SmallDisk disk(64 * 1024);
-  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  ASSERT_TRUE(disk.ready()) << "no small disk can be made here, so a full disk cannot be judged: " << disk.why_not();
   FakeSelector selector;
   PlatformFileGateway gateway(&selector, nullptr);
   const QString path = QString::fromStdString((disk / "Palvo-Menu.xlsx").string());

@@ -176,7 +176,14 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
         if (!item) return nullptr;
         QQuickItem* was = top();
         press(w, settled_centre(item));
-        if (!soon([&] { return top() != nullptr && top() != was; }, std::chrono::seconds(3))) return nullptr;
+        // What the press opens has come once a new panel stands, else once
+        // the window is idle: a dialog the program is still at work on (a
+        // read it waits on, a slow build on a loaded machine) is waited for.
+        const auto opened = [&] { return top() != nullptr && top() != was; };
+        if (!palvo::testing::wait_while_working(
+                opened, [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w); },
+                std::chrono::milliseconds(800), std::chrono::seconds(15)))
+          return nullptr;
         // A dialog may write itself into the address; another page is not a panel.
         if (app.shell()->location().section(u'?', 0, 0) != location.section(u'?', 0, 0)) return nullptr;
         root = top();
@@ -205,9 +212,17 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
 
     // Every day of every calendar whose trigger stands in the holder at the
     // end of `path`, each pressed from the calendar opened anew.
+    // A holder that opened once and no longer opens leaves the rest of its
+    // calendars' days unpressed: said, never passed over.
+    const auto lost = [&](const std::string& opened_by, const std::string& left) {
+      ADD_FAILURE() << stop.where() << ": " << opened_by << " no longer opens, so " << left << " go unpressed";
+    };
     const auto walk_calendars = [&](const Path& path, const std::string& opened_by) {
       QPointer<QQuickItem> holder = reopen(path);
-      if (!holder) return;
+      if (!holder) {
+        if (!path.empty()) lost(opened_by, "its calendars' days");
+        return;
+      }
       if (const QStringList unknown = unknown_date_fields(holder); !unknown.isEmpty())
         ADD_FAILURE() << stop.where() << ": " << opened_by << " shows date fields with no calendar trigger the walk knows: "
                       << unknown.join(QStringLiteral("; ")).toStdString();
@@ -329,10 +344,17 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
           }
           if (path.empty() || standing(holder)) continue;
           holder = reopen(path);
-          if (!holder) break;
+          if (!holder) {
+            lost(opened_by, "the days after " + days[d].toStdString() + " of trigger " + std::to_string(f + 1));
+            break;
+          }
         }
+        if (f + 1 == fields) return;
         holder = reopen(path);
-        if (!holder) return;
+        if (!holder) {
+          lost(opened_by, "the calendars of its triggers after " + std::to_string(f + 1));
+          return;
+        }
       }
     };
 

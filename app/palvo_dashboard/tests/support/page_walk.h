@@ -370,7 +370,8 @@ class PageWalk {
   int stops() const { return stops_; }
   double seconds() const { return static_cast<double>(clock_.elapsed()) / 1000.0; }
   // The locations walk() or open_each() opened and found showing the route's
-  // own page (not led elsewhere, nor the host's stand-in for it).
+  // own page (not led elsewhere, nor the host's stand-in for it, nor the
+  // page's own view of a person it refuses).
   const std::set<std::string>& reached() const { return reached_; }
 
   // Whether the page host shows the route's own page, built: not one of the
@@ -419,16 +420,36 @@ class PageWalk {
     return host->property("builtLocation").toString() == frame->location() && page_loader()->opacity() >= 1.0;
   }
 
+  // The page's own view for one it lets in and refuses everything (a team
+  // page's gate, a report's "no access", a list's "restricted"): a page
+  // standing in it is not reached. Those of a part of a page (a tab, a pane,
+  // a step) leave the page reached.
+  static QString refusing_view(QQuickItem* page) {
+    static const QStringList parts = {QStringLiteral("opsTablesNoAccess"), QStringLiteral("membersRestricted"),
+                                      QStringLiteral("setupPinNoAccess")};
+    QString found;
+    walk_detail::each_shown(page, [&](QQuickItem* item) {
+      const QString name = item->objectName();
+      if (!found.isEmpty() || name.isEmpty() || parts.contains(name) || !walk_detail::shown(item)) return;
+      if (name == QLatin1String("teamGateRefused") || name.endsWith(QLatin1String("NoAccess")) ||
+          name.endsWith(QLatin1String("Restricted")))
+        found = name;
+    });
+    return found;
+  }
+
   // Counts `location` reached when the walk stands on it showing its own page;
   // else keeps what it was shown instead, for the failure's words.
   void note_reached(const std::string& location, const WalkStop& stop) {
     const std::string shown = QString::fromStdString(stop.location).section(u'?', 0, 0).toStdString();
-    if (shown == location && stop.page && own_page_shown()) {
+    const QString refusing = stop.page ? refusing_view(stop.page) : QString();
+    if (shown == location && stop.page && own_page_shown() && refusing.isEmpty()) {
       reached_.insert(location);
       return;
     }
     stand_ins_[location] = (shown != location ? "the page at " + shown + ", " : std::string()) +
-                           (stop.page ? walk_detail::type_name(stop.page).toStdString() : std::string("no page"));
+                           (stop.page ? walk_detail::type_name(stop.page).toStdString() : std::string("no page")) +
+                           (refusing.isEmpty() ? std::string() : " standing in its own no-access view \"" + refusing.toStdString() + "\"");
   }
 
   void visit(const WalkStop& stop, const std::vector<WalkCheck>& checks) {

@@ -77,8 +77,12 @@ struct RightsLedger {
     std::vector<std::string> capabilities;
   };
   std::shared_ptr<ReadsRefused> reads_refused = std::make_shared<ReadsRefused>();
-  // How often the program refused a read itself, by the capability it needs.
+  // How often the program refused a read itself, by the page and the
+  // capability it needs ("/staff/team: hr.payroll.read").
   std::map<std::string, int> reads_refused_here;
+  // The refusals' words already laid at a press's door, each with where it
+  // stood: a dialog's error line stays while the dialog does.
+  std::set<std::string> words_met;
 };
 
 namespace rights_detail {
@@ -329,12 +333,12 @@ struct StopPanels {
 
 }  // namespace rights_detail
 
-// What the walk has reviewed for its person. `capabilities`: those whose
-// reads the program answers itself, a screen asking for them to show what it
-// shows of them and the program refusing the read without asking the
-// service, the screen then showing that part as not the person's; any other
-// read the program refuses itself fails the walk, as does every refusal of
-// the service's. `cut_short`: the presses the walk is known not to make
+// What the walk has reviewed for its person. `capabilities`: the reads the
+// program answers itself on a page, each a "<page>: <capability>" (a screen
+// there asking for it to show what it shows of it and the program refusing
+// the read without asking the service, the screen then showing that part as
+// not the person's); the same read refused on any other page fails the walk,
+// as does every refusal of the service's. `cut_short`: the presses the walk is known not to make
 // again (each a "<page>: " and the start of what it says of it, with its
 // reason where it is listed); any other list cut short fails the walk.
 // `refusals`: the service's refusals known and not mended yet, each a
@@ -387,8 +391,9 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         reads.swap(ledger.reads_refused->capabilities);
       }
       for (const auto& capability : reads) {
-        ++ledger.reads_refused_here[capability];
-        if (reviewed.capabilities.count(capability)) continue;
+        const std::string here = page_path + ": " + capability;
+        ++ledger.reads_refused_here[here];
+        if (reviewed.capabilities.count(here)) continue;
         const std::string line = stop.where() + ": " + what + " makes a read the program refuses itself (it needs " +
                                  capability + ")";
         ledger.refused.push_back(line);
@@ -406,12 +411,21 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         }
         ADD_FAILURE() << line;
       }
-      for (QQuickItem* p : panels(w)) {
-        if (!walk_detail::is_toast_layer(p)) continue;
+      // The refusal's words wherever they are shown: a toast, a dialog's or
+      // a panel's own error line under its form, the page's. Each once where
+      // it stands (a form's line stays until the dialog closes).
+      std::vector<QQuickItem*> telling = panels(w);
+      if (QQuickItem* shown_page = page_now()) telling.push_back(shown_page);
+      for (QQuickItem* p : telling) {
+        const bool toast = walk_detail::is_toast_layer(p);
         for (const auto& shown : shown_texts(p))
           for (const QString& words : refused_words)
             if (shown.text.contains(words)) {
-              const std::string line = stop.where() + ": " + what + " is told \"" + shown.text.toStdString() + "\"";
+              const std::string in = toast ? std::string("a toast") : "its own words (" + shown.where.toStdString() + ")";
+              if (!toast && !ledger.words_met.insert(stop.where() + "|" + shown.where.toStdString() + "|" +
+                                                      shown.text.toStdString()).second)
+                continue;
+              const std::string line = stop.where() + ": " + what + " is told \"" + shown.text.toStdString() + "\" in " + in;
               ledger.refused.push_back(line);
               ADD_FAILURE() << line;
             }
@@ -485,17 +499,32 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       press(w, centre);
       std::optional<std::chrono::steady_clock::time_point> panel_since;
       bool wrote = false;
-      soon([&] {
-        std::vector<mock::DemoService::Write> writes = service.take_writes();
-        for (const auto& write : writes)
-          ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
-        wrote = wrote || !writes.empty();
-        if (confirmation() != nullptr || wrote) return true;
-        if (!is_new(top())) panel_since.reset();
-        else if (!panel_since) panel_since = std::chrono::steady_clock::now();
-        return (panel_since && std::chrono::steady_clock::now() - *panel_since > std::chrono::milliseconds(400)) ||
-               app.shell()->location() != location;
-      }, std::chrono::milliseconds(1000));
+      // What the press set off has come once a write is answered, a
+      // question asked, a new panel stands a while or the page went, or
+      // else once the window is idle: a panel that the program is still at
+      // work on (a read its opener waits on, a slow build) is waited for,
+      // however long that takes on a loaded machine.
+      palvo::testing::wait_while_working(
+          [&] {
+            std::vector<mock::DemoService::Write> writes = service.take_writes();
+            for (const auto& write : writes)
+              ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
+            wrote = wrote || !writes.empty();
+            if (confirmation() != nullptr || wrote) return true;
+            if (!is_new(top())) panel_since.reset();
+            else if (!panel_since) panel_since = std::chrono::steady_clock::now();
+            return (panel_since && std::chrono::steady_clock::now() - *panel_since > std::chrono::milliseconds(400)) ||
+                   app.shell()->location() != location;
+          },
+          [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w) || (top() && top()->opacity() < 1); },
+          std::chrono::milliseconds(600), std::chrono::seconds(10));
+      // A write's answer may bring a panel of its own (what it made, to read
+      // or to go on with): it is waited for until the window is idle again.
+      if (wrote && confirmation() == nullptr && !is_new(top()))
+        palvo::testing::wait_while_working(
+            [&] { return is_new(top()) || app.shell()->location() != location; },
+            [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w); }, std::chrono::milliseconds(300),
+            std::chrono::seconds(10));
       // A form that asks for more: filled in where it shows it wants, and sent again.
       if (!wrote && confirmation() == nullptr && !is_new(top()) && top() != nullptr && item && pressable(item) &&
           fill(top())) {

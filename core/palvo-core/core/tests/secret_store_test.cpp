@@ -1,4 +1,5 @@
 #include "palvo/core/secret_store.h"
+#include "palvo/testing/small_disk.h"
 #include "palvo/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -183,28 +182,46 @@ TEST(SecretStore, ALinkADirectoryOrAPipeInPlaceOfTheKeyFileIsReplacedByANewKey) 
 }
 
 // A key file that gives no key and cannot be replaced (here one the file
-// system keeps from any change) stops the start with a failure of the key
-// file, and nothing is changed.
+// system keeps from any change: bound read-only over itself, in a child
+// process of a mount namespace of its own, so that root and anyone else meet
+// it alike) stops the start with a failure of the key file, and nothing is
+// changed.
 TEST(SecretStore, AKeyFileThatCannotBeReplacedIsSaidAsSuch) {
   testing::TempDir dir;
   const auto key_file = dir / "store.key";
   std::ofstream(key_file) << "not a key";
-  const int fd = ::open(key_file.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  int flags = 0;
-  const bool fixed = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-  if (!fixed) {
-    ::close(fd);
-    GTEST_SKIP() << "this file system or user cannot keep a file from change";
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(out[0]);
+    const auto say = [&](const std::string& text) { (void)!::write(out[1], text.data(), text.size()); };
+    if (!testing::enter_private_mounts()) {
+      say("no mount namespace of its own could be made (neither root nor a user namespace)");
+      ::_exit(2);
+    }
+    testing::FrozenFile frozen(key_file);
+    if (!frozen.ready()) {
+      say(frozen.why_not());
+      ::_exit(2);
+    }
+    auto opened = SecretStore::open(key_file, false);
+    say(opened.ok() ? std::string("opened") : (opened.error().is_internal() ? "internal " : "other ") + opened.error().detail());
+    ::_exit(0);
   }
-  auto opened = SecretStore::open(key_file, false);
-  flags &= ~FS_IMMUTABLE_FL;
-  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-  ::close(fd);
-  ASSERT_FALSE(opened.ok());
-  EXPECT_TRUE(opened.error().is_internal());
-  EXPECT_EQ(opened.error().detail().rfind("secret key file cannot be replaced: " + key_file.string(), 0), 0u)
-      << opened.error().detail();
+  ::close(out[1]);
+  std::string told;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  ASSERT_NE(WEXITSTATUS(status), 2) << "the key file could not be kept from change here, so this cannot be judged: "
+                                    << told;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << told;
+  EXPECT_EQ(told.rfind("internal secret key file cannot be replaced: " + key_file.string(), 0), 0u) << told;
   EXPECT_EQ(file_text(key_file), "not a key");
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename(), "store.key") << "no temporary is left";

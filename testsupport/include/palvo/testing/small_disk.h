@@ -7,7 +7,8 @@
 // The mount namespace belongs to each thread, so the program enters its own
 // before it starts any: a static initialiser of the test file calls
 // enter_private_mounts(). It works for root, or where a user namespace can be
-// made; otherwise a SmallDisk says why not and the tests that need one say so.
+// made; otherwise a SmallDisk says why not and the tests that need one fail,
+// saying so.
 
 #include "palvo/testing/temp_dir.h"
 
@@ -39,6 +40,29 @@ class SmallDisk {
 
  private:
   TempDir dir_;
+  std::string why_not_;
+  bool mounted_ = false;
+};
+
+// A file the file system keeps from any change: bound read-only over itself
+// in the program's own mount namespace (enter_private_mounts() first), so a
+// write to it fails and nothing can be renamed over it or remove it, for root
+// or for anyone else, until it is let go (or the holder goes).
+class FrozenFile {
+ public:
+  explicit FrozenFile(std::filesystem::path file);
+  ~FrozenFile();
+  FrozenFile(const FrozenFile&) = delete;
+  FrozenFile& operator=(const FrozenFile&) = delete;
+
+  // Whether the file is kept from change; when not, why.
+  bool ready() const { return why_not_.empty(); }
+  const std::string& why_not() const { return why_not_; }
+  // The file may be changed again.
+  void release();
+
+ private:
+  std::filesystem::path file_;
   std::string why_not_;
   bool mounted_ = false;
 };
