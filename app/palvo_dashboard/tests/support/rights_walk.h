@@ -213,9 +213,26 @@ inline QPointer<QQuickItem> find_again(QQuickItem* root, const Action& a, bool r
     const auto entries = menu_entries(root);
     return a.nth < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(a.nth)] : nullptr;
   }
-  for (auto& [found, item] : actions_under(root, rows_too))
+  const auto actions = actions_under(root, rows_too);
+  for (auto& [found, item] : actions)
     if (found.what == a.what && found.nth == a.nth) return item;
-  return nullptr;
+  // A control whose words follow what the page shows (a day's arrows name the
+  // day each goes to) is the one of its own name on the page, if one alone
+  // carries it: a press before it moved the page on.
+  const auto named = [](const QString& what) {
+    const qsizetype words = what.indexOf(QStringLiteral(" \""));
+    const QString name = words < 0 ? what : what.left(words);
+    return name.contains(QLatin1Char(' ')) ? QString() : name;
+  };
+  const QString own = named(a.what);
+  if (own.isEmpty() || a.row || a.nth != 0) return nullptr;
+  QPointer<QQuickItem> alone;
+  for (auto& [found, item] : actions) {
+    if (named(found.what) != own) continue;
+    if (alone) return nullptr;
+    alone = item;
+  }
+  return alone;
 }
 
 inline bool is_menu(QQuickItem* panel) {
