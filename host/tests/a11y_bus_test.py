@@ -201,6 +201,32 @@ def toggle_problems(nodes, name, where):
     return [f"{n.role} {name!r} on {where} reads as no toggle" for n in found if n.role not in TOGGLE_ROLES]
 
 
+def said_in(events, window):
+    """The notifications among a focus tracker's events from the first focus inside `window` (a window of the
+    program's own, as the save panel) to the next focus outside it: a focus whose object is gone once the window has
+    closed stood in it."""
+    def inside(obj):
+        try:
+            at = obj
+            for _ in range(40):
+                if at is None:
+                    return False
+                if at == window:
+                    return True
+                at = at.parent
+            return False
+        except Exception:
+            return True
+
+    words, within = [], False
+    for kind, what in events:
+        if kind == "focus":
+            within = inside(what)
+        elif within:
+            words.append(what)
+    return words
+
+
 class Run:
     def __init__(self, A, C, args, tables):
         self.A, self.C, self.args, self.tables = A, C, args, tables
@@ -328,6 +354,7 @@ class Run:
                 session.keys("Escape")
         if lang == "en":
             self.opening_focus(session, reader, app, lang)
+        self.exports(session, reader, app, lang)
         walked = self.every_page(session, reader, app, lang, "owner")
         if lang == "en":
             self.walked = walked
@@ -547,6 +574,89 @@ class Run:
                                f"not {what}"])
                 session.keys("Escape")
                 A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10)
+        finally:
+            tracker.close()
+
+    def exports(self, session, reader, app, lang):
+        """An export made from the keyboard, through the save panel: the panel reads in the person's language, nothing
+        of the window under it is said while it stands open, and once the file is saved the keyboard is back on
+        Export (Reports › Financial's ledger, whose workbook is chosen in the button's menu of formats, and Customers,
+        whose button saves a workbook at once)."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        tracker = A.FocusTracker(reader)
+        try:
+            for page, menu in ((t["nav.reportsFinancial"], True), (t["nav.customers"], False)):
+                where = f"an export on {page}"
+                C.open_sidebar(session, reader, app, lang, t)
+                row = self.sidebar_entries(reader, app, nav).get(page)
+                if row is None:
+                    self.fail(lang, where, [f"no sidebar row {page!r}"])
+                    continue
+                row.queryAction().doAction(0)
+                self.settled(reader, app, nav, row)
+                button = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                                  if n.role == "push button" and n.name == t["common.export"]
+                                                  and "focusable" in n.states), None), 60, 0.5)
+                if button is None:
+                    self.fail(lang, where, ["no Export button to press"])
+                    continue
+                actions = A.Reader.actions(button)
+                if "SetFocus" in actions:
+                    button.obj.queryAction().doAction(actions.index("SetFocus"))
+                session.focus_window()
+                A.wait_for(lambda: tracker.now() == ("push button", t["common.export"]), 10)
+                session.keys("Return")
+                if menu:
+                    if not A.wait_for(lambda: (tracker.now() or ("",))[0] == "menu item", 10):
+                        self.fail(lang, where, [f"Export opens no menu of formats (the keyboard is on {tracker.now()})"])
+                        session.keys("Escape")
+                        continue
+                    session.keys("Return")
+
+                def panel():
+                    for i in range(app.childCount):
+                        w = app.getChildAtIndex(i)
+                        if w is not None and w.getRoleName() == "dialog":
+                            return w
+                    return None
+                shown = A.wait_for(panel, 30, 0.3)
+                if shown is None:
+                    self.fail(lang, where, ["no save panel opens"])
+                    continue
+                time.sleep(3)
+                problems = []
+                if lang == "ar":
+                    english = [n.name for n in reader.read(shown) if n.role == "push button" and n.name
+                               and not ARABIC.search(n.name)]
+                    if english or not ARABIC.search(shown.name or ""):
+                        problems.append(f"the save panel {shown.name!r} is not in Arabic: {english}")
+                session.keys("Return")
+                if not A.wait_for(lambda: panel() is None, 20, 0.3):
+                    problems.append("Enter in the save panel does not save")
+                    session.keys("Escape")
+                # Settled: the keyboard stays where it is a moment.
+                seen, still = None, 0
+                for _ in range(40):
+                    now = tracker.now()
+                    still = still + 1 if now == seen else 0
+                    seen = now
+                    if still >= 6:
+                        break
+                    time.sleep(0.25)
+                # What the window under it said while the panel stood open (a reader in the panel hears it over
+                # the panel's own words): the notifications after the keyboard went into the panel and before it
+                # came back.
+                meanwhile = said_in(tracker.events, shown)
+                if meanwhile:
+                    problems.append(f"said while the save panel stands open: {meanwhile}")
+                if seen != ("push button", t["common.export"]):
+                    problems.append(f"once the file is saved the keyboard is on "
+                                    f"{seen[0] + ' ' + repr(seen[1]) if seen else 'nothing'}, not back on Export")
+                self.fail(lang, where, problems)
+                print(f"[{lang}] {where}: the keyboard back on {seen}; said {tracker.notified}", flush=True)
+                tracker.notified.clear()
+                tracker.events.clear()
         finally:
             tracker.close()
 

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStringList>
@@ -170,8 +171,9 @@ class Announcer final : public QObject {
     auto mine = std::find_if(queue_.begin(), queue_.end(), [&](const Waiting& w) { return w.source == source; });
     if (mine != queue_.end()) {
       mine->words = words;
+      mine->heldOver = false;
     } else {
-      queue_.push_back({source, QPointer<const QQuickItem>(source), words});
+      queue_.push_back({source, QPointer<const QQuickItem>(source), words, false});
     }
     // Asked twice before it is said (a toast and its form's line): said once.
     for (auto it = queue_.begin(); it != queue_.end(); ++it)
@@ -187,6 +189,22 @@ class Announcer final : public QObject {
   void tick() {
     if (queue_.empty() || !QAccessible::isActive()) {
       queue_.clear();
+      timer_.stop();
+      return;
+    }
+    // A window of the program's own that stands over this one and holds the
+    // keyboard (the save panel of an export) is where the person is: what
+    // this window has to say waits until it is gone, and by then the words
+    // may have been replaced by what the wait ended in (the file saved).
+    if (const QWindow* modal = QGuiApplication::modalWindow(); modal != nullptr && modal != window_) {
+      for (Waiting& w : queue_) w.heldOver = true;
+      waited_.start();
+      return;
+    }
+    // Held over such a window, words whose source went meanwhile (a busy
+    // notice withdrawn as the panel was cancelled) are no longer news.
+    std::erase_if(queue_, [](const Waiting& w) { return w.heldOver && (w.from.isNull() || !w.from->isVisible()); });
+    if (queue_.empty()) {
       timer_.stop();
       return;
     }
@@ -230,6 +248,7 @@ class Announcer final : public QObject {
     const QObject* source;  // compared only: it may be gone by the time the words are said
     QPointer<const QQuickItem> from;
     QString words;
+    bool heldOver = false;  // held while another window of the program stood over this one
   };
   QPointer<QQuickWindow> window_;
   std::vector<Waiting> queue_;

@@ -339,6 +339,10 @@ void FocusReturn::focusMoved() {
       pressed_ = nullptr;
       pressedName_.clear();
     }
+    // As it goes from sight, which Qt says just before `closed`: what the
+    // overlay's owner runs on `closed` (a menu's choice, an export's run)
+    // then finds the keyboard back on the control that opened it.
+    connect(popup, SIGNAL(visibleChanged()), this, SLOT(onPopupShownChanged()), Qt::UniqueConnection);
     connect(popup, SIGNAL(closed()), this, SLOT(onPopupClosed()), Qt::UniqueConnection);
     opened_.push_back(std::move(record));
   }
@@ -349,6 +353,10 @@ void FocusReturn::focusMoved() {
 }
 
 void FocusReturn::onPopupClosed() { popupClosed(sender()); }
+
+void FocusReturn::onPopupShownChanged() {
+  if (!sender()->property("visible").toBool()) popupClosed(sender());
+}
 
 void FocusReturn::popupClosed(QObject* popup) {
   const auto it = std::find_if(opened_.begin(), opened_.end(), [&](const Opened& o) { return o.popup == popup; });

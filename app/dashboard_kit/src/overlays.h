@@ -95,6 +95,7 @@ class FocusReturn : public QObject {
   void watchFirst();
  private slots:
   void onPopupClosed();
+  void onPopupShownChanged();
 
  private:
   struct Opened {
