@@ -653,6 +653,21 @@ class Run:
                 if seen != ("push button", t["common.export"]):
                     problems.append(f"once the file is saved the keyboard is on "
                                     f"{seen[0] + ' ' + repr(seen[1]) if seen else 'nothing'}, not back on Export")
+                # The toast that says what was saved reads as a status with its words, in no dialog of its own.
+                forms = [re.escape(v).replace(re.escape("{{count}}"), r"[\d٠-٩,٬]+") for k, v in t.items()
+                         if k.startswith("excel.done_")]
+                toast = A.wait_for(lambda: (lambda ns: ns if any(n.role != "notification" and any(
+                    re.fullmatch(f, n.name) for f in forms) for n in ns) else None)(reader.read(app, everything=True)),
+                    10, 0.2)
+                if toast is None:
+                    problems.append("no toast says what was saved")
+                else:
+                    said_saved = [(n.role, n.name) for n in toast if n.role != "notification"
+                                  and any(re.fullmatch(f, n.name) for f in forms)]
+                    if not any(role == "status bar" for role, _ in said_saved):
+                        problems.append(f"the toast that says what was saved is no status on the bus: {said_saved}")
+                    problems += [f"a {n.role} without a name as the toast shows" for n in toast
+                                 if n.role in ("dialog", "alert") and not n.name]
                 self.fail(lang, where, problems)
                 print(f"[{lang}] {where}: the keyboard back on {seen}; said {tracker.notified}", flush=True)
                 tracker.notified.clear()

@@ -19,8 +19,9 @@ where it is held to it (read on the bus):
   - after signing in, and after choosing a page in the palette, the new page is said (its title);
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
   - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens;
-  - every status is said as it comes, as a notification: the saves' and the export's toasts, the language now
-    shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
+  - every status is said as it comes, as a notification: the saves' toasts and what the export saved, the language
+    now shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
+  - while the export's save panel stands open, nothing of the window under it is said;
   - Done, after the code, is said as the button it is;
   - a save refused again takes the keyboard back to the first field in error and says its error again;
   - after the export the keyboard is back on Export, said as the button it is;
@@ -38,6 +39,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 # The desktop the program is read on (its --tools path, passed by the build, names the same folder).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "a11y"))
@@ -332,7 +334,13 @@ def run(A, session, args, port, lang, tables):
     # A list exported: the file is saved where the save dialog offers.
     close_panels()
     page(t["nav.customers"])
-    step("Export", lambda: True, act=press("push button", t["common.export"]), answered=saying(t["excel.generating"]))
+    def save_panel():
+        return any(app.getChildAtIndex(i) is not None and app.getChildAtIndex(i).getRoleName() == "dialog"
+                   for i in range(app.childCount))
+    step("Export", save_panel, act=press("push button", t["common.export"]), answered=saying("dialog", "حوار"))
+    # What is said while the panel stands a few seconds, as a person reads it.
+    standing = time.monotonic() + 4
+    step("the save panel stands", lambda: True, answered=lambda said, lines: time.monotonic() > standing)
     step("Enter saves the file", lambda: True, keys=["Return"],
          answered=lambda said, lines: exported(said, t) and export_said(said, t))
     shown["after the export"] = tracker.now()
@@ -550,7 +558,6 @@ STATUSES = [
     ("Enter adds the customer", "customers.created", "own"),
     ("Create makes the discount", "discounts.createdToast", "own"),
     ("Approve the first request", "staff.decisionSaved", "own"),
-    ("Export", "excel.generating", "own"),
     ("Switch language", "language.switched", "other"),
     ("Enter asks", "talira.thinking", "other"),
 ]
@@ -627,6 +634,14 @@ def judge(heard, order, lang, tables, email, code, shown):
         words = (t if which == "own" else other)[key]
         if not any(words in u and any(n in u for n in NOTIFICATION) for u in heard.get(step, [])):
             faults.append(f"[{lang}] {step}: the status {words!r} is not said: {said(step)!r}")
+    # The save panel stands over the window: nothing of the window is said over it (the export's busy notice
+    # among them), from the panel's opening until it is answered.
+    export = heard.get("Export", [])
+    panel_at = next((i for i, u in enumerate(export) if "dialog" in u or "حوار" in u), len(export))
+    over = [u for u in export[panel_at + 1:] + heard.get("the save panel stands", [])
+            if any(n in u for n in NOTIFICATION)]
+    if over:
+        faults.append(f"[{lang}] while the save panel stands open the window under it says {over!r}")
     if not any(exported([u], t) and any(n in u for n in NOTIFICATION) for u in heard.get("Enter saves the file", [])):
         faults.append(f"[{lang}] the export does not say what it exported: {said('Enter saves the file')!r}")
     # The chat's answer said after its working line, as a notification holding the words the page shows.

@@ -28,6 +28,10 @@ Item {
         closePolicy: T.Popup.NoAutoClose
         padding: 0
         background: null
+        // A reader meets the toasts themselves, each a status with its words,
+        // in a plain group: not in a dialog, which a reader would take for
+        // one opened over the page (and find without a name).
+        readonly property int readerRole: Accessible.Grouping
         // Open while there is a toast and the stack stands in a window.
         visible: Toasts.count > 0 && stack.Window.window !== null
         // Centred at the top of the window; with a side panel open and room
@@ -75,6 +79,7 @@ Item {
                     // a loading notice becoming its outcome) wherever the reader is.
                     Accessible.role: Accessible.StatusBar
                     Accessible.name: title
+                    Accessible.description: description
                     DashLiveRegion { text: card.description.length > 0 ? card.title + ". " + card.description : card.title }
                     // Shown first, it fades in sliding down 8 px to its place; a card
                     // updated in place or moved down by a newer one does not.
