@@ -132,6 +132,13 @@ def button_and_check_box(reader, nodes):
     return problems
 
 
+# Texts of the kit's own table (not in the areas' JSON tables).
+KIT_TEXTS = {
+    "en": {"columns": "Columns", "moreActionsFor": "More actions for "},
+    "ar": {"columns": "الأعمدة", "moreActionsFor": "إجراءات أخرى: "},
+}
+
+
 # The segmented controls that stand under a page's heading as a choice of what the page shows, not as its
 # tabs bar: they stay radio buttons (by their pages' sidebar labels).
 SEGMENTED_CHOICES = {"nav.approvals", "nav.devices", "nav.reportsBundles"}
@@ -355,6 +362,7 @@ class Run:
         if lang == "en":
             self.opening_focus(session, reader, app, lang)
         self.exports(session, reader, app, lang)
+        self.menus(session, reader, app, lang)
         walked = self.every_page(session, reader, app, lang, "owner")
         if lang == "en":
             self.walked = walked
@@ -574,6 +582,75 @@ class Run:
                                f"not {what}"])
                 session.keys("Escape")
                 A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10)
+        finally:
+            tracker.close()
+
+    def menus(self, session, reader, app, lang):
+        """A row's menu, a card's and a table's columns menu, opened from the keyboard: what opens each says it is
+        shut, then open while it shows, then shut again; the menu reads with the name of what opened it, its rows
+        in a list of that name (which a reader says as the keyboard comes in)."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        kit = KIT_TEXTS[lang]
+        tracker = A.FocusTracker(reader)
+        cases = [(t["nav.orders"], t["named.actions"].split("{{")[0]), (t["nav.items"], kit["moreActionsFor"]),
+                 (t["nav.employees"], kit["columns"])]
+        try:
+            for page, opener in cases:
+                where = f"a menu on {page}"
+                C.open_sidebar(session, reader, app, lang, t)
+                row = self.sidebar_entries(reader, app, nav).get(page)
+                if row is None:
+                    self.fail(lang, where, [f"no sidebar row {page!r}"])
+                    continue
+                row.queryAction().doAction(0)
+                self.settled(reader, app, nav, row)
+
+                def trigger():
+                    return next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                 if n.role == "push button" and n.name.startswith(opener) and "focusable" in n.states),
+                                None)
+                found = A.wait_for(trigger, 60, 0.5)
+                if found is None:
+                    self.fail(lang, where, [f"no button {opener!r} to open"])
+                    continue
+                problems = []
+                if "expanded" in found.states or not ({"collapsed", "expandable"} & found.states):
+                    problems.append(f"{found.name!r} does not say it is shut before it opens: {sorted(found.states)}")
+                actions = A.Reader.actions(found)
+                if "SetFocus" in actions:
+                    found.obj.queryAction().doAction(actions.index("SetFocus"))
+                session.focus_window()
+                A.wait_for(lambda: tracker.now() == ("push button", found.name), 10)
+                session.keys("Return")
+                menu = A.wait_for(lambda: next((n for n in reader.read(app, everything=True)
+                                                if n.role == "popup menu" and "showing" in n.states), None), 20, 0.3)
+                if menu is None:
+                    problems.append(f"{found.name!r} opens no menu")
+                else:
+                    inside = reader.read(menu.obj, everything=True)
+                    if menu.name != found.name:
+                        problems.append(f"the menu reads as {menu.name!r}, not as {found.name!r} that opened it")
+                    if not any(n.role == "list" and n.name == found.name for n in inside):
+                        problems.append(f"the menu's rows stand in no list named {found.name!r}: "
+                                        f"{[(n.role, n.name) for n in inside[:4]]}")
+                    try:
+                        opened = found.obj.getState().contains(reader.at.STATE_EXPANDED)
+                    except Exception:
+                        opened = False
+                    if not opened:
+                        problems.append(f"{found.name!r} does not say it is open while its menu shows")
+                    session.keys("Escape")
+                    A.wait_for(lambda: not any(n.role == "popup menu" for n in reader.read(app)), 10, 0.3)
+                    try:
+                        shut = found.obj.getState()
+                        shut = shut.contains(reader.at.STATE_COLLAPSED) and not shut.contains(reader.at.STATE_EXPANDED)
+                    except Exception:
+                        shut = False
+                    if not shut:
+                        problems.append(f"{found.name!r} does not say it is shut once its menu has closed")
+                self.fail(lang, where, problems)
+                print(f"[{lang}] {where}: {found.name!r} opens {menu.name if menu else None!r}", flush=True)
         finally:
             tracker.close()
 

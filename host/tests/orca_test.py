@@ -18,6 +18,7 @@ where it is held to it (read on the bus):
   - a field met again says the text it holds, in either script;
   - after signing in, and after choosing a page in the palette, the new page is said (its title);
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
+  - a menu opened says its name as the keyboard comes into it;
   - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens;
   - every status is said as it comes, as a notification: the saves' toasts and what the export saved, the language
     now shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
@@ -286,6 +287,11 @@ def run(A, session, args, port, lang, tables):
     step("type the name", lambda: text_of() == "Salma Fawzy", text="Salma Fawzy",
          answered=keys_done(len("Salma Fawzy")))
     step("Enter adds the customer", lambda: True, keys=["Return"], answered=saying(t["customers.created"]))
+    # The account menu opened: its name said as the keyboard comes into it.
+    close_panels()
+    step("Account opens its menu", on("menu item"), act=press("push button", t["common.account"]))
+    shown["menu entry"] = tracker.now()
+    step("Escape closes the menu", on("push button", t["common.account"]), keys=["Escape"])
     # A discount made.
     close_panels()
     page(t["nav.discounts"])
@@ -661,6 +667,11 @@ def judge(heard, order, lang, tables, email, code, shown):
                for u in heard.get("Enter issues the code", [])):
         faults.append(f"[{lang}] the activation code {code_shown!r} is not said as it shows: "
                       f"{said('Enter issues the code')!r}")
+    entry = shown.get("menu entry") or ("", "")
+    opening = said("Account opens its menu")
+    if t["common.account"] not in opening or entry[1] not in opening:
+        faults.append(f"[{lang}] the account menu opens without its name said before its entry {entry[1]!r}: "
+                      f"{opening!r}")
     done = said("Tab to Done")
     if other["common.done"] not in done or "button" not in done:
         faults.append(f"[{lang}] Tab to Done does not say the button: {done!r}")

@@ -281,6 +281,8 @@ Item {
                                 variant: Kit.Ghost
                                 label: Kit.lang.text("common.moreActions")
                                 semanticLabel: Tr.lang.t("named.moreActions", "", { name: parent.record.name || "" })
+                                // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                                expandable: true
                                 onClicked: supplierMenu.openFor(parent.record, more)
                             }
                         }
@@ -391,6 +393,8 @@ Item {
                 variant: Kit.Ghost
                 label: Kit.lang.text("common.moreActions")
                 semanticLabel: Tr.lang.t("named.moreActions", "", { name: actionRow.rec.reference || "" })
+                // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                expandable: true
                 onClicked: orderMenu.openFor(parent.rec, more)
             }
         }
