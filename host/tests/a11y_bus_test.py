@@ -68,9 +68,20 @@ def named_problems(A, nodes, lang, tables):
     return problems
 
 
+# The marks of direction the formatting draws around a figure or a name: no part of a name or a description on the
+# bus (a braille display and a search by name would meet them as characters).
+DIRECTION_MARKS = re.compile("[\u200e\u200f\u061c\u202a-\u202e\u2066-\u2069]")
+
+
+def marked_names(nodes):
+    """Names and descriptions holding marks of direction."""
+    return [f"{n.role} {DIRECTION_MARKS.sub('|', n.name or n.description)!r} holds marks of direction"
+            for n in nodes if DIRECTION_MARKS.search(n.name or "") or DIRECTION_MARKS.search(n.description or "")]
+
+
 def page_problems(A, C, reader, nodes, lang, tables):
     """Everything wrong with one read of the window."""
-    problems = named_problems(A, nodes, lang, tables)
+    problems = named_problems(A, nodes, lang, tables) + marked_names(nodes)
     counts = C.census(reader, nodes, lang)
     problems += [f"names shared: {s}" for s in counts["detail"]["shared"]]
     problems += [f"state: {s}" for s in counts["detail"]["states"]]
@@ -511,7 +522,7 @@ class Run:
             row.queryAction().doAction(0)
             nodes = self.settled(reader, app, nav, row)
             self.fail(lang, f"{who} {label}", names_and_states(A, nodes) + tabs_as_radios(nodes, label, t)
-                      + placement_problems(reader, nodes) + button_and_check_box(reader, nodes))
+                      + placement_problems(reader, nodes) + button_and_check_box(reader, nodes) + marked_names(nodes))
             tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
                     and "enabled" in n.states]
             for tab in tabs:
@@ -521,7 +532,7 @@ class Run:
                     continue
                 nodes = self.settled(reader, app, nav, tab.obj, seconds=30)
                 self.fail(lang, f"{who} {label} › {tab.name}", names_and_states(A, nodes)
-                          + placement_problems(reader, nodes) + button_and_check_box(reader, nodes))
+                          + placement_problems(reader, nodes) + button_and_check_box(reader, nodes) + marked_names(nodes))
             print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs", flush=True)
         return labels
 

@@ -38,12 +38,35 @@
 
 namespace palvo::kit {
 
+QString plainWords(QString text) {
+  text.removeIf([](QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+  });
+  return text;
+}
+
 // Named, not anonymous: this file is compiled in one unit with others.
 namespace kit_a11y {
 
 bool hasProperty(const QObject* object, const char* name) {
   return object->metaObject()->indexOfProperty(name) >= 0;
 }
+
+// A reading whose name and description are plain words (plainWords): the
+// marks the pages put around a figure or a name, so that it is drawn in its
+// own direction, are no characters a braille display or a search by name
+// should meet. What a box holds (its value and text) stays as it is.
+template <class Reading>
+class PlainWords final : public Reading {
+ public:
+  using Reading::Reading;
+  using Reading::text;
+  QString text(QAccessible::Text kind) const override {
+    const QString said = Reading::text(kind);
+    return kind == QAccessible::Name || kind == QAccessible::Description ? plainWords(said) : said;
+  }
+};
 
 // A QML DashPressable: the kit's templated button, known by its properties.
 bool isQmlPressable(const QObject* object) {
@@ -256,7 +279,7 @@ class PressableAccessible : public QAccessibleQuickItem {
 };
 
 // A C++ kit control: it says what it reads as.
-class KitControlAccessible final : public PressableAccessible {
+class KitControlAccessible : public PressableAccessible {
  public:
   explicit KitControlAccessible(KitPressable* control) : PressableAccessible(control), control_(control) {
     new Follower(control);
@@ -274,7 +297,7 @@ class KitControlAccessible final : public PressableAccessible {
 };
 
 // A QML DashPressable, read from its properties.
-class QmlPressableAccessible final : public PressableAccessible {
+class QmlPressableAccessible : public PressableAccessible {
  public:
   explicit QmlPressableAccessible(QQuickItem* item) : PressableAccessible(item) { new Follower(item); }
 
@@ -315,7 +338,7 @@ QQuickItem* textInputOf(const QQuickItem* text) {
 // A text box, of a DashTextInput or of a page: while its DashTextInput hides
 // its text, a password field whose text reads as one mark per character;
 // the error of the form field around it as its description.
-class TextBoxAccessible final : public QAccessibleQuickItem {
+class TextBoxAccessible : public QAccessibleQuickItem {
  public:
   explicit TextBoxAccessible(QQuickItem* text) : QAccessibleQuickItem(text) {}
 
@@ -412,7 +435,7 @@ class TextBoxAccessible final : public QAccessibleQuickItem {
 };
 
 // A progress reading (an item with `percentDone`): its value from 0 to 100.
-class ProgressAccessible final : public QAccessibleQuickItem {
+class ProgressAccessible : public QAccessibleQuickItem {
  public:
   using QAccessibleQuickItem::QAccessibleQuickItem;
   QAccessible::Role role() const override { return QAccessible::ProgressBar; }
@@ -548,7 +571,7 @@ class DrawnPartAccessible : public QAccessibleInterface {
 
 // A column's header: the header row draws its labels itself, so the header
 // cells are interfaces of the table's own, kept with it.
-class HeaderCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+class HeaderCellAccessible : public DrawnPartAccessible, public QAccessibleTableCellInterface {
  public:
   HeaderCellAccessible(QAccessibleInterface* table, QQuickItem* grid, int column)
       : DrawnPartAccessible(table, grid), column_(column) {}
@@ -589,7 +612,7 @@ QList<QQuickItem*> readChildrenOutside(QQuickItem* root, const QQuickItem* left)
 // A row's trailing controls: a cell of a column of their own after the
 // row's last (unlabelled on screen; its header reads "Actions"), holding
 // what the row's slot shows. Kept by the table's reading.
-class SlotCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+class SlotCellAccessible : public DrawnPartAccessible, public QAccessibleTableCellInterface {
  public:
   SlotCellAccessible(QAccessibleInterface* table, QQuickItem* slot, DashTableCellItem* cell)
       : DrawnPartAccessible(table, slot), cell_(cell) {}
@@ -648,7 +671,7 @@ class SlotCellAccessible final : public DrawnPartAccessible, public QAccessibleT
   QPointer<DashTableCellItem> cell_;
 };
 
-class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTableInterface {
+class TableAccessible : public QAccessibleQuickItem, public QAccessibleTableInterface {
  public:
   explicit TableAccessible(QQuickItem* grid) : QAccessibleQuickItem(grid) {}
   ~TableAccessible() override {
@@ -696,7 +719,7 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
     }
     auto it = slots_.constFind(slot);
     if (it == slots_.constEnd()) {
-      auto* iface = new SlotCellAccessible(const_cast<TableAccessible*>(this), slot, cell);
+      auto* iface = new PlainWords<SlotCellAccessible>(const_cast<TableAccessible*>(this), slot, cell);
       it = slots_.insert(slot, QAccessible::registerAccessibleInterface(iface));
     }
     return QAccessible::accessibleInterface(it.value());
@@ -731,7 +754,7 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
     if (column < 0 || column >= columnCount()) return nullptr;
     auto it = headers_.constFind(column);
     if (it == headers_.constEnd()) {
-      auto* iface = new HeaderCellAccessible(const_cast<TableAccessible*>(this), item(), column);
+      auto* iface = new PlainWords<HeaderCellAccessible>(const_cast<TableAccessible*>(this), item(), column);
       it = headers_.insert(column, QAccessible::registerAccessibleInterface(iface));
     }
     return QAccessible::accessibleInterface(it.value());
@@ -836,7 +859,7 @@ class CellPlace : public QAccessibleTableCellInterface {
 };
 
 // A cell of the grid: its column's text, with the controls its view holds.
-class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace {
+class TableCellAccessible : public QAccessibleQuickItem, public CellPlace {
  public:
   explicit TableCellAccessible(DashTableCellItem* cell) : QAccessibleQuickItem(cell), cell_(cell) {}
   QAccessible::Role role() const override { return placeTable() ? QAccessible::Cell : QAccessibleQuickItem::role(); }
@@ -883,7 +906,7 @@ class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace 
 
 // A pressable row's keyboard stop: the row's first cell, named by the row,
 // which a press opens; the first cell's controls stand in it.
-class RowStopAccessible final : public PressableAccessible, public CellPlace {
+class RowStopAccessible : public PressableAccessible, public CellPlace {
  public:
   explicit RowStopAccessible(DashTableRowFocusItem* stop) : PressableAccessible(stop), stop_(stop) {
     new Follower(stop);
@@ -951,7 +974,7 @@ QString chartText(QQuickItem* paint, const char* formatter, double value) {
   return QString::fromStdString(app::plain_decimal(value));
 }
 
-class ChartPointAccessible final : public DrawnPartAccessible {
+class ChartPointAccessible : public DrawnPartAccessible {
  public:
   ChartPointAccessible(QAccessibleInterface* chart, QQuickItem* paint, int index)
       : DrawnPartAccessible(chart, paint), index_(index) {}
@@ -983,7 +1006,7 @@ QString ChartPointAccessible::text(QAccessible::Text kind) const {
          chartText(paint, "format", slice.value(QStringLiteral("value")).toDouble());
 }
 
-class ChartAccessible final : public QAccessibleQuickItem {
+class ChartAccessible : public QAccessibleQuickItem {
  public:
   explicit ChartAccessible(QQuickItem* paint) : QAccessibleQuickItem(paint) {}
   ~ChartAccessible() override {
@@ -1003,7 +1026,7 @@ class ChartAccessible final : public QAccessibleQuickItem {
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= count()) return nullptr;
     while (points_.size() <= index) {
-      auto* point = new ChartPointAccessible(const_cast<ChartAccessible*>(this), item(), int(points_.size()));
+      auto* point = new PlainWords<ChartPointAccessible>(const_cast<ChartAccessible*>(this), item(), int(points_.size()));
       points_ << QAccessible::registerAccessibleInterface(point);
     }
     return QAccessible::accessibleInterface(points_.at(index));
@@ -1025,16 +1048,25 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) return nullptr;
   noteBorn(item);
-  if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new RowStopAccessible(stop);
-  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new TableCellAccessible(cell);
-  if (item->inherits("QQuickTableView")) return new TableAccessible(item);
-  if (auto* control = qobject_cast<KitPressable*>(item)) return new KitControlAccessible(control);
-  if (isQmlPressable(item)) return new QmlPressableAccessible(item);
+  if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new PlainWords<RowStopAccessible>(stop);
+  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new PlainWords<TableCellAccessible>(cell);
+  if (item->inherits("QQuickTableView")) return new PlainWords<TableAccessible>(item);
+  if (auto* control = qobject_cast<KitPressable*>(item)) return new PlainWords<KitControlAccessible>(control);
+  if (isQmlPressable(item)) return new PlainWords<QmlPressableAccessible>(item);
   if (item->inherits("palvo::kit::LineChartPaint") || item->inherits("palvo::kit::DonutPaint"))
-    return new ChartAccessible(item);
-  if (item->inherits("QQuickTextEdit")) return new TextBoxAccessible(item);
-  if (hasProperty(item, "percentDone")) return new ProgressAccessible(item);
+    return new PlainWords<ChartAccessible>(item);
+  if (item->inherits("QQuickTextEdit")) return new PlainWords<TextBoxAccessible>(item);
+  if (hasProperty(item, "percentDone")) return new PlainWords<ProgressAccessible>(item);
   return nullptr;
+}
+
+// Any other item a reader meets (a page's text, heading or field) reads as
+// Qt Quick reads it, its name and description in plain words. Asked last of
+// the kit's factories (Qt asks the one installed last first).
+QAccessibleInterface* plainFactory(const QString&, QObject* object) {
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (item == nullptr || !QQuickItemPrivate::get(item)->isAccessible) return nullptr;
+  return new PlainWords<QAccessibleQuickItem>(item);
 }
 
 // Text events of a hidden text box carry the typed secret itself: they are
@@ -1238,6 +1270,9 @@ void maskingHandler(QAccessibleEvent* event) {
 
 void installAccessibility() {
   static const bool installed = [] {
+    // Qt asks the factory installed last first: the plain reading of any
+    // item is asked for once none of the kit's own readings took it.
+    QAccessible::installFactory(&kit_a11y::plainFactory);
     // The bus's watch first: the masking below hands it what it sends on.
     installLiveRegions();
     QAccessible::installFactory(&kit_a11y::kitFactory);

@@ -130,7 +130,7 @@ class NoticeAccessible final : public QAccessibleQuickItem {
   explicit NoticeAccessible(NoticeItem* item) : QAccessibleQuickItem(item), notice_(item) {}
   QAccessible::Role role() const override { return QAccessible::Notification; }
   QString text(QAccessible::Text kind) const override {
-    return kind == QAccessible::Name && notice_ ? notice_->message : QString();
+    return kind == QAccessible::Name && notice_ ? plainWords(notice_->message) : QString();
   }
   QAccessible::State state() const override {
     QAccessible::State s;
