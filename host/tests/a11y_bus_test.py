@@ -79,9 +79,19 @@ def marked_names(nodes):
             for n in nodes if DIRECTION_MARKS.search(n.name or "") or DIRECTION_MARKS.search(n.description or "")]
 
 
+# A name that opens with what separates words (". You don't have access…": a part before it was empty).
+STRAY_STOP = re.compile(r"^\s*[.،,:;·]\s")
+
+
+def stray_stops(nodes):
+    """Names and descriptions that open with a separator."""
+    return [f"{n.role} {n.name or n.description!r} opens with a separator" for n in nodes
+            if STRAY_STOP.match(n.name or "") or STRAY_STOP.match(n.description or "")]
+
+
 def page_problems(A, C, reader, nodes, lang, tables):
     """Everything wrong with one read of the window."""
-    problems = named_problems(A, nodes, lang, tables) + marked_names(nodes)
+    problems = named_problems(A, nodes, lang, tables) + marked_names(nodes) + stray_stops(nodes)
     counts = C.census(reader, nodes, lang)
     problems += [f"names shared: {s}" for s in counts["detail"]["shared"]]
     problems += [f"state: {s}" for s in counts["detail"]["states"]]
@@ -522,7 +532,8 @@ class Run:
             row.queryAction().doAction(0)
             nodes = self.settled(reader, app, nav, row)
             self.fail(lang, f"{who} {label}", names_and_states(A, nodes) + tabs_as_radios(nodes, label, t)
-                      + placement_problems(reader, nodes) + button_and_check_box(reader, nodes) + marked_names(nodes))
+                      + placement_problems(reader, nodes) + button_and_check_box(reader, nodes) + marked_names(nodes)
+                      + stray_stops(nodes))
             tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
                     and "enabled" in n.states]
             for tab in tabs:
@@ -532,7 +543,8 @@ class Run:
                     continue
                 nodes = self.settled(reader, app, nav, tab.obj, seconds=30)
                 self.fail(lang, f"{who} {label} › {tab.name}", names_and_states(A, nodes)
-                          + placement_problems(reader, nodes) + button_and_check_box(reader, nodes) + marked_names(nodes))
+                          + placement_problems(reader, nodes) + button_and_check_box(reader, nodes) + marked_names(nodes)
+                      + stray_stops(nodes))
             print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs", flush=True)
         return labels
 

@@ -80,7 +80,7 @@ Item {
                     Accessible.role: Accessible.StatusBar
                     Accessible.name: title
                     Accessible.description: description
-                    DashLiveRegion { text: card.description.length > 0 ? card.title + ". " + card.description : card.title }
+                    DashLiveRegion { text: KitLogic.sentences([card.title, card.description]) }
                     // Shown first, it fades in sliding down 8 px to its place; a card
                     // updated in place or moved down by a newer one does not.
                     property bool entered: false

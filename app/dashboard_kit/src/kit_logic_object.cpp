@@ -339,6 +339,13 @@ QString KitLogic::cutText(const QString& text, int maxChars) const {
   return app::cut_chars(text, maxChars);
 }
 
+QString KitLogic::sentences(const QStringList& parts) const {
+  QStringList said;
+  for (const QString& part : parts)
+    if (const QString words = part.trimmed(); !words.isEmpty()) said << words;
+  return said.join(QStringLiteral(". "));
+}
+
 QString KitLogic::firstCharacter(const QString& text) const {
   return app::first_character(text);
 }

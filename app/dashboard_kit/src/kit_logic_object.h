@@ -118,6 +118,9 @@ class KitLogic : public QObject {
   // UTF-16 units and cut an emoji in two.
   Q_INVOKABLE int charCount(const QString& text) const;
   Q_INVOKABLE QString cutText(const QString& text, int maxChars) const;
+  // The parts that say something, one sentence each ("Title. Message"): an
+  // empty one leaves no full stop behind it.
+  Q_INVOKABLE QString sentences(const QStringList& parts) const;
   // The height of one line of text in `font` as a text box lays it out.
   Q_INVOKABLE double lineHeight(const QFont& font) const;
   // What a phone and an e-mail address are written with (kit::phoneCharactersOnly, kit::looksLikeEmail).

@@ -553,6 +553,29 @@ TEST(DashButtonTest, ReadsAsAButtonWithItsLabelAndState) {
   }
 }
 
+// An empty state reads as its words, one sentence each: without a title it
+// starts at its message, with no full stop before it.
+TEST(KitReadingTest, AnEmptyStateReadsItsWordsWithNoStrayStop) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      width: 400
+      DashEmptyState { objectName: "both"; width: 400; title: "No tables yet"; message: "Add one to start." }
+      DashEmptyState { objectName: "message"; width: 400; message: "You don't have access to the tables' figures." }
+      DashEmptyState { objectName: "title"; width: 400; title: "Nothing here"; message: "  " }
+    })"));
+  const std::vector<std::pair<const char*, const char*>> cases{
+      {"both", "No tables yet. Add one to start."},
+      {"message", "You don't have access to the tables' figures."},
+      {"title", "Nothing here"},
+  };
+  for (const auto& [name, said] : cases) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(h.find(name));
+    ASSERT_TRUE(iface) << name;
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(said)) << name;
+  }
+}
+
 // A name or a description drawn with the marks that keep a figure or a name
 // in its own direction reads as the words alone, whatever reads it (a kit
 // control, a page's text, a field); what is drawn keeps its marks.
