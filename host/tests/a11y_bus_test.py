@@ -611,7 +611,8 @@ class Run:
     def menus(self, session, reader, app, lang):
         """A row's menu, a card's and a table's columns menu, opened from the keyboard: what opens each says it is
         shut, then open while it shows, then shut again; the menu reads with the name of what opened it, its rows
-        in a list of that name (which a reader says as the keyboard comes in)."""
+        in a list of that name (which a reader says as the keyboard comes in). The question a card's Delete asks
+        reads with its message as its description."""
         A, C, t = self.A, self.C, self.tables[lang]
         nav = C.SHELL_TEXTS[lang]["navigation"]
         kit = KIT_TEXTS[lang]
@@ -663,7 +664,22 @@ class Run:
                         opened = False
                     if not opened:
                         problems.append(f"{found.name!r} does not say it is open while its menu shows")
-                    session.keys("Escape")
+                    removes = [n for n in inside if n.role == "menu item" and n.name == t["common.delete"]]
+                    if removes:
+                        # The question a removal asks first: said with its message, which is its description.
+                        A.Reader.press(removes[0])
+                        question = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"), None),
+                                              20, 0.3)
+                        if question is None:
+                            problems.append(f"{t['common.delete']!r} asks nothing first")
+                        elif not question.description:
+                            problems.append(f"the question {question.name!r} reads without its message")
+                        session.keys("Escape")
+                        A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10, 0.3)
+                        print(f"[{lang}] {where}: {t['common.delete']!r} asks "
+                              f"{(question.name, question.description) if question else None!r}", flush=True)
+                    else:
+                        session.keys("Escape")
                     A.wait_for(lambda: not any(n.role == "popup menu" for n in reader.read(app)), 10, 0.3)
                     try:
                         shut = found.obj.getState()

@@ -18,7 +18,7 @@ where it is held to it (read on the bus):
   - a field met again says the text it holds, in either script;
   - after signing in, and after choosing a page in the palette, the new page is said (its title);
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
-  - a menu opened says its name as the keyboard comes into it;
+  - a menu opened says its name as the keyboard comes into it, and a question asked before a removal its message;
   - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens;
   - every status is said as it comes, as a notification: the saves' toasts and what the export saved, the language
     now shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
@@ -322,6 +322,15 @@ def run(A, session, args, port, lang, tables):
          and tracker.now()[1] != t["discounts.discountName"], keys=["Tab"])
     step("Create makes the discount", lambda: True, act=press("push button", t["common.create"]),
          answered=saying(t["discounts.createdToast"]))
+    # Its Delete asks first: the question said with its message.
+    close_panels()
+    def question():
+        return next((n for n in nodes() if n.role == "dialog"), None)
+    step("Delete asks first", lambda: question() is not None,
+         act=press("push button", t["named.delete"].split("{{")[0], exact=False), answered=saying("dialog", "حوار"))
+    asked = question()
+    shown["question"] = (asked.name, asked.description) if asked else ("", "")
+    step("Escape keeps it", lambda: question() is None, keys=["Escape"])
     # A request approved.
     close_panels()
     page(t["nav.approvals"])
@@ -667,6 +676,12 @@ def judge(heard, order, lang, tables, email, code, shown):
                for u in heard.get("Enter issues the code", [])):
         faults.append(f"[{lang}] the activation code {code_shown!r} is not said as it shows: "
                       f"{said('Enter issues the code')!r}")
+    title, message = shown.get("question", ("", ""))
+    if not message:
+        faults.append(f"[{lang}] the delete question {title!r} reads without its message on the bus")
+    elif message not in said("Delete asks first"):
+        faults.append(f"[{lang}] the delete question {title!r} is said without its message {message!r}: "
+                      f"{said('Delete asks first')!r}")
     entry = shown.get("menu entry") or ("", "")
     opening = said("Account opens its menu")
     if t["common.account"] not in opening or entry[1] not in opening:

@@ -317,6 +317,7 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
     const char* dialog;
     const char* title;
     const char* focused;  // objectName of the focused item or of the kit control holding it
+    const char* description = "";  // what it reads beside its name
   };
   const std::vector<Case> cases = {
       {"heading", R"(DashDialog { contentItem: Column { padding: 24
@@ -328,8 +329,9 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
       {"surface", R"(DashDialog { contentItem: DashSurface { title: "New branch"
           Column { DashTextInput { objectName: "first"; width: 200 } DashTextInput { objectName: "second"; width: 200 } } } })",
        "New branch", "first"},
+      // A question: its message is said with its title.
       {"question", R"(DashConfirmDialog { title: "Delete zone?"; message: "It goes for good." })", "Delete zone?",
-       "cancelButton"},
+       "cancelButton", "It goes for good."},
       {"own title", R"(DashDialog { title: "Given"; contentItem: Column { padding: 24
           Text { text: "Shown"; Accessible.role: Accessible.Heading; Accessible.name: text }
           DashTextInput { objectName: "first"; width: 200 }
@@ -381,6 +383,7 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
       ASSERT_TRUE(read);
       EXPECT_EQ(read->role(), QAccessible::Dialog);
       EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(c.title));
+      EXPECT_EQ(read->text(QAccessible::Description), QString::fromUtf8(c.description));
       // The next stop, then closed: the next opening starts afresh.
       QTest::keyClick(window, Qt::Key_Tab);
       ASSERT_TRUE(closeNow(dlg));
