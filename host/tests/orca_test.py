@@ -19,7 +19,8 @@ where it is held to it (read on the bus):
   - after signing in, and after choosing a page in the palette, the new page is said (its title);
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
   - a menu opened says its name as the keyboard comes into it, and a question asked before a removal its message;
-  - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens;
+  - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens; the
+    discounts' rows read their controls in the order Tab goes through them;
   - every status is said as it comes, as a notification: the saves' toasts and what the export saved, the language
     now shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
   - while the export's save panel stands open, nothing of the window under it is said;
@@ -331,6 +332,22 @@ def run(A, session, args, port, lang, tables):
     asked = question()
     shown["question"] = (asked.name, asked.description) if asked else ("", "")
     step("Escape keeps it", lambda: question() is None, keys=["Escape"])
+    # The list's rows, each read with its cells, the row's controls among them in the order Tab goes through them.
+    def to_first_row():
+        cell = A.wait_for(lambda: next((n for n in nodes() if n.role == "table cell" and "focusable" in n.states),
+                                       None), 30, 0.3)
+        if cell is None:
+            raise A.Failure("the discounts show no row to reach")
+        actions = A.Reader.actions(cell)
+        cell.obj.queryAction().doAction(actions.index("SetFocus"))
+        session.focus_window()
+    step("to the first discount", on("table cell"), act=to_first_row)
+    shown["to the first discount"] = stop_shown(tracker, reader.at)
+    for i in range(3):
+        here = [tracker.focused]
+        step(f"Down {i + 1} in the discounts", lambda: tracker.focused is not None and tracker.focused != here[0],
+             keys=["Down"])
+        shown[f"Down {i + 1} in the discounts"] = stop_shown(tracker, reader.at)
     # A request approved.
     close_panels()
     page(t["nav.approvals"])
@@ -644,6 +661,15 @@ def judge(heard, order, lang, tables, email, code, shown):
                 rows.append(words)
     if not rows:
         faults.append(f"[{lang}] no row of the list is read as a row with its cells")
+    for step in order:
+        if step != "to the first discount" and not re.fullmatch(r"Down \d+ in the discounts", step):
+            continue
+        words = " ".join(w for w in heard.get(step, []) if not KEY_ECHO.fullmatch(w))
+        role, name, row = shown.get(step, ("", "", []))
+        missing = [c for c in row if c not in words]
+        if missing:
+            faults.append(f"[{lang}] {step}: the row of {name!r} is said without its cells as they read {missing!r}: "
+                          f"{words!r}")
     # Every status said as it comes, as a notification (the way a reader presents it as it appears).
     for step, key, which in STATUSES:
         words = (t if which == "own" else other)[key]

@@ -174,6 +174,9 @@ class Follower : public QObject {
 // The cell of a table row's trailing controls that holds `item`, or none.
 QAccessibleInterface* slotCellHolding(const QQuickItem* item);
 
+// A kit control (read as one, not as the group of what it holds).
+bool isReadAsControl(const QQuickItem* item);
+
 // The part of `scene` (an item's rectangle in the scene) that shows through
 // the items around it that clip (a list scrolled, a table's columns), in the
 // screen's coordinates: an entry half scrolled out stands on the bus where it
@@ -827,11 +830,42 @@ QAccessibleInterface* slotCellHolding(const QQuickItem* item) {
     if (cell == nullptr) continue;
     const QQuickItem* slot = cell->slotItem();
     if (slot == nullptr || !(slot == item || slot->isAncestorOf(item))) return nullptr;
+    // A control in the slot's group stands in the group (its reading parent).
+    if (slot != item && !isReadAsControl(slot)) return nullptr;
     TableAccessible* t = tableOf(cell);
     return t ? t->slotCell(const_cast<DashTableCellItem*>(cell)) : nullptr;
   }
   return nullptr;
 }
+
+// The controls of a row's trailing slot, read as one group (Qt's filler,
+// which readers pass over as context) named with their names in the order
+// they stand and Tab goes through them. A reader that gathers the parts of
+// a cell to say it (Orca gathers them into a set, in no order) meets one
+// part with its words in order.
+class SlotGroupAccessible : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+  QAccessible::Role role() const override { return QAccessible::Client; }
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* slot = slotCellHolding(item())) return slot;
+    return QAccessibleQuickItem::parent();
+  }
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return {};
+    QList<QQuickItem*> items;
+    collectReadChildren(item(), items);
+    QStringList names;
+    for (QQuickItem* i : items)
+      if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(i)) {
+        const QString name = read->text(QAccessible::Name).trimmed();
+        if (!name.isEmpty() && !read->state().invisible) names << name;
+      }
+    return names.join(QStringLiteral(", "));
+  }
+  QStringList actionNames() const override { return {}; }
+};
 
 // What a table's cell tells of its place: its row and column, its column's header.
 class CellPlace : public QAccessibleTableCellInterface {
@@ -1044,6 +1078,16 @@ class ChartAccessible : public QAccessibleQuickItem {
 
 void noteBorn(const QObject* object);
 
+bool isReadAsControl(const QQuickItem* item) {
+  return qobject_cast<const KitPressable*>(item) != nullptr || isQmlPressable(item);
+}
+
+// The trailing slot of a table's cell, when it is no control itself.
+bool isSlotGroup(const QQuickItem* item) {
+  const auto* cell = qobject_cast<const DashTableCellItem*>(item->parentItem());
+  return cell != nullptr && cell->slotItem() == item && !isReadAsControl(item);
+}
+
 QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) return nullptr;
@@ -1053,6 +1097,7 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   if (item->inherits("QQuickTableView")) return new PlainWords<TableAccessible>(item);
   if (auto* control = qobject_cast<KitPressable*>(item)) return new PlainWords<KitControlAccessible>(control);
   if (isQmlPressable(item)) return new PlainWords<QmlPressableAccessible>(item);
+  if (isSlotGroup(item)) return new PlainWords<SlotGroupAccessible>(item);
   if (item->inherits("palvo::kit::LineChartPaint") || item->inherits("palvo::kit::DonutPaint"))
     return new PlainWords<ChartAccessible>(item);
   if (item->inherits("QQuickTextEdit")) return new PlainWords<TextBoxAccessible>(item);

@@ -3844,3 +3844,69 @@ TEST(DashListSkeletonRowTest, BarsShareTheWidthLeftBesideTheTile) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+// A row's trailing controls read in the order Tab goes through them, in both
+// languages, however the page lays them out (in their reading order, or
+// declared the other way round in a row laid out from the end): the cell
+// holds them in one group named with their names in that order, so that a
+// reader that gathers a cell's parts without an order of its own (Orca
+// gathers them into a set) still says them in order.
+TEST(DashDataTableTest, ARowsControlsReadInTheOrderTabGoes) {
+  struct Case {
+    const char* name;
+    const char* slot;
+  };
+  const std::vector<Case> cases{
+      {"in reading order", R"(Row { spacing: 4
+          DashIconButton { objectName: "edit"; icon.name: "pencil"; label: "Edit" }
+          DashIconButton { objectName: "delete"; icon.name: "trash-2"; label: "Delete" } })"},
+      {"laid out from the end", R"(Row { spacing: 4; layoutDirection: Qt.RightToLeft
+          DashIconButton { objectName: "delete"; icon.name: "trash-2"; label: "Delete" }
+          DashIconButton { objectName: "edit"; icon.name: "pencil"; label: "Edit" } })"},
+  };
+  for (const Case& c : cases) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + lang);
+      KitHarness h(QString::fromLatin1(lang));
+      auto* model = rowsModel(1, &h.harness.engine());
+      ASSERT_TRUE(h.load(QStringLiteral(R"(
+        DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 80
+          trailing: Component { %1 }
+          columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] })")
+                             .arg(QString::fromLatin1(c.slot)),
+                         900, 400));
+      h.find("t")->setProperty("source", QVariant::fromValue<QObject*>(model));
+      settle(h);
+      QQuickItem* edit = testing::findItem(h.root, "edit");
+      QQuickItem* remove = testing::findItem(h.root, "delete");
+      ASSERT_TRUE(edit && remove);
+      // The order Tab takes through them.
+      const QString tabbed = edit->nextItemInFocusChain(true) == remove   ? QStringLiteral("Edit, Delete")
+                             : remove->nextItemInFocusChain(true) == edit ? QStringLiteral("Delete, Edit")
+                                                                          : QString();
+      ASSERT_FALSE(tabbed.isEmpty()) << "Tab goes from one to the other";
+      // The cell that holds them, as a reader reads it: one part, their group.
+      QAccessibleInterface* button = QAccessible::queryAccessibleInterface(edit);
+      ASSERT_TRUE(button);
+      QAccessibleInterface* group = button->parent();
+      ASSERT_TRUE(group);
+      QAccessibleInterface* cell = group->parent();
+      ASSERT_TRUE(cell);
+      EXPECT_EQ(cell->role(), QAccessible::Cell);
+      EXPECT_EQ(cell->childCount(), 1);
+      EXPECT_EQ(cell->child(0), group);
+      EXPECT_EQ(group->text(QAccessible::Name), tabbed);
+      EXPECT_EQ(cell->text(QAccessible::Name), tabbed);
+      QStringList parts;
+      for (int i = 0; i < group->childCount(); ++i)
+        if (QAccessibleInterface* child = group->child(i)) parts << child->text(QAccessible::Name);
+      EXPECT_EQ(parts.join(", "), tabbed);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::kit
