@@ -4,7 +4,7 @@
 A private desktop (tools/a11y/atspi_session.py: a network namespace, an X server, a session bus with the
 accessibility bus, the demo service and palvo_dashboard, started as a person starts it) read with pyatspi, in
 English and in Arabic: the sign-in page (and its refused form), the home page after signing in through the bus, a
-list page (Customers) with the dialog its add button opens, and the schedule. On every page read:
+list page (Customers) with the dialog its add button opens (a long note typed in it), and the schedule. On every page read:
 
   - every control on screen is named in the user's language (no translation key, no text of the other language);
   - no two controls share a role and a name unless each stands in a row of its own (a table's row, a list item);
@@ -379,6 +379,18 @@ class Run:
                 A.Reader.press(add)
                 self.read(reader, app, lang, "the dialog it opens", lambda ns: any(n.role == "dialog" for n in ns))
                 self.behind_modal(reader, app, lang, page)
+                # A long note typed in: the box scrolls its text, and reads where the box shows it.
+                notes = next((n for n in reader.read(app) if n.role == "text"
+                              and n.name.startswith(t["customers.notes"])), None)
+                if notes is None:
+                    self.fail(lang, "the dialog it opens", [f"no field {t['customers.notes']!r}"])
+                else:
+                    x, y = A.Reader.centre(notes, reader.at)
+                    session.xdotool("mousemove", str(x), str(y), "click", "1")
+                    for _ in range(30):
+                        session.xdotool("key", "n", "Return")
+                    self.read(reader, app, lang, "the dialog with a long note",
+                              lambda ns: any(n.role == "dialog" for n in ns))
                 session.keys("Escape")
         if lang == "en":
             self.opening_focus(session, reader, app, lang)

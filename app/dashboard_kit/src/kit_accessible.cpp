@@ -356,13 +356,16 @@ class TextBoxAccessible : public QAccessibleQuickItem {
   }
 
   // A hidden text is drawn transparent under the box's dots, and Qt gives a
-  // transparent item no bounds: the field stands where its box shows it.
+  // transparent item no bounds: the field stands where its box shows it. A
+  // text longer than its box (a long paste in a note) is scrolled within
+  // it: the field stands where the box shows it, not where its whole text
+  // would run to, so a press at its place lands in it.
   QRect rect() const override {
     const QQuickItem* text = item();
     QQuickWindow* window = text->window();
-    if (!hidden() || window == nullptr || !text->isVisible()) return QAccessibleQuickItem::rect();
+    if (!hidden() || window == nullptr || !text->isVisible()) return shownOnScreen(text, QAccessibleQuickItem::rect());
     const QRectF scene = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
-    return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+    return shownOnScreen(text, QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()));
   }
 
   QAccessible::State state() const override {

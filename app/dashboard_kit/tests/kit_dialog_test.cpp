@@ -203,8 +203,18 @@ TEST(DashTextAreaTest, KeepsItsLinesAndScrollsALongerText) {
     field->forceActiveFocus();
     field->setProperty("cursorPosition", field->property("length"));
     EXPECT_TRUE(caretSeen());
+    // Scrolled to its end, it reads where the box shows it (not where the
+    // whole of its text would run to): a press at that place lands in it.
+    const auto readsInTheBox = [&] {
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+      const QRectF scene = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      const QRect shown(h.harness.window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+      return read && shown.adjusted(-1, -1, 1, 1).contains(read->rect()) && !read->rect().isEmpty();
+    };
+    EXPECT_TRUE(readsInTheBox()) << "scrolled to its end";
     field->setProperty("cursorPosition", 0);
     EXPECT_TRUE(caretSeen());
+    EXPECT_TRUE(readsInTheBox()) << "at its start";
     EXPECT_TRUE(findItem(box, "textScrollBar")) << "a bar says there is more";
   }
 }
