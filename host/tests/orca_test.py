@@ -396,6 +396,21 @@ def run(A, session, args, port, lang, tables):
                                       and n.name not in (question, t["talira.thinking"]) and len(n.name) > 20),
                                      None), 30, 0.3)
     shown["answer"] = answer or ""
+    # The language's notice, said and shown nowhere, has left the bus by now.
+    shown["switch notice"] = [n.name for n in reader.read(app, everything=True)
+                              if n.role == "notification" and n.name == t["language.switched"]]
+    # A second question: its answer said, not the first one's again.
+    question2 = t["talira.starters.waste"]
+    step("into the question again", on("text", t["talira.question"]), act=into(t["talira.question"]))
+    step("type the second question", lambda: text_of() == question2, text=question2,
+         answered=keys_done(len(question2)))
+    before_second = {n.name for n in nodes() if n.role == "label"}
+    step("Enter asks again", lambda: True, keys=["Return"],
+         answered=lambda said, lines: said_after(said, t["talira.thinking"]) is not None)
+    second = A.wait_for(lambda: next((n.name for n in nodes() if n.role == "label" and n.name not in before_second
+                                      and n.name not in (question2, t["talira.thinking"]) and len(n.name) > 20),
+                                     None), 30, 0.3)
+    shown["second answer"] = second or ""
     # A device's activation code issued for a branch: said as it shows, and Done after it read as a button.
     close_panels()
     page(t["nav.devices"], t["devices.title"])
@@ -693,6 +708,15 @@ def judge(heard, order, lang, tables, email, code, shown):
         faults.append(f"[{lang}] the chat shows no answer on the bus")
     elif not any(answer in " ".join(u.split()) and any(n in u for n in NOTIFICATION) for u in asked[at + 1:]):
         faults.append(f"[{lang}] the chat's answer {answer!r} is not said as a notification: {asked!r}")
+    if shown.get("switch notice"):
+        faults.append(f"[{lang}] the notice {shown['switch notice'][0]!r} stays on the bus after it was said")
+    again = heard.get("Enter asks again", [])
+    if answer and any(answer in " ".join(u.split()) for u in again):
+        faults.append(f"[{lang}] the chat's first answer is said again as the second question is asked: {again!r}")
+    second = " ".join(shown.get("second answer", "").split())
+    at2 = next((i for i, u in enumerate(again) if other["talira.thinking"] in u), len(again))
+    if not second or not any(second in " ".join(u.split()) for u in again[at2 + 1:]):
+        faults.append(f"[{lang}] the chat's second answer {second!r} is not said: {again!r}")
     # The keyboard stays where the question was asked while the answer comes.
     if shown.get("after the answer") != ("text", other["talira.question"]):
         faults.append(f"[{lang}] after the chat's answer the keyboard is on {describe(shown.get('after the answer'))}, "

@@ -223,3 +223,49 @@ TEST(LiveRegionTest, ANoticeFollowsTheChangesThatCameWithIt) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+// Words said and shown nowhere (a language switched) leave the reader's tree
+// a moment after they were said, where a region that shows its words keeps
+// them there while it does; a list made again around its rows does not say
+// again what its rows said (a chat's earlier answer as the next question comes),
+// only what is new.
+TEST(LiveRegionTest, SpokenWordsGoAndRowsMadeAgainSayOnlyWhatIsNew) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item {
+          DashLiveRegion { id: said; objectName: "said"; spokenOnly: true }
+          Item { Text { id: shown; text: "You are offline" } DashLiveRegion { objectName: "shown"; text: shown.text } }
+          Column {
+              Repeater {
+                  objectName: "answers"
+                  model: []
+                  Text { required property var modelData; text: modelData; DashLiveRegion { text: parent.text } }
+              }
+          }
+      })"));
+  ReaderLog log;
+  ASSERT_TRUE(log.waitFor(1));
+  h.find("said")->setProperty("text", QStringLiteral("Language changed to English"));
+  ASSERT_TRUE(log.waitFor(2));
+  EXPECT_EQ(log.said(), (QStringList{QStringLiteral("You are offline"), QStringLiteral("Language changed to English")}));
+  EXPECT_TRUE(log.stands(1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.stands(1); }, 8000)) << "words said and shown nowhere stay";
+  EXPECT_TRUE(log.stands(0)) << "words still shown went";
+
+  auto* answers = h.root->findChild<QObject*>(QStringLiteral("answers"));
+  ASSERT_TRUE(answers);
+  answers->setProperty("model", QStringList{QStringLiteral("Peak hours are 8 to 10.")});
+  ASSERT_TRUE(log.waitFor(3));
+  // The next question's answer: the list is given again, the first answer in it.
+  answers->setProperty("model", QStringList{QStringLiteral("Peak hours are 8 to 10."), QStringLiteral("Revenue rose 4%.")});
+  ASSERT_TRUE(log.waitFor(4));
+  EXPECT_EQ(log.said().mid(2), (QStringList{QStringLiteral("Peak hours are 8 to 10."), QStringLiteral("Revenue rose 4%.")}));
+}
+
+}  // namespace
+}  // namespace palvo::kit
