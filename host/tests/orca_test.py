@@ -14,7 +14,7 @@ where it is held to it (read on the bus):
 
   - every key that moves the focus is answered with the control's name and role, as the bus gives them;
   - the password field reads as a password field and the access code typed there is never spoken;
-  - a refused sign-in says why;
+  - a refused sign-in says why; a phone too short says its error when sent, not at each key of the rest;
   - a field met again says the text it holds, in either script;
   - after signing in, and after choosing a page in the palette, the new page is said (its title);
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
@@ -287,6 +287,12 @@ def run(A, session, args, port, lang, tables):
     step("Add customer", on("text", t["customers.name"]), act=press("push button", t["customers.add"]))
     step("type the name", lambda: text_of() == "Salma Fawzy", text="Salma Fawzy",
          answered=keys_done(len("Salma Fawzy")))
+    # A phone too short is refused when sent, and its error is not said again at each key of the rest.
+    step("Tab to the phone", on("text", t["customers.phone"]), keys=["Tab"])
+    step("type a short phone", lambda: text_of() == "010", text="010", answered=keys_done(3))
+    step("Enter is refused for the phone", lambda: True, keys=["Return"],
+         answered=saying(t["customers.errors.phoneInvalid"]))
+    step("type the rest of the phone", lambda: text_of() == "01098765432", text="98765432", answered=keys_done(8))
     step("Enter adds the customer", lambda: True, keys=["Return"], answered=saying(t["customers.created"]))
     # The account menu opened: its name said as the keyboard comes into it.
     close_panels()
@@ -726,6 +732,13 @@ def judge(heard, order, lang, tables, email, code, shown):
                for u in heard.get("Enter issues the code", [])):
         faults.append(f"[{lang}] the activation code {code_shown!r} is not said as it shows: "
                       f"{said('Enter issues the code')!r}")
+    phone_error = t["customers.errors.phoneInvalid"]
+    if phone_error not in said("Enter is refused for the phone"):
+        faults.append(f"[{lang}] a phone too short is refused without its error said: "
+                      f"{said('Enter is refused for the phone')!r}")
+    if phone_error in said("type the rest of the phone"):
+        faults.append(f"[{lang}] the phone's error is said while the number is being typed: "
+                      f"{said('type the rest of the phone')!r}")
     title, message = shown.get("question", ("", ""))
     if not message:
         faults.append(f"[{lang}] the delete question {title!r} reads without its message on the bus")

@@ -269,3 +269,60 @@ TEST(LiveRegionTest, SpokenWordsGoAndRowsMadeAgainSayOnlyWhatIsNew) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+// The error of what a field holds is said once the field is left, not at
+// each key typed into it (a phone being typed after a refused save), and
+// said once however often it came and went meanwhile; a refused send still
+// says it at once.
+TEST(LiveRegionTest, AFieldsErrorIsSaidOnceTheFieldIsLeft) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Column {
+          DashTextField { id: phone; objectName: "phone"; width: 240; label: "Phone"
+              property int keys: 0
+              errorText: keys % 2 === 1 ? "Enter a valid phone number" : ""
+              onChanged: (t) => { value = t; keys = keys + 1 } }
+          DashButton { objectName: "next"; text: "Next" }
+          DashTextField { objectName: "code"; width: 240; label: "Code"
+              property bool sent: false
+              errorText: sent ? "Enter the code" : ""
+              onSubmitted: sent = true }
+      })"));
+  ReaderLog log;
+  QQuickItem* phone = h.find("phone");
+  ASSERT_TRUE(phone);
+  QQuickItem* box = nullptr;
+  for (QQuickItem* at : phone->findChildren<QQuickItem*>())
+    if (at->inherits("QQuickTextEdit")) box = at;
+  ASSERT_TRUE(box);
+  box->forceActiveFocus(Qt::TabFocusReason);
+  for (const char* key : {"0", "1", "0", "1", "2"}) {
+    QTest::keyClick(h.harness.window(), key[0]);
+    QTest::qWait(120);
+  }
+  ASSERT_EQ(phone->property("keys").toInt(), 5);
+  QTest::qWait(600);
+  EXPECT_TRUE(log.said().isEmpty()) << "said while it was typed: " << log.said().join(" | ").toStdString();
+  h.find("next")->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(log.waitFor(1)) << "not said once the field was left";
+  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Enter a valid phone number")});
+  // Sent with Enter from the field: its refusal is said there and then.
+  QQuickItem* code = h.find("code");
+  ASSERT_TRUE(code);
+  QQuickItem* codeBox = nullptr;
+  for (QQuickItem* at : code->findChildren<QQuickItem*>())
+    if (at->inherits("QQuickTextEdit")) codeBox = at;
+  ASSERT_TRUE(codeBox);
+  codeBox->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);
+  ASSERT_TRUE(log.waitFor(2)) << "a send refused says nothing while the keyboard stays in the field";
+  EXPECT_EQ(log.said().value(1), QStringLiteral("Enter the code"));
+}
+
+}  // namespace
+}  // namespace palvo::kit
