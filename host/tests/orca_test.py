@@ -16,7 +16,8 @@ where it is held to it (read on the bus):
   - the password field reads as a password field and the access code typed there is never spoken;
   - a refused sign-in says why; a phone too short says its error when sent, not at each key of the rest;
   - a field met again says the text it holds, in either script;
-  - after signing in, and after choosing a page in the palette, the new page is said (its title);
+  - after signing in, and after choosing a page in the palette, the new page is said (its title), and nothing
+    before it;
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
   - a menu opened says its name as the keyboard comes into it, and a question asked before a removal its message;
   - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens; the
@@ -453,6 +454,9 @@ def run(A, session, args, port, lang, tables):
     page(t["nav.payroll"], t["kelmo.payroll"],
          answered=lambda said, lines: any(every_branch in u for u in said))
     shown["payroll notice"] = next((n.name for n in nodes() if n.name.startswith(every_branch)), "")
+    # Financial opened: its title said first, nothing of the page (a panel with its figures) before it.
+    close_panels()
+    page(t["nav.reportsFinancial"], t["reports.financial.title"])
     # The price matrix with the branch in scope: an item's head opened, and its first price right after it.
     close_panels()
     expand, collapse = t["menu.pricing.expandHint"], t["menu.pricing.collapseHint"]
@@ -655,6 +659,16 @@ def judge(heard, order, lang, tables, email, code, shown):
                  for u in heard.get("type in the palette", [])):
         faults.append(f"[{lang}] typing in the palette does not say the selected page {chosen!r} and its count "
                       f"({count} shown) as a notification: {said('type in the palette')!r}")
+    # A page opened says its title first: nothing of the window (a panel with its texts) before it.
+    for step in order:
+        if step != "Enter chooses the page" and not step.startswith("Enter opens "):
+            continue
+        if step == "Enter opens the row" or step == "Enter opens the item":
+            continue
+        spoken = [w for w in heard.get(step, []) if not KEY_ECHO.fullmatch(w) and not any(n in w for n in NOTIFICATION)]
+        first = next((i for i, w in enumerate(spoken) if "heading" in w or "عنوان" in w), None)
+        if first:
+            faults.append(f"[{lang}] {step}: {spoken[:first]!r} is said before the page's title")
     label = t.get("nav.customers", "Customers")
     if label not in said("Enter chooses the page"):
         faults.append(f"[{lang}] choosing Customers does not say the page: {said('Enter chooses the page')!r}")

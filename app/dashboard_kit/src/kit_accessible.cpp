@@ -1287,8 +1287,70 @@ void forward(QAccessibleEvent* event) {
 
 QString marks(const QString& text) { return QString(text.size(), QChar(0x2022)); }
 
+// The keyboard on a bare part of the window, no control, heading or field
+// (what it falls back to while a page is made anew, before the page puts it
+// on its title): a reader told of it says the part's whole content, a panel
+// with its texts, before the title. Told only if the keyboard is still there
+// a moment later.
+class BareFocus final : public QObject {
+ public:
+  explicit BareFocus(QObject* parent) : QObject(parent) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(kSettleMs);
+    connect(&timer_, &QTimer::timeout, this, &BareFocus::settle);
+  }
+
+  static BareFocus* instance() {
+    static QPointer<BareFocus> held;
+    if (held.isNull() && QCoreApplication::instance() != nullptr) held = new BareFocus(QCoreApplication::instance());
+    return held;
+  }
+
+  static bool bare(const QQuickItem* item) {
+    if (item == nullptr || item->activeFocusOnTab() || item->inherits("QQuickTextEdit") ||
+        item->inherits("QQuickTextInput"))
+      return false;
+    for (const QQuickItem* at = item; at != nullptr; at = at->parentItem())
+      if (at->inherits("QQuickPopupItem")) return false;
+    const QQuickAccessibleAttached* attached = QQuickAccessibleAttached::attachedProperties(item);
+    if (attached && attached->role() == QAccessible::Heading) return false;
+    return qobject_cast<const DashTableCellItem*>(item) == nullptr && qobject_cast<const KitPressable*>(item) == nullptr;
+  }
+
+  // Whether the focus event of `item` is held.
+  bool hold(QQuickItem* item) {
+    if (thread() != QThread::currentThread() || !bare(item) || item->window() == nullptr) return false;
+    item_ = item;
+    timer_.start();
+    return true;
+  }
+  // The keyboard went on: what was held is no longer news.
+  void drop() {
+    item_ = nullptr;
+    timer_.stop();
+  }
+
+ private:
+  static constexpr int kSettleMs = 600;
+  void settle() {
+    QQuickItem* item = item_;
+    item_ = nullptr;
+    if (item == nullptr || item->window() == nullptr || item->window()->activeFocusItem() != item) return;
+    QAccessibleEvent event(item, QAccessible::Focus);
+    forward(&event);
+  }
+  QPointer<QQuickItem> item_;
+  QTimer timer_;
+};
+
 void maskingHandler(QAccessibleEvent* event) {
   const QAccessible::Event type = event->type();
+  if (type == QAccessible::Focus) {
+    if (BareFocus* bare = BareFocus::instance()) {
+      if (bare->hold(qobject_cast<QQuickItem*>(event->object()))) return;
+      bare->drop();
+    }
+  }
   if (type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated) {
     QAccessibleInterface* iface = event->accessibleInterface();
     auto* box = iface ? dynamic_cast<TextBoxAccessible*>(iface) : nullptr;
