@@ -801,12 +801,16 @@ def judge(heard, order, lang, tables, email, code, shown):
     elif cell[1] not in words or not role_said(words, "text"):
         faults.append(f"[{lang}] the price {cell[1]!r} after its item's head is not said as a field: {words!r}")
     # The items' tabs bar read as page tabs.
+    # What is said of the tab itself (the utterance with its name): not the echo of the Tab key, which says "tab"
+    # whatever the keyboard reached.
     tabs = shown.get("items tabs")
-    tab_words = said(next((step for step in reversed(order) if step.endswith("to the items' tabs")), ""))
+    tab_step = next((step for step in reversed(order) if step.endswith("to the items' tabs")), "")
+    of_tab = [u for u in heard.get(tab_step, []) if not KEY_ECHO.fullmatch(u) and tabs and tabs[1] and tabs[1] in u]
     if tabs is None or tabs[0] != "page tab":
         faults.append(f"[{lang}] the items' tabs bar is reached as {describe(tabs)}, not as a page tab")
-    elif not role_said(tab_words, "page tab") or "radio" in tab_words.lower():
-        faults.append(f"[{lang}] the items' tab {tabs[1]!r} is not said as a page tab: {tab_words!r}")
+    elif not of_tab or not any(role_said(u.replace(tabs[1], ""), "page tab") for u in of_tab) \
+            or any("radio" in u.lower() for u in of_tab):
+        faults.append(f"[{lang}] the items' tab {tabs[1]!r} is not said as a page tab: {said(tab_step)!r}")
     return faults
 
 
