@@ -333,6 +333,56 @@ TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
   EXPECT_TRUE(words->property("text").toString().isRightToLeft());
 }
 
+// Each refusal of a paste stands alone and goes with its cause: a paste
+// with a control character left out says so; the whole selected and a paste
+// of no control character but too long put in its place says only that it
+// was cut; both in one paste say both, one sentence each; text typed over
+// what was left out takes the words away.
+TEST(DashTextInputTest, EachRefusalOfAPasteStandsAloneAndGoesWithItsCause) {
+  using namespace Qt::StringLiterals;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string name: ""
+    DashTextField { objectName: "name"; x: 10; y: 10; width: 300; label: "Name"; maxLength: 120
+                    value: root.name; onChanged: (t) => root.name = t })"));
+  auto* field = h.find("name")->findChild<QQuickItem*>("textField");
+  auto* message = h.find("name")->findChild<QQuickItem*>("fieldMessage");
+  ASSERT_TRUE(field && message);
+  QQuickWindow* w = h.harness.window();
+  const QString controls = h.kit()->text("inputs.controlsLeftOut", {});
+  const QString cut = h.kit()->text("inputs.cutAtLimit", {{"max", 120}});
+  const auto paste = [&](const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+  };
+  struct Step {
+    const char* what;
+    QString pasted;
+    QString said;
+  };
+  const std::vector<Step> steps = {
+      {"a control character", u"Mona Hassan"_s, controls},
+      {"the whole replaced by a long paste of none", QString(200, u'n'), cut},
+      {"a paste that fits", u"Aya Ragab"_s, QString()},
+      {"a long paste with a control character", u""_s + QString(200, u'y'), cut + u". "_s + controls},
+  };
+  field->forceActiveFocus();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    paste(step.pasted);
+    EXPECT_EQ(message->property("text").toString(), step.said);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), step.said);
+  }
+  // Typed over: what was left out is gone, and its words with it.
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  for (const char c : {'D', 'i', 'n', 'a'}) QTest::keyClick(w, c);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(h.root->property("name").toString(), u"Dina"_s);
+  EXPECT_EQ(message->property("text").toString(), QString());
+}
+
 // A paste longer than a field takes is cut at the field's limit before it
 // reaches the box (a megabyte laid out whole held the window for a minute and
 // left 32,767 characters in a field of 2,000), by characters, an emoji kept
