@@ -3,8 +3,9 @@ import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 
-// The toasts of the window, drawn on top of everything at the top centre:
-// newest first, at most 360 wide, 8 apart. Placed once in the root.
+// The toasts of the window, drawn on top of everything at the top centre
+// (under the page's header): newest first, at most 360 wide, 8 apart.
+// Placed once in the root.
 // `topInset`: a bar the owner keeps in view at the window's top (the
 // toasts start under it).
 //
@@ -45,7 +46,10 @@ Item {
         x: !clearOfPanel ? Math.round((room - width) / 2)
            : Kit.rightToLeft ? Math.round(DashOverlays.panelWidth + (besidePanel - width) / 2)
            : Math.round((besidePanel - width) / 2)
-        y: stack.topInset + 16
+        // Under the bar the owner keeps at the window's top and under the
+        // shown page's header (its title, actions and tabs), while it is in
+        // sight: a toast covers none of their buttons.
+        y: Math.max(stack.topInset, DashOverlays.headerBottom) + 16
         contentItem: Column {
             id: column
             objectName: "toastColumn"

@@ -494,6 +494,26 @@ void DashOverlays::panelShown(QObject* panel, double width) {
 
 void DashOverlays::forgetGonePanels() { panelShown(nullptr, 0); }
 
+void DashOverlays::headerShown(QObject* page, double bottom) {
+  const double before = headerBottom();
+  headers_.erase(std::remove_if(headers_.begin(), headers_.end(),
+                                [page](const auto& h) { return h.first.isNull() || h.first == page; }),
+                 headers_.end());
+  if (page != nullptr && bottom > 0) {
+    headers_.emplace_back(page, bottom);
+    connect(page, &QObject::destroyed, this, &DashOverlays::forgetGoneHeaders, Qt::UniqueConnection);
+  }
+  if (headerBottom() != before) emit headerBottomChanged();
+}
+
+void DashOverlays::forgetGoneHeaders() { headerShown(nullptr, 0); }
+
+double DashOverlays::headerBottom() const {
+  for (auto it = headers_.rbegin(); it != headers_.rend(); ++it)
+    if (!it->first.isNull()) return it->second;
+  return 0;
+}
+
 double DashOverlays::panelWidth() const {
   double widest = 0;
   for (const auto& [panel, width] : panels_)
