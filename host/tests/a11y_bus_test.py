@@ -109,11 +109,35 @@ def extents(reader, node):
         return None
 
 
+def window_boxes(reader, nodes):
+    """Where the program's windows stand on the screen (its main window, a save panel over it)."""
+    try:
+        app = nodes[0].obj.getApplication()
+    except Exception:
+        return []
+    boxes = []
+    for i in range(app.childCount):
+        try:
+            e = app.getChildAtIndex(i).queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+        except Exception:
+            continue
+        if e.width > 0 and e.height > 0:
+            boxes.append((e.x, e.y, e.width, e.height))
+    return boxes
+
+
+def inside(box, outer):
+    x, y, w, h = box
+    ox, oy, ow, oh = outer
+    return x >= ox - 1 and y >= oy - 1 and x + w <= ox + ow + 1 and y + h <= oy + oh + 1
+
+
 def placement_problems(reader, nodes):
     """What the bus places away from where it is drawn: an element standing past the edge of what holds it
-    on screen (the dialog it stands in, the table whose cell it is), as a row stop spanning a scrolled table's
-    whole row, or an entry clipped away below the palette's edge."""
+    on screen (the window, the dialog it stands in, the table whose cell it is), as a row stop spanning a
+    scrolled table's whole row, or an entry clipped away below the palette's edge."""
     problems = []
+    windows = window_boxes(reader, nodes) if nodes else []
     holders = []  # (depth, role, name, box) of the dialogs and tables the walk is inside
     for n in nodes:
         while holders and holders[-1][0] >= n.depth:
@@ -121,6 +145,8 @@ def placement_problems(reader, nodes):
         box = extents(reader, n)
         if not box or box[2] <= 0 or box[3] <= 0:
             continue
+        if windows and not any(inside(box, w) for w in windows):
+            problems.append(f"{n.role} {n.name!r} at {box} stands past the edge of the window")
         if holders:
             _, role, name, outer = holders[-1]
             x, y, w, h = box
@@ -188,6 +214,61 @@ def tabs_as_radios(nodes, page, t):
         break
     if len(radios) >= 2 and not named:
         return ["the tabs bar under the heading reads as radio buttons: " + ", ".join(repr(n.name) for n in radios)]
+    return []
+
+
+def branch_words(t):
+    """The words a page says while it asks for a branch to be chosen (every "pick a branch" text of the tables)."""
+    return {v for k, v in t.items() if re.search(r"(pick|choose|select)[A-Za-z]*Branch", k.rsplit(".", 1)[-1])}
+
+
+def asks_branch(nodes, words):
+    """Whether a read of a page asks for a branch to be chosen."""
+    return any(w and (w in (n.name or "") or w in (n.description or "")) for n in nodes for w in words)
+
+
+def rail_entry(node, t):
+    """Whether `node` is an entry of a settings rail (a push button of the panel named as the settings)."""
+    try:
+        parent = node.obj.parent
+        return parent is not None and parent.getRoleName() == "panel" and (parent.name or "") == t["nav.settings"]
+    except Exception:
+        return False
+
+
+def radio_groups_as_tabs(nodes, page, t):
+    """A page's tabs bar read as radio buttons wherever it stands in the page's header, not only as the first run
+    of controls after its heading (a filter, a check box or a toggle may come first): on a page that shows no page
+    tabs, the first group of two or more radio buttons between the page's heading and the next one, in a panel named
+    as the page, its heading or not at all (a filter's group is named by what it filters), the segmented controls of
+    Approvals, Devices and Bundles aside."""
+    if page in {t.get(k) for k in SEGMENTED_CHOICES} or any(n.role == "page tab" for n in nodes):
+        return []
+    heading = next((i for i, n in enumerate(nodes) if n.role == "heading"), None)
+    if heading is None:
+        return []
+    own = {page, nodes[heading].name}
+    group, radios = None, []
+    for n in nodes[heading + 1:]:
+        if n.role == "heading":
+            break
+        if n.role != "radio button" or n.in_sidebar:
+            continue
+        try:
+            parent = n.obj.parent
+        except Exception:
+            continue
+        if group is None:
+            group = parent
+        elif parent != group:
+            break
+        radios.append(n)
+    try:
+        role, name = (group.getRoleName(), (group.name or "").strip()) if group is not None else ("", "")
+    except Exception:
+        role, name = "", ""
+    if len(radios) >= 2 and role in ("panel", "filler") and (not name or name in own):
+        return ["the page's tabs bar reads as radio buttons: " + ", ".join(repr(n.name) for n in radios)]
     return []
 
 
@@ -396,9 +477,16 @@ class Run:
             self.opening_focus(session, reader, app, lang)
         self.exports(session, reader, app, lang)
         self.menus(session, reader, app, lang)
-        walked = self.every_page(session, reader, app, lang, "owner")
+        branchless = set()
+        walked = self.every_page(session, reader, app, lang, "owner", branchless=branchless)
         if lang == "en":
             self.walked = walked
+        # What asks for a branch is read again with one in scope.
+        branch = self.choose_branch(session, reader, app, lang)
+        if branch is None:
+            self.fail(lang, "a branch in scope", ["no branch could be chosen in the header"])
+        elif branchless:
+            self.every_page(session, reader, app, lang, f"owner at {branch}", only=branchless)
         return session.stop
 
     def popups(self, session, reader, app, lang):
@@ -526,9 +614,19 @@ class Run:
                 found.setdefault(n.name, n.obj)
         return found
 
-    def every_page(self, session, reader, app, lang, who, walked=None):
-        """Every page of the sidebar and every tab of each, read for what a reader misses on it; the labels of
-        the pages read. Pages in `walked` (read for another person already) are passed over."""
+    def page_faults(self, reader, nodes, label, t, first=True):
+        """What a reader misses on a read of a page (`first`: the page as it opens, with its tabs bar)."""
+        A = self.A
+        return (names_and_states(A, nodes) + ((tabs_as_radios(nodes, label, t) or radio_groups_as_tabs(nodes, label, t))
+                                              if first else [])
+                + placement_problems(reader, nodes)
+                + button_and_check_box(reader, nodes) + marked_names(nodes) + stray_stops(nodes))
+
+    def every_page(self, session, reader, app, lang, who, walked=None, only=None, branchless=None):
+        """Every page of the sidebar, every tab of each and every entry of a settings rail, read for what a reader
+        misses on it; the labels of the pages read. Pages in `walked` (read for another person already) are passed
+        over; with `only`, only the pages and rail entries it names ((page, None) or (page, entry)) are read. Into
+        `branchless` go those that ask for a branch to be chosen."""
         A, C, t = self.A, self.C, self.tables[lang]
         nav = C.SHELL_TEXTS[lang]["navigation"]
         labels = C.open_sidebar(session, reader, app, lang, t)
@@ -536,6 +634,9 @@ class Run:
         if not labels:
             self.fail(lang, who, ["no page in the sidebar"])
         labels = [label for label in labels if label not in (walked or ())]
+        if only is not None:
+            labels = [label for label in labels if any(page == label for page, _ in only)]
+        asks = branch_words(t)
         for label in labels:
             row = rows.get(label)
             if row is None:
@@ -543,22 +644,61 @@ class Run:
                 continue
             row.queryAction().doAction(0)
             nodes = self.settled(reader, app, nav, row)
-            self.fail(lang, f"{who} {label}", names_and_states(A, nodes) + tabs_as_radios(nodes, label, t)
-                      + placement_problems(reader, nodes) + button_and_check_box(reader, nodes) + marked_names(nodes)
-                      + stray_stops(nodes))
-            tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
-                    and "enabled" in n.states]
-            for tab in tabs:
+            if only is None or (label, None) in only:
+                self.fail(lang, f"{who} {label}", self.page_faults(reader, nodes, label, t))
+                if branchless is not None and asks_branch(nodes, asks):
+                    branchless.add((label, None))
+                tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
+                        and "enabled" in n.states]
+                for tab in tabs:
+                    try:
+                        tab.obj.queryAction().doAction(0)
+                    except Exception:
+                        continue
+                    tabbed = self.settled(reader, app, nav, tab.obj, seconds=30)
+                    self.fail(lang, f"{who} {label} › {tab.name}", self.page_faults(reader, tabbed, label, t, False))
+            else:
+                tabs = []
+            # A settings rail: each of its entries is a page of its own.
+            rail = [n for n in nodes if n.role == "push button" and n.name and rail_entry(n, t)]
+            for entry in rail:
+                if only is not None and (label, entry.name) not in only:
+                    continue
+                if "selected" in entry.states and only is None:
+                    continue  # the entry the page opened on: read with it
                 try:
-                    tab.obj.queryAction().doAction(0)
+                    entry.obj.queryAction().doAction(0)
                 except Exception:
                     continue
-                nodes = self.settled(reader, app, nav, tab.obj, seconds=30)
-                self.fail(lang, f"{who} {label} › {tab.name}", names_and_states(A, nodes)
-                          + placement_problems(reader, nodes) + button_and_check_box(reader, nodes) + marked_names(nodes)
-                      + stray_stops(nodes))
-            print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs", flush=True)
+                opened = self.settled(reader, app, nav, entry.obj, seconds=30)
+                self.fail(lang, f"{who} {label} › {entry.name}", self.page_faults(reader, opened, entry.name, t))
+                if branchless is not None and asks_branch(opened, asks):
+                    branchless.add((label, entry.name))
+            print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs, {len(rail)} entries of its rail", flush=True)
         return labels
+
+    def choose_branch(self, session, reader, app, lang):
+        """Puts a branch in scope through the header's branch picker; the branch's name, or None."""
+        A, t = self.A, self.tables[lang]
+        picker = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "combo box"
+                                          and n.name.startswith(t["nav.branches"])), None), 30, 0.5)
+        if picker is None:
+            return None
+        A.Reader.press(picker)
+
+        def branch():
+            panel = next((n for n in reader.read(app) if n.role == "dialog" and n.name == t["nav.branches"]), None)
+            if panel is None:
+                return None
+            return next((n for n in reader.read(panel.obj) if n.role == "list item" and n.name
+                         and n.name != t["scope.allBranches"]), None)
+        entry = A.wait_for(branch, 20, 0.3)
+        if entry is None:
+            session.keys("Escape")
+            return None
+        A.Reader.press(entry)
+        A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10, 0.3)
+        return entry.name
 
     def opening_focus(self, session, reader, app, lang):
         """Where the keyboard stands as dialogs and sheets open from the keyboard: on the first field (the stock

@@ -445,6 +445,7 @@ class ProgressAccessible : public QAccessibleQuickItem {
  public:
   using QAccessibleQuickItem::QAccessibleQuickItem;
   QAccessible::Role role() const override { return QAccessible::ProgressBar; }
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
   QVariant currentValue() const override { return item()->property("percentDone"); }
   QVariant maximumValue() const override { return 100; }
   QVariant minimumValue() const override { return 0; }
@@ -688,6 +689,8 @@ class TableAccessible : public QAccessibleQuickItem, public QAccessibleTableInte
   DashTableModel* model() const { return tableModelOf(item()); }
 
   QAccessible::Role role() const override { return model() ? QAccessible::Table : QAccessibleQuickItem::role(); }
+  // Where it shows: a table half scrolled out of its page stands within the page.
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
 
   // Named by the page (the table's `semanticLabel`), else by the heading it stands under.
   QString text(QAccessible::Text kind) const override {
@@ -1050,6 +1053,7 @@ class ChartAccessible : public QAccessibleQuickItem {
     for (QAccessible::Id id : points_) QAccessible::deleteAccessibleInterface(id);
   }
   QAccessible::Role role() const override { return QAccessible::Chart; }
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
   // Named by the page, else by the heading it stands under (its card's title).
   QString text(QAccessible::Text kind) const override {
     const QString own = QAccessibleQuickItem::text(kind);
@@ -1109,12 +1113,19 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
 }
 
 // Any other item a reader meets (a page's text, heading or field) reads as
-// Qt Quick reads it, its name and description in plain words. Asked last of
-// the kit's factories (Qt asks the one installed last first).
+// Qt Quick reads it, its name and description in plain words, standing where
+// it shows (a text half scrolled out of its page stands within the page).
+class ShownItemAccessible : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
+};
+
+// Asked last of the kit's factories (Qt asks the one installed last first).
 QAccessibleInterface* plainFactory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr || !QQuickItemPrivate::get(item)->isAccessible) return nullptr;
-  return new PlainWords<QAccessibleQuickItem>(item);
+  return new PlainWords<ShownItemAccessible>(item);
 }
 
 // Text events of a hidden text box carry the typed secret itself: they are
