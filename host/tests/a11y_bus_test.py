@@ -268,7 +268,8 @@ def radio_groups_as_tabs(nodes, page, t):
     except Exception:
         role, name = "", ""
     if len(radios) >= 2 and role in ("panel", "filler") and (not name or name in own):
-        return ["the page's tabs bar reads as radio buttons: " + ", ".join(repr(n.name) for n in radios)]
+        return ["radio buttons in the page's header read neither as its tabs nor in a group named by what they "
+                "choose: " + ", ".join(repr(n.name) for n in radios)]
     return []
 
 
