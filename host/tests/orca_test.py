@@ -585,9 +585,10 @@ def listening(session):
 
 
 # A warning of Qt's bridge to the accessibility bus in the program's log about what the program sent: a change a
-# reader cannot read. (The bridge's own wait for the reader's answer to a key, a fixed tenth of a second after
+# reader cannot read, a child it cannot make (the save panel's file list). (The bridge's own wait for the reader's answer to a key, a fixed tenth of a second after
 # which it hands the key on and logs "keyEventError", is the reader's pace, not what the program sent.)
-BRIDGE_WARNING = re.compile(r"no ValueInterface|QAccessible::[A-Za-z]+ event|qt\.accessibility")
+BRIDGE_WARNING = re.compile(r"no ValueInterface|QAccessible::[A-Za-z]+ event|qt\.accessibility|"
+                            r"Cannot create accessible child interface")
 
 
 def role_said(utterance, role):
