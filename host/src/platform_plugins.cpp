@@ -73,6 +73,10 @@ std::unique_ptr<QFileDialog> make_file_panel(const QString& title, const QString
   }();
   (void)installed;
   auto panel = std::make_unique<QFileDialog>(nullptr, title, start, filter);
+  // In the direction of the words Qt speaks in it (the person's language,
+  // installed by the application): the program itself keeps its own.
+  const bool rtl = QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION") == QLatin1String("RTL");
+  panel->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
   panel->setAcceptMode(mode);
   panel->setFileMode(files);
   panel->setViewMode(QFileDialog::Detail);

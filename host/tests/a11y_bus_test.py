@@ -4,7 +4,7 @@
 A private desktop (tools/a11y/atspi_session.py: a network namespace, an X server, a session bus with the
 accessibility bus, the demo service and palvo_dashboard, started as a person starts it) read with pyatspi, in
 English and in Arabic: the sign-in page (and its refused form), the home page after signing in through the bus, a
-list page (Customers) with the dialog its add button opens, and the schedule. On every page read:
+list page (Customers) with the dialog its add button opens (a long note typed in it), and the schedule. On every page read:
 
   - every control on screen is named in the user's language (no translation key, no text of the other language);
   - no two controls share a role and a name unless each stands in a row of its own (a table's row, a list item);
@@ -68,9 +68,30 @@ def named_problems(A, nodes, lang, tables):
     return problems
 
 
+# The marks of direction the formatting draws around a figure or a name: no part of a name or a description on the
+# bus (a braille display and a search by name would meet them as characters).
+DIRECTION_MARKS = re.compile("[\u200e\u200f\u061c\u202a-\u202e\u2066-\u2069]")
+
+
+def marked_names(nodes):
+    """Names and descriptions holding marks of direction."""
+    return [f"{n.role} {DIRECTION_MARKS.sub('|', n.name or n.description)!r} holds marks of direction"
+            for n in nodes if DIRECTION_MARKS.search(n.name or "") or DIRECTION_MARKS.search(n.description or "")]
+
+
+# A name that opens with what separates words (". You don't have access…": a part before it was empty).
+STRAY_STOP = re.compile(r"^\s*[.،,:;·]\s")
+
+
+def stray_stops(nodes):
+    """Names and descriptions that open with a separator."""
+    return [f"{n.role} {n.name or n.description!r} opens with a separator" for n in nodes
+            if STRAY_STOP.match(n.name or "") or STRAY_STOP.match(n.description or "")]
+
+
 def page_problems(A, C, reader, nodes, lang, tables):
     """Everything wrong with one read of the window."""
-    problems = named_problems(A, nodes, lang, tables)
+    problems = named_problems(A, nodes, lang, tables) + marked_names(nodes) + stray_stops(nodes)
     counts = C.census(reader, nodes, lang)
     problems += [f"names shared: {s}" for s in counts["detail"]["shared"]]
     problems += [f"state: {s}" for s in counts["detail"]["states"]]
@@ -88,11 +109,35 @@ def extents(reader, node):
         return None
 
 
+def window_boxes(reader, nodes):
+    """Where the program's windows stand on the screen (its main window, a save panel over it)."""
+    try:
+        app = nodes[0].obj.getApplication()
+    except Exception:
+        return []
+    boxes = []
+    for i in range(app.childCount):
+        try:
+            e = app.getChildAtIndex(i).queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+        except Exception:
+            continue
+        if e.width > 0 and e.height > 0:
+            boxes.append((e.x, e.y, e.width, e.height))
+    return boxes
+
+
+def inside(box, outer):
+    x, y, w, h = box
+    ox, oy, ow, oh = outer
+    return x >= ox - 1 and y >= oy - 1 and x + w <= ox + ow + 1 and y + h <= oy + oh + 1
+
+
 def placement_problems(reader, nodes):
     """What the bus places away from where it is drawn: an element standing past the edge of what holds it
-    on screen (the dialog it stands in, the table whose cell it is), as a row stop spanning a scrolled table's
-    whole row, or an entry clipped away below the palette's edge."""
+    on screen (the window, the dialog it stands in, the table whose cell it is), as a row stop spanning a
+    scrolled table's whole row, or an entry clipped away below the palette's edge."""
     problems = []
+    windows = window_boxes(reader, nodes) if nodes else []
     holders = []  # (depth, role, name, box) of the dialogs and tables the walk is inside
     for n in nodes:
         while holders and holders[-1][0] >= n.depth:
@@ -100,6 +145,8 @@ def placement_problems(reader, nodes):
         box = extents(reader, n)
         if not box or box[2] <= 0 or box[3] <= 0:
             continue
+        if windows and not any(inside(box, w) for w in windows):
+            problems.append(f"{n.role} {n.name!r} at {box} stands past the edge of the window")
         if holders:
             _, role, name, outer = holders[-1]
             x, y, w, h = box
@@ -132,6 +179,13 @@ def button_and_check_box(reader, nodes):
     return problems
 
 
+# Texts of the kit's own table (not in the areas' JSON tables).
+KIT_TEXTS = {
+    "en": {"columns": "Columns", "moreActionsFor": "More actions for "},
+    "ar": {"columns": "الأعمدة", "moreActionsFor": "إجراءات أخرى: "},
+}
+
+
 # The segmented controls that stand under a page's heading as a choice of what the page shows, not as its
 # tabs bar: they stay radio buttons (by their pages' sidebar labels).
 SEGMENTED_CHOICES = {"nav.approvals", "nav.devices", "nav.reportsBundles"}
@@ -160,6 +214,62 @@ def tabs_as_radios(nodes, page, t):
         break
     if len(radios) >= 2 and not named:
         return ["the tabs bar under the heading reads as radio buttons: " + ", ".join(repr(n.name) for n in radios)]
+    return []
+
+
+def branch_words(t):
+    """The words a page says while it asks for a branch to be chosen (every "pick a branch" text of the tables)."""
+    return {v for k, v in t.items() if re.search(r"(pick|choose|select)[A-Za-z]*Branch", k.rsplit(".", 1)[-1])}
+
+
+def asks_branch(nodes, words):
+    """Whether a read of a page asks for a branch to be chosen."""
+    return any(w and (w in (n.name or "") or w in (n.description or "")) for n in nodes for w in words)
+
+
+def rail_entry(node, t):
+    """Whether `node` is an entry of a settings rail (a push button of the panel named as the settings)."""
+    try:
+        parent = node.obj.parent
+        return parent is not None and parent.getRoleName() == "panel" and (parent.name or "") == t["nav.settings"]
+    except Exception:
+        return False
+
+
+def radio_groups_as_tabs(nodes, page, t):
+    """A page's tabs bar read as radio buttons wherever it stands in the page's header, not only as the first run
+    of controls after its heading (a filter, a check box or a toggle may come first): on a page that shows no page
+    tabs, the first group of two or more radio buttons between the page's heading and the next one, in a panel named
+    as the page, its heading or not at all (a filter's group is named by what it filters), the segmented controls of
+    Approvals, Devices and Bundles aside."""
+    if page in {t.get(k) for k in SEGMENTED_CHOICES} or any(n.role == "page tab" for n in nodes):
+        return []
+    heading = next((i for i, n in enumerate(nodes) if n.role == "heading"), None)
+    if heading is None:
+        return []
+    own = {page, nodes[heading].name}
+    group, radios = None, []
+    for n in nodes[heading + 1:]:
+        if n.role == "heading":
+            break
+        if n.role != "radio button" or n.in_sidebar:
+            continue
+        try:
+            parent = n.obj.parent
+        except Exception:
+            continue
+        if group is None:
+            group = parent
+        elif parent != group:
+            break
+        radios.append(n)
+    try:
+        role, name = (group.getRoleName(), (group.name or "").strip()) if group is not None else ("", "")
+    except Exception:
+        role, name = "", ""
+    if len(radios) >= 2 and role in ("panel", "filler") and (not name or name in own):
+        return ["radio buttons in the page's header read neither as its tabs nor in a group named by what they "
+                "choose: " + ", ".join(repr(n.name) for n in radios)]
     return []
 
 
@@ -199,6 +309,32 @@ def toggle_problems(nodes, name, where):
     if not found:
         return [f"no control {name!r} on {where}"]
     return [f"{n.role} {name!r} on {where} reads as no toggle" for n in found if n.role not in TOGGLE_ROLES]
+
+
+def said_in(events, window):
+    """The notifications among a focus tracker's events from the first focus inside `window` (a window of the
+    program's own, as the save panel) to the next focus outside it: a focus whose object is gone once the window has
+    closed stood in it."""
+    def inside(obj):
+        try:
+            at = obj
+            for _ in range(40):
+                if at is None:
+                    return False
+                if at == window:
+                    return True
+                at = at.parent
+            return False
+        except Exception:
+            return True
+
+    words, within = [], False
+    for kind, what in events:
+        if kind == "focus":
+            within = inside(what)
+        elif within:
+            words.append(what)
+    return words
 
 
 class Run:
@@ -337,12 +473,33 @@ class Run:
                 A.Reader.press(add)
                 self.read(reader, app, lang, "the dialog it opens", lambda ns: any(n.role == "dialog" for n in ns))
                 self.behind_modal(reader, app, lang, page)
+                # A long note typed in: the box scrolls its text, and reads where the box shows it.
+                notes = next((n for n in reader.read(app) if n.role == "text"
+                              and n.name.startswith(t["customers.notes"])), None)
+                if notes is None:
+                    self.fail(lang, "the dialog it opens", [f"no field {t['customers.notes']!r}"])
+                else:
+                    x, y = A.Reader.centre(notes, reader.at)
+                    session.xdotool("mousemove", str(x), str(y), "click", "1")
+                    for _ in range(30):
+                        session.xdotool("key", "n", "Return")
+                    self.read(reader, app, lang, "the dialog with a long note",
+                              lambda ns: any(n.role == "dialog" for n in ns))
                 session.keys("Escape")
         if lang == "en":
             self.opening_focus(session, reader, app, lang)
-        walked = self.every_page(session, reader, app, lang, "owner")
+        self.exports(session, reader, app, lang)
+        self.menus(session, reader, app, lang)
+        branchless = set()
+        walked = self.every_page(session, reader, app, lang, "owner", branchless=branchless)
         if lang == "en":
             self.walked = walked
+        # What asks for a branch is read again with one in scope.
+        branch = self.choose_branch(session, reader, app, lang)
+        if branch is None:
+            self.fail(lang, "a branch in scope", ["no branch could be chosen in the header"])
+        elif branchless:
+            self.every_page(session, reader, app, lang, f"owner at {branch}", only=branchless)
         return session.stop
 
     def popups(self, session, reader, app, lang):
@@ -470,9 +627,19 @@ class Run:
                 found.setdefault(n.name, n.obj)
         return found
 
-    def every_page(self, session, reader, app, lang, who, walked=None):
-        """Every page of the sidebar and every tab of each, read for what a reader misses on it; the labels of
-        the pages read. Pages in `walked` (read for another person already) are passed over."""
+    def page_faults(self, reader, nodes, label, t, first=True):
+        """What a reader misses on a read of a page (`first`: the page as it opens, with its tabs bar)."""
+        A = self.A
+        return (names_and_states(A, nodes) + ((tabs_as_radios(nodes, label, t) or radio_groups_as_tabs(nodes, label, t))
+                                              if first else [])
+                + placement_problems(reader, nodes)
+                + button_and_check_box(reader, nodes) + marked_names(nodes) + stray_stops(nodes))
+
+    def every_page(self, session, reader, app, lang, who, walked=None, only=None, branchless=None):
+        """Every page of the sidebar, every tab of each and every entry of a settings rail, read for what a reader
+        misses on it; the labels of the pages read. Pages in `walked` (read for another person already) are passed
+        over; with `only`, only the pages and rail entries it names ((page, None) or (page, entry)) are read. Into
+        `branchless` go those that ask for a branch to be chosen."""
         A, C, t = self.A, self.C, self.tables[lang]
         nav = C.SHELL_TEXTS[lang]["navigation"]
         labels = C.open_sidebar(session, reader, app, lang, t)
@@ -480,6 +647,9 @@ class Run:
         if not labels:
             self.fail(lang, who, ["no page in the sidebar"])
         labels = [label for label in labels if label not in (walked or ())]
+        if only is not None:
+            labels = [label for label in labels if any(page == label for page, _ in only)]
+        asks = branch_words(t)
         for label in labels:
             row = rows.get(label)
             if row is None:
@@ -487,20 +657,61 @@ class Run:
                 continue
             row.queryAction().doAction(0)
             nodes = self.settled(reader, app, nav, row)
-            self.fail(lang, f"{who} {label}", names_and_states(A, nodes) + tabs_as_radios(nodes, label, t)
-                      + placement_problems(reader, nodes) + button_and_check_box(reader, nodes))
-            tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
-                    and "enabled" in n.states]
-            for tab in tabs:
+            if only is None or (label, None) in only:
+                self.fail(lang, f"{who} {label}", self.page_faults(reader, nodes, label, t))
+                if branchless is not None and asks_branch(nodes, asks):
+                    branchless.add((label, None))
+                tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
+                        and "enabled" in n.states]
+                for tab in tabs:
+                    try:
+                        tab.obj.queryAction().doAction(0)
+                    except Exception:
+                        continue
+                    tabbed = self.settled(reader, app, nav, tab.obj, seconds=30)
+                    self.fail(lang, f"{who} {label} › {tab.name}", self.page_faults(reader, tabbed, label, t, False))
+            else:
+                tabs = []
+            # A settings rail: each of its entries is a page of its own.
+            rail = [n for n in nodes if n.role == "push button" and n.name and rail_entry(n, t)]
+            for entry in rail:
+                if only is not None and (label, entry.name) not in only:
+                    continue
+                if "selected" in entry.states and only is None:
+                    continue  # the entry the page opened on: read with it
                 try:
-                    tab.obj.queryAction().doAction(0)
+                    entry.obj.queryAction().doAction(0)
                 except Exception:
                     continue
-                nodes = self.settled(reader, app, nav, tab.obj, seconds=30)
-                self.fail(lang, f"{who} {label} › {tab.name}", names_and_states(A, nodes)
-                          + placement_problems(reader, nodes) + button_and_check_box(reader, nodes))
-            print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs", flush=True)
+                opened = self.settled(reader, app, nav, entry.obj, seconds=30)
+                self.fail(lang, f"{who} {label} › {entry.name}", self.page_faults(reader, opened, entry.name, t))
+                if branchless is not None and asks_branch(opened, asks):
+                    branchless.add((label, entry.name))
+            print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs, {len(rail)} entries of its rail", flush=True)
         return labels
+
+    def choose_branch(self, session, reader, app, lang):
+        """Puts a branch in scope through the header's branch picker; the branch's name, or None."""
+        A, t = self.A, self.tables[lang]
+        picker = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "combo box"
+                                          and n.name.startswith(t["nav.branches"])), None), 30, 0.5)
+        if picker is None:
+            return None
+        A.Reader.press(picker)
+
+        def branch():
+            panel = next((n for n in reader.read(app) if n.role == "dialog" and n.name == t["nav.branches"]), None)
+            if panel is None:
+                return None
+            return next((n for n in reader.read(panel.obj) if n.role == "list item" and n.name
+                         and n.name != t["scope.allBranches"]), None)
+        entry = A.wait_for(branch, 20, 0.3)
+        if entry is None:
+            session.keys("Escape")
+            return None
+        A.Reader.press(entry)
+        A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10, 0.3)
+        return entry.name
 
     def opening_focus(self, session, reader, app, lang):
         """Where the keyboard stands as dialogs and sheets open from the keyboard: on the first field (the stock
@@ -559,6 +770,189 @@ class Run:
                                f"not {what}"])
                 session.keys("Escape")
                 A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10)
+        finally:
+            tracker.close()
+
+    def menus(self, session, reader, app, lang):
+        """A row's menu, a card's and a table's columns menu, opened from the keyboard: what opens each says it is
+        shut, then open while it shows, then shut again; the menu reads with the name of what opened it, its rows
+        in a list of that name (which a reader says as the keyboard comes in). The question a card's Delete asks
+        reads with its message as its description."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        kit = KIT_TEXTS[lang]
+        tracker = A.FocusTracker(reader)
+        cases = [(t["nav.orders"], t["named.actions"].split("{{")[0]), (t["nav.items"], kit["moreActionsFor"]),
+                 (t["nav.employees"], kit["columns"])]
+        try:
+            for page, opener in cases:
+                where = f"a menu on {page}"
+                C.open_sidebar(session, reader, app, lang, t)
+                row = self.sidebar_entries(reader, app, nav).get(page)
+                if row is None:
+                    self.fail(lang, where, [f"no sidebar row {page!r}"])
+                    continue
+                row.queryAction().doAction(0)
+                self.settled(reader, app, nav, row)
+
+                def trigger():
+                    return next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                 if n.role == "push button" and n.name.startswith(opener) and "focusable" in n.states),
+                                None)
+                found = A.wait_for(trigger, 60, 0.5)
+                if found is None:
+                    self.fail(lang, where, [f"no button {opener!r} to open"])
+                    continue
+                problems = []
+                if "expanded" in found.states or not ({"collapsed", "expandable"} & found.states):
+                    problems.append(f"{found.name!r} does not say it is shut before it opens: {sorted(found.states)}")
+                actions = A.Reader.actions(found)
+                if "SetFocus" in actions:
+                    found.obj.queryAction().doAction(actions.index("SetFocus"))
+                session.focus_window()
+                A.wait_for(lambda: tracker.now() == ("push button", found.name), 10)
+                session.keys("Return")
+                menu = A.wait_for(lambda: next((n for n in reader.read(app, everything=True)
+                                                if n.role == "popup menu" and "showing" in n.states), None), 20, 0.3)
+                if menu is None:
+                    problems.append(f"{found.name!r} opens no menu")
+                else:
+                    inside = reader.read(menu.obj, everything=True)
+                    if menu.name != found.name:
+                        problems.append(f"the menu reads as {menu.name!r}, not as {found.name!r} that opened it")
+                    if not any(n.role == "list" and n.name == found.name for n in inside):
+                        problems.append(f"the menu's rows stand in no list named {found.name!r}: "
+                                        f"{[(n.role, n.name) for n in inside[:4]]}")
+                    try:
+                        opened = found.obj.getState().contains(reader.at.STATE_EXPANDED)
+                    except Exception:
+                        opened = False
+                    if not opened:
+                        problems.append(f"{found.name!r} does not say it is open while its menu shows")
+                    removes = [n for n in inside if n.role == "menu item" and n.name == t["common.delete"]]
+                    if removes:
+                        # The question a removal asks first: said with its message, which is its description.
+                        A.Reader.press(removes[0])
+                        question = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"), None),
+                                              20, 0.3)
+                        if question is None:
+                            problems.append(f"{t['common.delete']!r} asks nothing first")
+                        elif not question.description:
+                            problems.append(f"the question {question.name!r} reads without its message")
+                        session.keys("Escape")
+                        A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10, 0.3)
+                        print(f"[{lang}] {where}: {t['common.delete']!r} asks "
+                              f"{(question.name, question.description) if question else None!r}", flush=True)
+                    else:
+                        session.keys("Escape")
+                    A.wait_for(lambda: not any(n.role == "popup menu" for n in reader.read(app)), 10, 0.3)
+                    try:
+                        shut = found.obj.getState()
+                        shut = shut.contains(reader.at.STATE_COLLAPSED) and not shut.contains(reader.at.STATE_EXPANDED)
+                    except Exception:
+                        shut = False
+                    if not shut:
+                        problems.append(f"{found.name!r} does not say it is shut once its menu has closed")
+                self.fail(lang, where, problems)
+                print(f"[{lang}] {where}: {found.name!r} opens {menu.name if menu else None!r}", flush=True)
+        finally:
+            tracker.close()
+
+    def exports(self, session, reader, app, lang):
+        """An export made from the keyboard, through the save panel: the panel reads in the person's language, nothing
+        of the window under it is said while it stands open, and once the file is saved the keyboard is back on
+        Export (Reports › Financial's ledger, whose workbook is chosen in the button's menu of formats, and Customers,
+        whose button saves a workbook at once)."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        tracker = A.FocusTracker(reader)
+        try:
+            for page, menu in ((t["nav.reportsFinancial"], True), (t["nav.customers"], False)):
+                where = f"an export on {page}"
+                C.open_sidebar(session, reader, app, lang, t)
+                row = self.sidebar_entries(reader, app, nav).get(page)
+                if row is None:
+                    self.fail(lang, where, [f"no sidebar row {page!r}"])
+                    continue
+                row.queryAction().doAction(0)
+                self.settled(reader, app, nav, row)
+                button = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                                  if n.role == "push button" and n.name == t["common.export"]
+                                                  and "focusable" in n.states), None), 60, 0.5)
+                if button is None:
+                    self.fail(lang, where, ["no Export button to press"])
+                    continue
+                actions = A.Reader.actions(button)
+                if "SetFocus" in actions:
+                    button.obj.queryAction().doAction(actions.index("SetFocus"))
+                session.focus_window()
+                A.wait_for(lambda: tracker.now() == ("push button", t["common.export"]), 10)
+                session.keys("Return")
+                if menu:
+                    if not A.wait_for(lambda: (tracker.now() or ("",))[0] == "menu item", 10):
+                        self.fail(lang, where, [f"Export opens no menu of formats (the keyboard is on {tracker.now()})"])
+                        session.keys("Escape")
+                        continue
+                    session.keys("Return")
+
+                def panel():
+                    for i in range(app.childCount):
+                        w = app.getChildAtIndex(i)
+                        if w is not None and w.getRoleName() == "dialog":
+                            return w
+                    return None
+                shown = A.wait_for(panel, 30, 0.3)
+                if shown is None:
+                    self.fail(lang, where, ["no save panel opens"])
+                    continue
+                time.sleep(3)
+                problems = []
+                if lang == "ar":
+                    english = [n.name for n in reader.read(shown) if n.role == "push button" and n.name
+                               and not ARABIC.search(n.name)]
+                    if english or not ARABIC.search(shown.name or ""):
+                        problems.append(f"the save panel {shown.name!r} is not in Arabic: {english}")
+                session.keys("Return")
+                if not A.wait_for(lambda: panel() is None, 20, 0.3):
+                    problems.append("Enter in the save panel does not save")
+                    session.keys("Escape")
+                # Settled: the keyboard stays where it is a moment.
+                seen, still = None, 0
+                for _ in range(40):
+                    now = tracker.now()
+                    still = still + 1 if now == seen else 0
+                    seen = now
+                    if still >= 6:
+                        break
+                    time.sleep(0.25)
+                # What the window under it said while the panel stood open (a reader in the panel hears it over
+                # the panel's own words): the notifications after the keyboard went into the panel and before it
+                # came back.
+                meanwhile = said_in(tracker.events, shown)
+                if meanwhile:
+                    problems.append(f"said while the save panel stands open: {meanwhile}")
+                if seen != ("push button", t["common.export"]):
+                    problems.append(f"once the file is saved the keyboard is on "
+                                    f"{seen[0] + ' ' + repr(seen[1]) if seen else 'nothing'}, not back on Export")
+                # The toast that says what was saved reads as a status with its words, in no dialog of its own.
+                forms = [re.escape(v).replace(re.escape("{{count}}"), r"[\d٠-٩,٬]+") for k, v in t.items()
+                         if k.startswith("excel.done_")]
+                toast = A.wait_for(lambda: (lambda ns: ns if any(n.role != "notification" and any(
+                    re.fullmatch(f, n.name) for f in forms) for n in ns) else None)(reader.read(app, everything=True)),
+                    10, 0.2)
+                if toast is None:
+                    problems.append("no toast says what was saved")
+                else:
+                    said_saved = [(n.role, n.name) for n in toast if n.role != "notification"
+                                  and any(re.fullmatch(f, n.name) for f in forms)]
+                    if not any(role == "status bar" for role, _ in said_saved):
+                        problems.append(f"the toast that says what was saved is no status on the bus: {said_saved}")
+                    problems += [f"a {n.role} without a name as the toast shows" for n in toast
+                                 if n.role in ("dialog", "alert") and not n.name]
+                self.fail(lang, where, problems)
+                print(f"[{lang}] {where}: the keyboard back on {seen}; said {tracker.notified}", flush=True)
+                tracker.notified.clear()
+                tracker.events.clear()
         finally:
             tracker.close()
 

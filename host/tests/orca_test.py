@@ -15,13 +15,17 @@ where it is held to it (read on the bus):
   - every key that moves the focus is answered with the control's name and role, as the bus gives them;
   - the sign-in page starts with nothing of its form focused, and the first Tab is the e-mail field;
   - the password field reads as a password field and the access code typed there is never spoken;
-  - a refused sign-in says why;
+  - a refused sign-in says why; a phone too short says its error when sent, not at each key of the rest;
   - a field met again says the text it holds, in either script;
-  - after signing in, and after choosing a page in the palette, the new page is said (its title);
+  - after signing in, and after choosing a page in the palette, the new page is said (its title), and nothing
+    before it;
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
-  - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens;
-  - every status is said as it comes, as a notification: the saves' and the export's toasts, the language now
-    shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
+  - a menu opened says its name as the keyboard comes into it, and a question asked before a removal its message;
+  - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens; the
+    discounts' rows read their controls in the order Tab goes through them;
+  - every status is said as it comes, as a notification: the saves' toasts and what the export saved, the language
+    now shown, the chat's working line and then its answer in the words the page shows, the activation code issued;
+  - while the export's save panel stands open, nothing of the window under it is said;
   - the keyboard goes on to Done as the code shows, said as the button it is;
   - a save refused again takes the keyboard back to the first field in error and says its error again;
   - after the export the keyboard is back on Export, said as the button it is;
@@ -170,7 +174,7 @@ def run(A, session, args, port, lang, tables):
 
     def saying(*words):
         """Orca has said one of `words` (a status as it comes)."""
-        return lambda said, lines: any(w in u for u in said for w in words)
+        return lambda said, lines: any(plain(w) in u for u in said for w in words)
 
     def said_after(said, working):
         """What Orca said after the chat's working line, once it has said that and something more."""
@@ -289,7 +293,18 @@ def run(A, session, args, port, lang, tables):
     step("Add customer", on("text", t["customers.name"]), act=press("push button", t["customers.add"]))
     step("type the name", lambda: text_of() == "Salma Fawzy", text="Salma Fawzy",
          answered=keys_done(len("Salma Fawzy")))
+    # A phone too short is refused when sent, and its error is not said again at each key of the rest.
+    step("Tab to the phone", on("text", t["customers.phone"]), keys=["Tab"])
+    step("type a short phone", lambda: text_of() == "010", text="010", answered=keys_done(3))
+    step("Enter is refused for the phone", lambda: True, keys=["Return"],
+         answered=saying(t["customers.errors.phoneInvalid"]))
+    step("type the rest of the phone", lambda: text_of() == "01098765432", text="98765432", answered=keys_done(8))
     step("Enter adds the customer", lambda: True, keys=["Return"], answered=saying(t["customers.created"]))
+    # The account menu opened: its name said as the keyboard comes into it.
+    close_panels()
+    step("Account opens its menu", on("menu item"), act=press("push button", t["common.account"]))
+    shown["menu entry"] = tracker.now()
+    step("Escape closes the menu", on("push button", t["common.account"]), keys=["Escape"])
     # A discount made.
     close_panels()
     page(t["nav.discounts"])
@@ -320,6 +335,31 @@ def run(A, session, args, port, lang, tables):
          and tracker.now()[1] != t["discounts.discountName"], keys=["Tab"])
     step("Create makes the discount", lambda: True, act=press("push button", t["common.create"]),
          answered=saying(t["discounts.createdToast"]))
+    # Its Delete asks first: the question said with its message.
+    close_panels()
+    def question():
+        return next((n for n in nodes() if n.role == "dialog"), None)
+    step("Delete asks first", lambda: question() is not None,
+         act=press("push button", t["named.delete"].split("{{")[0], exact=False), answered=saying("dialog", "حوار"))
+    asked = question()
+    shown["question"] = (asked.name, asked.description) if asked else ("", "")
+    step("Escape keeps it", lambda: question() is None, keys=["Escape"])
+    # The list's rows, each read with its cells, the row's controls among them in the order Tab goes through them.
+    def to_first_row():
+        cell = A.wait_for(lambda: next((n for n in nodes() if n.role == "table cell" and "focusable" in n.states),
+                                       None), 30, 0.3)
+        if cell is None:
+            raise A.Failure("the discounts show no row to reach")
+        actions = A.Reader.actions(cell)
+        cell.obj.queryAction().doAction(actions.index("SetFocus"))
+        session.focus_window()
+    step("to the first discount", on("table cell"), act=to_first_row)
+    shown["to the first discount"] = stop_shown(tracker, reader.at)
+    for i in range(3):
+        here = [tracker.focused]
+        step(f"Down {i + 1} in the discounts", lambda: tracker.focused is not None and tracker.focused != here[0],
+             keys=["Down"])
+        shown[f"Down {i + 1} in the discounts"] = stop_shown(tracker, reader.at)
     # A request approved.
     close_panels()
     page(t["nav.approvals"])
@@ -338,7 +378,13 @@ def run(A, session, args, port, lang, tables):
     # A list exported: the file is saved where the save dialog offers.
     close_panels()
     page(t["nav.customers"])
-    step("Export", lambda: True, act=press("push button", t["common.export"]), answered=saying(t["excel.generating"]))
+    def save_panel():
+        return any(app.getChildAtIndex(i) is not None and app.getChildAtIndex(i).getRoleName() == "dialog"
+                   for i in range(app.childCount))
+    step("Export", save_panel, act=press("push button", t["common.export"]), answered=saying("dialog", "حوار"))
+    # What is said while the panel stands a few seconds, as a person reads it.
+    standing = time.monotonic() + 4
+    step("the save panel stands", lambda: True, answered=lambda said, lines: time.monotonic() > standing)
     step("Enter saves the file", lambda: True, keys=["Return"],
          answered=lambda said, lines: exported(said, t) and export_said(said, t))
     shown["after the export"] = tracker.now()
@@ -362,6 +408,16 @@ def run(A, session, args, port, lang, tables):
                                       and n.name not in (question, t["talira.thinking"]) and len(n.name) > 20),
                                      None), 30, 0.3)
     shown["answer"] = answer or ""
+    # The language's notice, said and shown nowhere, has left the bus by now.
+    shown["switch notice"] = [n.name for n in reader.read(app, everything=True)
+                              if n.role == "notification" and n.name == t["language.switched"]]
+    # A second question: its answer said, not the first one's again.
+    question2 = t["talira.starters.waste"]
+    step("into the question again", on("text", t["talira.question"]), act=into(t["talira.question"]))
+    step("type the second question", lambda: text_of() == question2, text=question2,
+         answered=keys_done(len(question2)))
+    step("Enter asks again", lambda: True, keys=["Return"],
+         answered=lambda said, lines: said_after(said, t["talira.thinking"]) is not None)
     # A device's activation code issued for a branch: said as it shows, and Done after it read as a button.
     close_panels()
     page(t["nav.devices"], t["devices.title"])
@@ -400,6 +456,9 @@ def run(A, session, args, port, lang, tables):
     page(t["nav.payroll"], t["kelmo.payroll"],
          answered=lambda said, lines: any(every_branch in u for u in said))
     shown["payroll notice"] = next((n.name for n in nodes() if n.name.startswith(every_branch)), "")
+    # Financial opened: its title said first, nothing of the page (a panel with its figures) before it.
+    close_panels()
+    page(t["nav.reportsFinancial"], t["reports.financial.title"])
     # The price matrix with the branch in scope: an item's head opened, and its first price right after it.
     close_panels()
     expand, collapse = t["menu.pricing.expandHint"], t["menu.pricing.collapseHint"]
@@ -492,6 +551,11 @@ ROLE_WORDS = {
 }
 
 
+def plain(text):
+    """The text as a reader is given it: without the marks of direction drawn around a figure or a name."""
+    return re.sub("[\u200e\u200f\u061c\u202a-\u202e\u2066-\u2069]", "", text)
+
+
 def digits(text):
     """The text with Arabic-Indic digits written as ASCII ones."""
     return text.translate(str.maketrans("٠١٢٣٤٥٦٧٨٩", "0123456789")).replace("٬", ",")
@@ -528,9 +592,10 @@ def listening(session):
 
 
 # A warning of Qt's bridge to the accessibility bus in the program's log about what the program sent: a change a
-# reader cannot read. (The bridge's own wait for the reader's answer to a key, a fixed tenth of a second after
+# reader cannot read, a child it cannot make (the save panel's file list). (The bridge's own wait for the reader's answer to a key, a fixed tenth of a second after
 # which it hands the key on and logs "keyEventError", is the reader's pace, not what the program sent.)
-BRIDGE_WARNING = re.compile(r"no ValueInterface|QAccessible::[A-Za-z]+ event|qt\.accessibility")
+BRIDGE_WARNING = re.compile(r"no ValueInterface|QAccessible::[A-Za-z]+ event|qt\.accessibility|"
+                            r"Cannot create accessible child interface")
 
 
 def role_said(utterance, role):
@@ -558,7 +623,6 @@ STATUSES = [
     ("Enter adds the customer", "customers.created", "own"),
     ("Create makes the discount", "discounts.createdToast", "own"),
     ("Approve the first request", "staff.decisionSaved", "own"),
-    ("Export", "excel.generating", "own"),
     ("Switch language", "language.switched", "other"),
     ("Enter asks", "talira.thinking", "other"),
 ]
@@ -605,6 +669,16 @@ def judge(heard, order, lang, tables, email, code, shown):
                  for u in heard.get("type in the palette", [])):
         faults.append(f"[{lang}] typing in the palette does not say the selected page {chosen!r} and its count "
                       f"({count} shown) as a notification: {said('type in the palette')!r}")
+    # A page opened says its title first: nothing of the window (a panel with its texts) before it.
+    for step in order:
+        if step != "Enter chooses the page" and not step.startswith("Enter opens "):
+            continue
+        if step == "Enter opens the row" or step == "Enter opens the item":
+            continue
+        spoken = [w for w in heard.get(step, []) if not KEY_ECHO.fullmatch(w) and not any(n in w for n in NOTIFICATION)]
+        first = next((i for i, w in enumerate(spoken) if "heading" in w or "عنوان" in w), None)
+        if first:
+            faults.append(f"[{lang}] {step}: {spoken[:first]!r} is said before the page's title")
     label = t.get("nav.customers", "Customers")
     if label not in said("Enter chooses the page"):
         faults.append(f"[{lang}] choosing Customers does not say the page: {said('Enter chooses the page')!r}")
@@ -632,11 +706,29 @@ def judge(heard, order, lang, tables, email, code, shown):
                 rows.append(words)
     if not rows:
         faults.append(f"[{lang}] no row of the list is read as a row with its cells")
+    for step in order:
+        # Moving down the list, a reader reads each row it comes to.
+        if not re.fullmatch(r"Down \d+ in the discounts", step):
+            continue
+        words = " ".join(w for w in heard.get(step, []) if not KEY_ECHO.fullmatch(w))
+        role, name, row = shown.get(step, ("", "", []))
+        missing = [c for c in row if c not in words]
+        if missing:
+            faults.append(f"[{lang}] {step}: the row of {name!r} is said without its cells as they read {missing!r}: "
+                          f"{words!r}")
     # Every status said as it comes, as a notification (the way a reader presents it as it appears).
     for step, key, which in STATUSES:
-        words = (t if which == "own" else other)[key]
+        words = plain((t if which == "own" else other)[key])
         if not any(words in u and any(n in u for n in NOTIFICATION) for u in heard.get(step, [])):
             faults.append(f"[{lang}] {step}: the status {words!r} is not said: {said(step)!r}")
+    # The save panel stands over the window: nothing of the window is said over it (the export's busy notice
+    # among them), from the panel's opening until it is answered.
+    export = heard.get("Export", [])
+    panel_at = next((i for i, u in enumerate(export) if "dialog" in u or "حوار" in u), len(export))
+    over = [u for u in export[panel_at + 1:] + heard.get("the save panel stands", [])
+            if any(n in u for n in NOTIFICATION)]
+    if over:
+        faults.append(f"[{lang}] while the save panel stands open the window under it says {over!r}")
     if not any(exported([u], t) and any(n in u for n in NOTIFICATION) for u in heard.get("Enter saves the file", [])):
         faults.append(f"[{lang}] the export does not say what it exported: {said('Enter saves the file')!r}")
     # The chat's answer said after its working line, as a notification holding the words the page shows.
@@ -647,6 +739,15 @@ def judge(heard, order, lang, tables, email, code, shown):
         faults.append(f"[{lang}] the chat shows no answer on the bus")
     elif not any(answer in " ".join(u.split()) and any(n in u for n in NOTIFICATION) for u in asked[at + 1:]):
         faults.append(f"[{lang}] the chat's answer {answer!r} is not said as a notification: {asked!r}")
+    if shown.get("switch notice"):
+        faults.append(f"[{lang}] the notice {shown['switch notice'][0]!r} stays on the bus after it was said")
+    again = heard.get("Enter asks again", [])
+    if answer and any(answer in " ".join(u.split()) for u in again):
+        faults.append(f"[{lang}] the chat's first answer is said again as the second question is asked: {again!r}")
+    at2 = next((i for i, u in enumerate(again) if other["talira.thinking"] in u), len(again))
+    if not any(any(n in u for n in NOTIFICATION) and not (answer and answer in " ".join(u.split()))
+               for u in again[at2 + 1:]):
+        faults.append(f"[{lang}] the chat's second answer is not said after its working line: {again!r}")
     # The keyboard stays where the question was asked while the answer comes.
     if shown.get("after the answer") != ("text", other["talira.question"]):
         faults.append(f"[{lang}] after the chat's answer the keyboard is on {describe(shown.get('after the answer'))}, "
@@ -656,6 +757,24 @@ def judge(heard, order, lang, tables, email, code, shown):
                for u in heard.get("Enter issues the code", [])):
         faults.append(f"[{lang}] the activation code {code_shown!r} is not said as it shows: "
                       f"{said('Enter issues the code')!r}")
+    phone_error = plain(t["customers.errors.phoneInvalid"])
+    if phone_error not in said("Enter is refused for the phone"):
+        faults.append(f"[{lang}] a phone too short is refused without its error said: "
+                      f"{said('Enter is refused for the phone')!r}")
+    if phone_error in said("type the rest of the phone"):
+        faults.append(f"[{lang}] the phone's error is said while the number is being typed: "
+                      f"{said('type the rest of the phone')!r}")
+    title, message = shown.get("question", ("", ""))
+    if not message:
+        faults.append(f"[{lang}] the delete question {title!r} reads without its message on the bus")
+    elif message not in said("Delete asks first"):
+        faults.append(f"[{lang}] the delete question {title!r} is said without its message {message!r}: "
+                      f"{said('Delete asks first')!r}")
+    entry = shown.get("menu entry") or ("", "")
+    opening = said("Account opens its menu")
+    if t["common.account"] not in opening or entry[1] not in opening:
+        faults.append(f"[{lang}] the account menu opens without its name said before its entry {entry[1]!r}: "
+                      f"{opening!r}")
     done = said("Enter issues the code")
     if other["common.done"] not in done or "button" not in done:
         faults.append(f"[{lang}] the keyboard is not said on Done as the code shows: {done!r}")
@@ -693,12 +812,16 @@ def judge(heard, order, lang, tables, email, code, shown):
     elif cell[1] not in words or not role_said(words, "text"):
         faults.append(f"[{lang}] the price {cell[1]!r} after its item's head is not said as a field: {words!r}")
     # The items' tabs bar read as page tabs.
+    # What is said of the tab itself (the utterance with its name): not the echo of the Tab key, which says "tab"
+    # whatever the keyboard reached.
     tabs = shown.get("items tabs")
-    tab_words = said(next((step for step in reversed(order) if step.endswith("to the items' tabs")), ""))
+    tab_step = next((step for step in reversed(order) if step.endswith("to the items' tabs")), "")
+    of_tab = [u for u in heard.get(tab_step, []) if not KEY_ECHO.fullmatch(u) and tabs and tabs[1] and tabs[1] in u]
     if tabs is None or tabs[0] != "page tab":
         faults.append(f"[{lang}] the items' tabs bar is reached as {describe(tabs)}, not as a page tab")
-    elif not role_said(tab_words, "page tab") or "radio" in tab_words.lower():
-        faults.append(f"[{lang}] the items' tab {tabs[1]!r} is not said as a page tab: {tab_words!r}")
+    elif not of_tab or not any(role_said(u.replace(tabs[1], ""), "page tab") for u in of_tab) \
+            or any("radio" in u.lower() for u in of_tab):
+        faults.append(f"[{lang}] the items' tab {tabs[1]!r} is not said as a page tab: {said(tab_step)!r}")
     return faults
 
 

@@ -467,17 +467,22 @@ class FocusTracker:
         self.at = reader.at
         self.focused = None
         self.notified = []  # the words of each notification shown (what the program announced)
+        # Both in the order they came: ("focus", object) and ("notification", words).
+        self.events = []
         self.at.Registry.registerEventListener(self._on_event, "object:state-changed:focused")
         self.at.Registry.registerEventListener(self._on_shown, "object:state-changed:showing")
 
     def _on_event(self, event):
         if event.detail1:
             self.focused = event.source
+            self.events.append(("focus", event.source))
 
     def _on_shown(self, event):
         try:
             if event.detail1 and event.source.getRoleName() == "notification":
-                self.notified.append((event.source.name or "").strip())
+                words = (event.source.name or "").strip()
+                self.notified.append(words)
+                self.events.append(("notification", words))
         except Exception:
             pass
 

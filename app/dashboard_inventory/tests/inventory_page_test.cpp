@@ -3,6 +3,7 @@
 #include "inventory_harness.h"
 
 #include "palvo/app/design/theme.h"
+#include "palvo/app/kit/kit_accessible.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_inventory.h"
@@ -577,7 +578,8 @@ TEST(StockPage, TodaysDeliveriesReadByTheirOrders) {
     ASSERT_TRUE(read);
     const QString id = button->objectName().mid(int(strlen("today-receive-")));
     const QString title = view.find("today-arriving-" + id)->property("title").toString();
-    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), ("Receive, " + title).toStdString());
+    // The words of the title drawn, without the marks that keep the order's number in its direction.
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), ("Receive, " + palvo::kit::plainWords(title)).toStdString());
     names.insert(read->text(QAccessible::Name));
   }
   EXPECT_EQ(names.size(), static_cast<qsizetype>(receive.size()));

@@ -11,6 +11,8 @@ DashDialog {
     property string cancelLabel: Kit.lang.text("common.cancel")
     property bool destructive: false
     signal answered(bool confirmed)
+    // Its question is what a reader is told of it beside its title.
+    readerDescription: message
     // A question is closed by its answer: Cancel is its way out, as Escape and the scrim are.
     showClose: false
     onClosedWith: (r) => answered(r === true)

@@ -274,9 +274,17 @@ T.Dialog {
         }
         nameFrame()
     }
+    // What a reader is told of the dialog beside its name (a confirmation's
+    // question under its title).
+    property string readerDescription
     // The box is what a reader meets as the dialog.
-    function nameFrame() { if (background && background.parent) background.parent.Accessible.name = title }
+    function nameFrame() {
+        if (!background || !background.parent) return
+        background.parent.Accessible.name = title
+        background.parent.Accessible.description = readerDescription
+    }
     onTitleChanged: nameFrame()
+    onReaderDescriptionChanged: nameFrame()
     // What had the focus is forgotten as the dialog closes: the next opening
     // starts on its first field, not where this one ended.
     onAboutToHide: KitLogic.forgetFocus(background ? background.parent : null)

@@ -243,6 +243,9 @@ Column {
                                     semanticLabel: intent.spokenName.length > 0 ? Kit.lang.text("grid.moreActionsFor", { name: intent.spokenName }) : label
                                     variant: Kit.Ghost
                                     iconSize: 16
+                                    // Its menu is made the first time it opens: it says it opens one.
+                                    expandable: true
+                                    expanded: cardMenu.item !== null && cardMenu.item.opened
                                     onActivated: {
                                         cardMenu.active = true
                                         cardMenu.item.opened ? cardMenu.item.close() : cardMenu.item.open()

@@ -12,7 +12,7 @@ DashStateFrame {
     default property alias action: actionHolder.data
     // Read as its words (the action inside it reads on its own).
     Accessible.role: Accessible.StaticText
-    Accessible.name: message.length > 0 ? title + ". " + message : title
+    Accessible.name: KitLogic.sentences([title, message])
 
     // Its disc and words are made the first time it shows: a page holds
     // several (no access, nothing yet, nothing found) and shows one at most.

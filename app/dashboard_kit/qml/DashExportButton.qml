@@ -76,6 +76,9 @@ Item {
         size: exporter.compact ? Kit.Compact : Kit.Regular
         icon.name: "download"
         trailingIcon: exporter.csv ? "chevron-down" : ""
+        // With CSV it opens a menu of formats (made the first time): it says so.
+        expandable: exporter.csv
+        expanded: exporter.menu !== null && exporter.menu.opened
         loading: exporter.loading
         enabled: exporter.enabled
         onIntent: exporter.intent()

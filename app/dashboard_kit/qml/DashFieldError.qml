@@ -33,7 +33,7 @@ Text {
 
     onErrorChanged: {
         // Read from the error itself: `showing` may not have followed it yet.
-        if (error.length === 0) { said = ""; return }
+        if (error.length === 0) { said = ""; held = false; return }
         arrived()
     }
     // The owner refused again what this error already says (Save pressed a
@@ -85,8 +85,28 @@ Text {
         for (let i = line.parent; i; i = i.parent) if (holders.has(i)) return i
         return null
     }
+    // While the keyboard is in the field (a number being typed into it),
+    // what the field holds is still changing: an error of what it holds is
+    // said once the field is left or the form sent (Enter in it, a press),
+    // not at each key.
+    property bool held: false
+    function inField() {
+        for (let i = Window.window ? Window.window.activeFocusItem : null; i; i = i.parent)
+            if (i === field) return true
+        return false
+    }
+    Connections {
+        target: line.held ? line.Window.window : null
+        function onActiveFocusItemChanged() {
+            if (line.inField()) return
+            line.held = false
+            if (line.showing && line.said !== line.error) line.arrive(null)
+        }
+    }
     function arrive(button) {
-        if (!showing || !line.visible) return
+        if (!showing || !line.visible) { held = false; return }
+        if (!button && leads && field && inField() && !Kit.lastKeySends()) { held = true; return }
+        held = false
         if (button) {
             // The press was refused: the first field in error takes the
             // keyboard once, whichever of the errors gets here first.

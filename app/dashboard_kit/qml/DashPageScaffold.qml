@@ -135,7 +135,7 @@ Flickable {
         if (!embedded && !Theme.reducedMotion) entrance.start()
     }
     onParentChanged: attach()
-    Component.onDestruction: detach()
+    Component.onDestruction: { detach(); DashOverlays.headerShown(page, 0) }
 
     contentWidth: width
     // On `fill` itself (not `fills`), as the remembered offset's path is: a
@@ -220,6 +220,15 @@ Flickable {
         target: column; property: "opacity"; from: 0; to: 1; duration: 160
         easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1]
     }
+
+    // Where its header ends in the window, as it scrolls: the window's toasts
+    // start under it (none covers the page's actions and tabs).
+    readonly property real headerBottom: {
+        if (embedded || !visible || !Window.window) return 0
+        const scrolled = page.contentY + column.y + header.height + page.height
+        return scrolled === scrolled ? header.mapToItem(null, 0, header.height).y : 0
+    }
+    onHeaderBottomChanged: DashOverlays.headerShown(page, headerBottom)
 
     Column {
         id: column

@@ -29,11 +29,17 @@ T.Popup {
     // what opened it ("Last 30 days", "Account"); a menu says it is one.
     property int readerRole: Accessible.Dialog
     property string readerName
+    // The name the panel reads with as it shows.
+    property string shownName
     function nameFrame() {
         const frame = background ? background.parent : null
         if (!frame) return
-        frame.Accessible.name = readerName.length > 0 ? readerName : KitLogic.readerName(anchor)
+        shownName = readerName.length > 0 ? readerName : KitLogic.readerName(anchor)
+        frame.Accessible.name = shownName
     }
+    // What it opens from says so, shut or open as the panel is.
+    onAnchorChanged: KitLogic.followOpener(popover, anchor)
+    Component.onCompleted: KitLogic.followOpener(popover, anchor)
 
     // Closes the panel and then runs `done`: a pick or a commit reaches the
     // owner only after the key or press that made it and the panel's exit

@@ -87,10 +87,11 @@ DashFieldShell {
     property string refusedText
     property bool refusedTextSet: false
     readonly property string refusal: {
+        // Each one a sentence of its own.
         const words = []
         if (cutAtLimit) words.push(Kit.lang.text("inputs.cutAtLimit", { max: box.maxLength }))
         if (controlsDropped) words.push(Kit.lang.text("inputs.controlsLeftOut"))
-        return words.length > 0 ? words.join(" ") : figureWords
+        return words.length > 0 ? KitLogic.sentences(words) : figureWords
     }
     // What the box declares it holds (a number, a phone, an e-mail address)
     // and its text cannot be: a letter among figures, a phone with a letter,
@@ -258,18 +259,26 @@ DashFieldShell {
                 box.clearAsked = false
                 box.figuresLeft = false
                 let t = text
-                let leftOut = false
                 // Plain text: the control characters a paste brings are dropped
                 // (and line breaks from a box of one line), never stored; the
                 // box says it left them out.
-                if (KitLogic.holdsControls(t, box.multiLine)) { box.controlsDropped = true; box.refusedKey = true; leftOut = true }
+                const dropped = KitLogic.holdsControls(t, box.multiLine)
                 t = KitLogic.plainText(t, box.multiLine)
                 // The limit counts characters; a text of no more UTF-16 units has no more of those.
+                let cut = false
                 if (t.length > box.maxLength && KitLogic.charCount(t) > box.maxLength) {
                     const held = box.limitsTrimmed ? KitLogic.limitTrimmed(t, box.maxLength)
                                                    : { text: KitLogic.cutText(t, box.maxLength), cut: true }
                     t = held.text
-                    if (held.cut) { box.cutAtLimit = true; leftOut = true }
+                    cut = held.cut
+                }
+                const leftOut = dropped || cut
+                // What this edit left out is what the box says: the words of an
+                // earlier one go with the text this one replaced.
+                if (leftOut) {
+                    box.controlsDropped = dropped
+                    box.cutAtLimit = cut
+                    if (dropped) box.refusedKey = true
                 }
                 if (!box.keepsTyped && !box.takes(t)) { box.refuseEdit(); return }
                 if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
@@ -290,7 +299,8 @@ DashFieldShell {
                 if (!box.keepsTyped && !box.takes(paste.text)) { box.refusedKey = true; return }
                 const start = selectionStart
                 const whole = getText(0, start) + paste.text + getText(selectionEnd, length)
-                if (paste.dropped) { box.controlsDropped = true; box.refusedKey = true }
+                box.controlsDropped = paste.dropped
+                if (paste.dropped) box.refusedKey = true
                 box.cutAtLimit = true
                 box.pastedAtLimit = true
                 text = whole

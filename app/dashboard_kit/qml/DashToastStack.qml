@@ -3,8 +3,9 @@ import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 
-// The toasts of the window, drawn on top of everything at the top centre:
-// newest first, at most 360 wide, 8 apart. Placed once in the root.
+// The toasts of the window, drawn on top of everything at the top centre
+// (under the page's header): newest first, at most 360 wide, 8 apart.
+// Placed once in the root.
 // `topInset`: a bar the owner keeps in view at the window's top (the
 // toasts start under it).
 //
@@ -28,6 +29,10 @@ Item {
         closePolicy: T.Popup.NoAutoClose
         padding: 0
         background: null
+        // A reader meets the toasts themselves, each a status with its words,
+        // in a plain group: not in a dialog, which a reader would take for
+        // one opened over the page (and find without a name).
+        readonly property int readerRole: Accessible.Grouping
         // Open while there is a toast and the stack stands in a window.
         visible: Toasts.count > 0 && stack.Window.window !== null
         // Centred at the top of the window; with a side panel open and room
@@ -41,7 +46,10 @@ Item {
         x: !clearOfPanel ? Math.round((room - width) / 2)
            : Kit.rightToLeft ? Math.round(DashOverlays.panelWidth + (besidePanel - width) / 2)
            : Math.round((besidePanel - width) / 2)
-        y: stack.topInset + 16
+        // Under the bar the owner keeps at the window's top and under the
+        // shown page's header (its title, actions and tabs), while it is in
+        // sight: a toast covers none of their buttons.
+        y: Math.max(stack.topInset, DashOverlays.headerBottom) + 16
         contentItem: Column {
             id: column
             objectName: "toastColumn"
@@ -75,7 +83,8 @@ Item {
                     // a loading notice becoming its outcome) wherever the reader is.
                     Accessible.role: Accessible.StatusBar
                     Accessible.name: title
-                    DashLiveRegion { text: card.description.length > 0 ? card.title + ". " + card.description : card.title }
+                    Accessible.description: description
+                    DashLiveRegion { text: KitLogic.sentences([card.title, card.description]) }
                     // Shown first, it fades in sliding down 8 px to its place; a card
                     // updated in place or moved down by a newer one does not.
                     property bool entered: false

@@ -38,12 +38,35 @@
 
 namespace palvo::kit {
 
+QString plainWords(QString text) {
+  text.removeIf([](QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+  });
+  return text;
+}
+
 // Named, not anonymous: this file is compiled in one unit with others.
 namespace kit_a11y {
 
 bool hasProperty(const QObject* object, const char* name) {
   return object->metaObject()->indexOfProperty(name) >= 0;
 }
+
+// A reading whose name and description are plain words (plainWords): the
+// marks the pages put around a figure or a name, so that it is drawn in its
+// own direction, are no characters a braille display or a search by name
+// should meet. What a box holds (its value and text) stays as it is.
+template <class Reading>
+class PlainWords final : public Reading {
+ public:
+  using Reading::Reading;
+  using Reading::text;
+  QString text(QAccessible::Text kind) const override {
+    const QString said = Reading::text(kind);
+    return kind == QAccessible::Name || kind == QAccessible::Description ? plainWords(said) : said;
+  }
+};
 
 // A QML DashPressable: the kit's templated button, known by its properties.
 bool isQmlPressable(const QObject* object) {
@@ -151,6 +174,9 @@ class Follower : public QObject {
 // The cell of a table row's trailing controls that holds `item`, or none.
 QAccessibleInterface* slotCellHolding(const QQuickItem* item);
 
+// A kit control (read as one, not as the group of what it holds).
+bool isReadAsControl(const QQuickItem* item);
+
 // The part of `scene` (an item's rectangle in the scene) that shows through
 // the items around it that clip (a list scrolled, a table's columns), in the
 // screen's coordinates: an entry half scrolled out stands on the bus where it
@@ -256,7 +282,7 @@ class PressableAccessible : public QAccessibleQuickItem {
 };
 
 // A C++ kit control: it says what it reads as.
-class KitControlAccessible final : public PressableAccessible {
+class KitControlAccessible : public PressableAccessible {
  public:
   explicit KitControlAccessible(KitPressable* control) : PressableAccessible(control), control_(control) {
     new Follower(control);
@@ -274,7 +300,7 @@ class KitControlAccessible final : public PressableAccessible {
 };
 
 // A QML DashPressable, read from its properties.
-class QmlPressableAccessible final : public PressableAccessible {
+class QmlPressableAccessible : public PressableAccessible {
  public:
   explicit QmlPressableAccessible(QQuickItem* item) : PressableAccessible(item) { new Follower(item); }
 
@@ -315,7 +341,7 @@ QQuickItem* textInputOf(const QQuickItem* text) {
 // A text box, of a DashTextInput or of a page: while its DashTextInput hides
 // its text, a password field whose text reads as one mark per character;
 // the error of the form field around it as its description.
-class TextBoxAccessible final : public QAccessibleQuickItem {
+class TextBoxAccessible : public QAccessibleQuickItem {
  public:
   explicit TextBoxAccessible(QQuickItem* text) : QAccessibleQuickItem(text) {}
 
@@ -330,13 +356,16 @@ class TextBoxAccessible final : public QAccessibleQuickItem {
   }
 
   // A hidden text is drawn transparent under the box's dots, and Qt gives a
-  // transparent item no bounds: the field stands where its box shows it.
+  // transparent item no bounds: the field stands where its box shows it. A
+  // text longer than its box (a long paste in a note) is scrolled within
+  // it: the field stands where the box shows it, not where its whole text
+  // would run to, so a press at its place lands in it.
   QRect rect() const override {
     const QQuickItem* text = item();
     QQuickWindow* window = text->window();
-    if (!hidden() || window == nullptr || !text->isVisible()) return QAccessibleQuickItem::rect();
+    if (!hidden() || window == nullptr || !text->isVisible()) return shownOnScreen(text, QAccessibleQuickItem::rect());
     const QRectF scene = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
-    return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+    return shownOnScreen(text, QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize()));
   }
 
   QAccessible::State state() const override {
@@ -412,10 +441,11 @@ class TextBoxAccessible final : public QAccessibleQuickItem {
 };
 
 // A progress reading (an item with `percentDone`): its value from 0 to 100.
-class ProgressAccessible final : public QAccessibleQuickItem {
+class ProgressAccessible : public QAccessibleQuickItem {
  public:
   using QAccessibleQuickItem::QAccessibleQuickItem;
   QAccessible::Role role() const override { return QAccessible::ProgressBar; }
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
   QVariant currentValue() const override { return item()->property("percentDone"); }
   QVariant maximumValue() const override { return 100; }
   QVariant minimumValue() const override { return 0; }
@@ -550,7 +580,7 @@ class DrawnPartAccessible : public QAccessibleInterface {
 
 // A column's header: the header row draws its labels itself, so the header
 // cells are interfaces of the table's own, kept with it.
-class HeaderCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+class HeaderCellAccessible : public DrawnPartAccessible, public QAccessibleTableCellInterface {
  public:
   HeaderCellAccessible(QAccessibleInterface* table, QQuickItem* grid, int column)
       : DrawnPartAccessible(table, grid), column_(column) {}
@@ -591,7 +621,7 @@ QList<QQuickItem*> readChildrenOutside(QQuickItem* root, const QQuickItem* left)
 // A row's trailing controls: a cell of a column of their own after the
 // row's last (unlabelled on screen; its header reads "Actions"), holding
 // what the row's slot shows. Kept by the table's reading.
-class SlotCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+class SlotCellAccessible : public DrawnPartAccessible, public QAccessibleTableCellInterface {
  public:
   SlotCellAccessible(QAccessibleInterface* table, QQuickItem* slot, DashTableCellItem* cell)
       : DrawnPartAccessible(table, slot), cell_(cell) {}
@@ -690,7 +720,7 @@ class OffSightCellAccessible final : public DrawnPartAccessible, public QAccessi
   int column_;
 };
 
-class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTableInterface {
+class TableAccessible : public QAccessibleQuickItem, public QAccessibleTableInterface {
  public:
   explicit TableAccessible(QQuickItem* grid) : QAccessibleQuickItem(grid) {}
   ~TableAccessible() override {
@@ -702,6 +732,8 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
   DashTableModel* model() const { return tableModelOf(item()); }
 
   QAccessible::Role role() const override { return model() ? QAccessible::Table : QAccessibleQuickItem::role(); }
+  // Where it shows: a table half scrolled out of its page stands within the page.
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
 
   // Named by the page (the table's `semanticLabel`), else by the heading it stands under.
   QString text(QAccessible::Text kind) const override {
@@ -750,7 +782,7 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
     }
     auto it = slots_.constFind(slot);
     if (it == slots_.constEnd()) {
-      auto* iface = new SlotCellAccessible(const_cast<TableAccessible*>(this), slot, cell);
+      auto* iface = new PlainWords<SlotCellAccessible>(const_cast<TableAccessible*>(this), slot, cell);
       it = slots_.insert(slot, QAccessible::registerAccessibleInterface(iface));
     }
     return QAccessible::accessibleInterface(it.value());
@@ -797,7 +829,7 @@ class TableAccessible final : public QAccessibleQuickItem, public QAccessibleTab
     if (column < 0 || column >= columnCount()) return nullptr;
     auto it = headers_.constFind(column);
     if (it == headers_.constEnd()) {
-      auto* iface = new HeaderCellAccessible(const_cast<TableAccessible*>(this), item(), column);
+      auto* iface = new PlainWords<HeaderCellAccessible>(const_cast<TableAccessible*>(this), item(), column);
       it = headers_.insert(column, QAccessible::registerAccessibleInterface(iface));
     }
     return QAccessible::accessibleInterface(it.value());
@@ -879,11 +911,42 @@ QAccessibleInterface* slotCellHolding(const QQuickItem* item) {
     if (cell == nullptr) continue;
     const QQuickItem* slot = cell->slotItem();
     if (slot == nullptr || !(slot == item || slot->isAncestorOf(item))) return nullptr;
+    // A control in the slot's group stands in the group (its reading parent).
+    if (slot != item && !isReadAsControl(slot)) return nullptr;
     TableAccessible* t = tableOf(cell);
     return t ? t->slotCell(const_cast<DashTableCellItem*>(cell)) : nullptr;
   }
   return nullptr;
 }
+
+// The controls of a row's trailing slot, read as one group (Qt's filler,
+// which readers pass over as context) named with their names in the order
+// they stand and Tab goes through them. A reader that gathers the parts of
+// a cell to say it (Orca gathers them into a set, in no order) meets one
+// part with its words in order.
+class SlotGroupAccessible : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+  QAccessible::Role role() const override { return QAccessible::Client; }
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* slot = slotCellHolding(item())) return slot;
+    return QAccessibleQuickItem::parent();
+  }
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return {};
+    QList<QQuickItem*> items;
+    collectReadChildren(item(), items);
+    QStringList names;
+    for (QQuickItem* i : items)
+      if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(i)) {
+        const QString name = read->text(QAccessible::Name).trimmed();
+        if (!name.isEmpty() && !read->state().invisible) names << name;
+      }
+    return names.join(QStringLiteral(", "));
+  }
+  QStringList actionNames() const override { return {}; }
+};
 
 // What a table's cell tells of its place: its row and column, its column's header.
 class CellPlace : public QAccessibleTableCellInterface {
@@ -911,7 +974,7 @@ class CellPlace : public QAccessibleTableCellInterface {
 };
 
 // A cell of the grid: its column's text, with the controls its view holds.
-class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace {
+class TableCellAccessible : public QAccessibleQuickItem, public CellPlace {
  public:
   explicit TableCellAccessible(DashTableCellItem* cell) : QAccessibleQuickItem(cell), cell_(cell) {}
   QAccessible::Role role() const override { return placeTable() ? QAccessible::Cell : QAccessibleQuickItem::role(); }
@@ -958,7 +1021,7 @@ class TableCellAccessible final : public QAccessibleQuickItem, public CellPlace 
 
 // A pressable row's keyboard stop: the row's first cell, named by the row,
 // which a press opens; the first cell's controls stand in it.
-class RowStopAccessible final : public PressableAccessible, public CellPlace {
+class RowStopAccessible : public PressableAccessible, public CellPlace {
  public:
   explicit RowStopAccessible(DashTableRowFocusItem* stop) : PressableAccessible(stop), stop_(stop) {
     new Follower(stop);
@@ -1036,7 +1099,7 @@ QString chartText(QQuickItem* paint, const char* formatter, double value) {
   return QString::fromStdString(app::plain_decimal(value));
 }
 
-class ChartPointAccessible final : public DrawnPartAccessible {
+class ChartPointAccessible : public DrawnPartAccessible {
  public:
   ChartPointAccessible(QAccessibleInterface* chart, QQuickItem* paint, int index)
       : DrawnPartAccessible(chart, paint), index_(index) {}
@@ -1068,13 +1131,14 @@ QString ChartPointAccessible::text(QAccessible::Text kind) const {
          chartText(paint, "format", slice.value(QStringLiteral("value")).toDouble());
 }
 
-class ChartAccessible final : public QAccessibleQuickItem {
+class ChartAccessible : public QAccessibleQuickItem {
  public:
   explicit ChartAccessible(QQuickItem* paint) : QAccessibleQuickItem(paint) {}
   ~ChartAccessible() override {
     for (QAccessible::Id id : points_) QAccessible::deleteAccessibleInterface(id);
   }
   QAccessible::Role role() const override { return QAccessible::Chart; }
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
   // Named by the page, else by the heading it stands under (its card's title).
   QString text(QAccessible::Text kind) const override {
     const QString own = QAccessibleQuickItem::text(kind);
@@ -1088,7 +1152,7 @@ class ChartAccessible final : public QAccessibleQuickItem {
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= count()) return nullptr;
     while (points_.size() <= index) {
-      auto* point = new ChartPointAccessible(const_cast<ChartAccessible*>(this), item(), int(points_.size()));
+      auto* point = new PlainWords<ChartPointAccessible>(const_cast<ChartAccessible*>(this), item(), int(points_.size()));
       points_ << QAccessible::registerAccessibleInterface(point);
     }
     return QAccessible::accessibleInterface(points_.at(index));
@@ -1106,20 +1170,47 @@ class ChartAccessible final : public QAccessibleQuickItem {
 
 void noteBorn(const QObject* object);
 
+bool isReadAsControl(const QQuickItem* item) {
+  return qobject_cast<const KitPressable*>(item) != nullptr || isQmlPressable(item);
+}
+
+// The trailing slot of a table's cell, when it is no control itself.
+bool isSlotGroup(const QQuickItem* item) {
+  const auto* cell = qobject_cast<const DashTableCellItem*>(item->parentItem());
+  return cell != nullptr && cell->slotItem() == item && !isReadAsControl(item);
+}
+
 QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) return nullptr;
   noteBorn(item);
-  if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new RowStopAccessible(stop);
-  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new TableCellAccessible(cell);
-  if (item->inherits("QQuickTableView")) return new TableAccessible(item);
-  if (auto* control = qobject_cast<KitPressable*>(item)) return new KitControlAccessible(control);
-  if (isQmlPressable(item)) return new QmlPressableAccessible(item);
+  if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new PlainWords<RowStopAccessible>(stop);
+  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new PlainWords<TableCellAccessible>(cell);
+  if (item->inherits("QQuickTableView")) return new PlainWords<TableAccessible>(item);
+  if (auto* control = qobject_cast<KitPressable*>(item)) return new PlainWords<KitControlAccessible>(control);
+  if (isQmlPressable(item)) return new PlainWords<QmlPressableAccessible>(item);
+  if (isSlotGroup(item)) return new PlainWords<SlotGroupAccessible>(item);
   if (item->inherits("palvo::kit::LineChartPaint") || item->inherits("palvo::kit::DonutPaint"))
-    return new ChartAccessible(item);
-  if (item->inherits("QQuickTextEdit")) return new TextBoxAccessible(item);
-  if (hasProperty(item, "percentDone")) return new ProgressAccessible(item);
+    return new PlainWords<ChartAccessible>(item);
+  if (item->inherits("QQuickTextEdit")) return new PlainWords<TextBoxAccessible>(item);
+  if (hasProperty(item, "percentDone")) return new PlainWords<ProgressAccessible>(item);
   return nullptr;
+}
+
+// Any other item a reader meets (a page's text, heading or field) reads as
+// Qt Quick reads it, its name and description in plain words, standing where
+// it shows (a text half scrolled out of its page stands within the page).
+class ShownItemAccessible : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+  QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
+};
+
+// Asked last of the kit's factories (Qt asks the one installed last first).
+QAccessibleInterface* plainFactory(const QString&, QObject* object) {
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (item == nullptr || !QQuickItemPrivate::get(item)->isAccessible) return nullptr;
+  return new PlainWords<ShownItemAccessible>(item);
 }
 
 // Text events of a hidden text box carry the typed secret itself: they are
@@ -1292,8 +1383,70 @@ void forward(QAccessibleEvent* event) {
 
 QString marks(const QString& text) { return QString(text.size(), QChar(0x2022)); }
 
+// The keyboard on a bare part of the window, no control, heading or field
+// (what it falls back to while a page is made anew, before the page puts it
+// on its title): a reader told of it says the part's whole content, a panel
+// with its texts, before the title. Told only if the keyboard is still there
+// a moment later.
+class BareFocus final : public QObject {
+ public:
+  explicit BareFocus(QObject* parent) : QObject(parent) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(kSettleMs);
+    connect(&timer_, &QTimer::timeout, this, &BareFocus::settle);
+  }
+
+  static BareFocus* instance() {
+    static QPointer<BareFocus> held;
+    if (held.isNull() && QCoreApplication::instance() != nullptr) held = new BareFocus(QCoreApplication::instance());
+    return held;
+  }
+
+  static bool bare(const QQuickItem* item) {
+    if (item == nullptr || item->activeFocusOnTab() || item->inherits("QQuickTextEdit") ||
+        item->inherits("QQuickTextInput"))
+      return false;
+    for (const QQuickItem* at = item; at != nullptr; at = at->parentItem())
+      if (at->inherits("QQuickPopupItem")) return false;
+    const QQuickAccessibleAttached* attached = QQuickAccessibleAttached::attachedProperties(item);
+    if (attached && attached->role() == QAccessible::Heading) return false;
+    return qobject_cast<const DashTableCellItem*>(item) == nullptr && qobject_cast<const KitPressable*>(item) == nullptr;
+  }
+
+  // Whether the focus event of `item` is held.
+  bool hold(QQuickItem* item) {
+    if (thread() != QThread::currentThread() || !bare(item) || item->window() == nullptr) return false;
+    item_ = item;
+    timer_.start();
+    return true;
+  }
+  // The keyboard went on: what was held is no longer news.
+  void drop() {
+    item_ = nullptr;
+    timer_.stop();
+  }
+
+ private:
+  static constexpr int kSettleMs = 600;
+  void settle() {
+    QQuickItem* item = item_;
+    item_ = nullptr;
+    if (item == nullptr || item->window() == nullptr || item->window()->activeFocusItem() != item) return;
+    QAccessibleEvent event(item, QAccessible::Focus);
+    forward(&event);
+  }
+  QPointer<QQuickItem> item_;
+  QTimer timer_;
+};
+
 void maskingHandler(QAccessibleEvent* event) {
   const QAccessible::Event type = event->type();
+  if (type == QAccessible::Focus) {
+    if (BareFocus* bare = BareFocus::instance()) {
+      if (bare->hold(qobject_cast<QQuickItem*>(event->object()))) return;
+      bare->drop();
+    }
+  }
   if (type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated) {
     QAccessibleInterface* iface = event->accessibleInterface();
     auto* box = iface ? dynamic_cast<TextBoxAccessible*>(iface) : nullptr;
@@ -1323,6 +1476,9 @@ void maskingHandler(QAccessibleEvent* event) {
 
 void installAccessibility() {
   static const bool installed = [] {
+    // Qt asks the factory installed last first: the plain reading of any
+    // item is asked for once none of the kit's own readings took it.
+    QAccessible::installFactory(&kit_a11y::plainFactory);
     // The bus's watch first: the masking below hands it what it sends on.
     installLiveRegions();
     QAccessible::installFactory(&kit_a11y::kitFactory);

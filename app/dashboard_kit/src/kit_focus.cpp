@@ -332,7 +332,12 @@ KeyboardHighlight& KeyboardHighlight::instance() {
 // What was used last: the keyboard, or a pointer.
 bool KeyboardHighlight::eventFilter(QObject*, QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress: set(true); break;
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      lastKeySends_ = key == Qt::Key_Return || key == Qt::Key_Enter;
+      set(true);
+      break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::TabletPress: set(false); break;

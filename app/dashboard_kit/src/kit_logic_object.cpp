@@ -2,6 +2,7 @@
 #include "palvo/numbers.h"
 
 #include <QJSValue>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -358,6 +359,13 @@ QString KitLogic::cutText(const QString& text, int maxChars) const {
   return app::cut_chars(text, maxChars);
 }
 
+QString KitLogic::sentences(const QStringList& parts) const {
+  QStringList said;
+  for (const QString& part : parts)
+    if (const QString words = part.trimmed(); !words.isEmpty()) said << words;
+  return said.join(QStringLiteral(". "));
+}
+
 QString KitLogic::firstCharacter(const QString& text) const {
   return app::first_character(text);
 }
@@ -547,6 +555,67 @@ QString KitLogic::headingText(QQuickItem* root) const {
   return {};
 }
 
+namespace kit_logic {
+
+// Keeps a popover's anchor's shut-or-open state with the popover's own.
+class OpenerState final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit OpenerState(QObject* popover) : QObject(popover), popover_(popover) {
+    setObjectName(QStringLiteral("kitOpenerState"));
+    const int from = popover->metaObject()->indexOfSignal("openedChanged()");
+    const int to = metaObject()->indexOfSlot("sync()");
+    if (from >= 0 && to >= 0) connect(popover, popover->metaObject()->method(from), this, metaObject()->method(to));
+  }
+  ~OpenerState() override { shut(anchor_); }
+
+  void follow(QQuickItem* anchor) {
+    if (anchor == anchor_) return;
+    shut(anchor_);
+    anchor_ = nullptr;
+    if (anchor == nullptr || anchor->metaObject()->indexOfProperty("expandable") < 0 ||
+        anchor->metaObject()->indexOfProperty("expanded") < 0)
+      return;
+    // Another popover already speaks for it (its own select's list).
+    if (anchor->property("kitOpenerOf").value<QObject*>() != nullptr &&
+        anchor->property("kitOpenerOf").value<QObject*>() != popover_)
+      return;
+    anchor_ = anchor;
+    anchor->setProperty("kitOpenerOf", QVariant::fromValue<QObject*>(popover_));
+    if (!anchor->property("expandable").toBool()) anchor->setProperty("expandable", true);
+    sync();
+  }
+
+ public slots:
+  void sync() {
+    if (anchor_.isNull() || popover_.isNull()) return;
+    const bool open = popover_->property("opened").toBool();
+    // Written only when it differs: a control that binds its own state to
+    // this popover keeps its binding.
+    if (anchor_->property("expanded").toBool() != open) anchor_->setProperty("expanded", open);
+  }
+
+ private:
+  void shut(QQuickItem* anchor) {
+    if (anchor == nullptr) return;
+    if (anchor->property("kitOpenerOf").value<QObject*>() == popover_)
+      anchor->setProperty("kitOpenerOf", QVariant::fromValue<QObject*>(nullptr));
+    if (anchor->property("expanded").toBool()) anchor->setProperty("expanded", false);
+  }
+  QPointer<QObject> popover_;
+  QPointer<QQuickItem> anchor_;
+};
+
+}  // namespace kit_logic
+
+void KitLogic::followOpener(QObject* popover, QQuickItem* anchor) const {
+  if (popover == nullptr) return;
+  auto* state = popover->findChild<kit_logic::OpenerState*>(QStringLiteral("kitOpenerState"), Qt::FindDirectChildrenOnly);
+  if (state == nullptr) state = new kit_logic::OpenerState(popover);
+  state->follow(anchor);
+}
+
 QString KitLogic::readerName(QQuickItem* item) const {
   QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
   return iface ? iface->text(QAccessible::Name).trimmed() : QString();
@@ -672,3 +741,5 @@ QString KitLogic::contentDisposition(const QString& fieldName, const QString& fi
 }
 
 }  // namespace palvo::kit
+
+#include "kit_logic_object.moc"

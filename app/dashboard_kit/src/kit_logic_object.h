@@ -96,6 +96,12 @@ class KitLogic : public QObject {
   // The item a panel was declared in (its object parent), or null: a panel's
   // own parent is the window's overlay, so it cannot name its trigger itself.
   Q_INVOKABLE QObject* declaringItem(QObject* panel) const;
+  // The control a popover opens from (its anchor, when that is a kit control
+  // that can say so) reads as one that opens something, shut or open as the
+  // popover is: a row's "Actions" button says it is collapsed, then expanded
+  // while its menu shows. A control that says so itself keeps its own words;
+  // an anchor left for another (a row menu moved to the next row) reads shut.
+  Q_INVOKABLE void followOpener(QObject* popover, QQuickItem* anchor) const;
   // A tile `height` px high whose last line is `colour` (the rest clear), as an
   // image address: tiled down a grid it draws every row's rule as one piece
   // rather than one rectangle per cell.
@@ -112,6 +118,9 @@ class KitLogic : public QObject {
   // UTF-16 units and cut an emoji in two.
   Q_INVOKABLE int charCount(const QString& text) const;
   Q_INVOKABLE QString cutText(const QString& text, int maxChars) const;
+  // The parts that say something, one sentence each ("Title. Message"): an
+  // empty one leaves no full stop behind it.
+  Q_INVOKABLE QString sentences(const QStringList& parts) const;
   // The height of one line of text in `font` as a text box lays it out.
   Q_INVOKABLE double lineHeight(const QFont& font) const;
   // What a phone and an e-mail address are written with (kit::phoneCharactersOnly, kit::looksLikeEmail).

@@ -80,6 +80,8 @@ Kit::Kit(app::AppServices* services, QObject* parent) : QObject(parent), service
 
 bool Kit::keyboardHighlight() const { return KeyboardHighlight::instance().on(); }
 
+bool Kit::lastKeySends() const { return KeyboardHighlight::instance().lastKeySends(); }
+
 Kit* Kit::create(QQmlEngine* engine, QJSEngine*) { return new Kit(app::AppServices::of(engine)); }
 
 QString Kit::language() const {

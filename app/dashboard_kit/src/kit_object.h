@@ -65,6 +65,8 @@ class Kit : public QObject {
   void setOverride(const QString& language, const QString& currency);
 
   Q_INVOKABLE QString text(const QString& key, const QVariantMap& args = QVariantMap()) const;
+  // Whether the last key pressed sends what was typed (Enter), not a key typed.
+  Q_INVOKABLE bool lastKeySends() const;
   Q_INVOKABLE QString money(const QVariant& piastres, int maxFractionDigits = 2) const;
   Q_INVOKABLE QString moneyCompact(double piastres) const;
   Q_INVOKABLE QString figure(double value, int maxDecimals = 2, int minDecimals = 0) const;

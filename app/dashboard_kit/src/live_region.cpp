@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStringList>
@@ -40,6 +41,41 @@ constexpr int kLongestWaitMs = 6000;
 // Notification objects a window keeps in turn: a reader asks for the words of
 // each when it comes to its event, by which time later ones may have been sent.
 constexpr size_t kPool = 8;
+// How long words said and shown nowhere stay in the reader's tree.
+constexpr int kSpokenOnlyMs = 4000;
+// How soon a region made anew must come after the one it replaces, for the
+// words that one said not to be said again.
+constexpr int kMadeAgainMs = 1000;
+
+// The words regions said as they went, and when: a region made anew with
+// them in the same moment (its list made again) says them no more.
+struct Gone {
+  QString words;
+  QElapsedTimer when;
+};
+std::vector<Gone>& goneWords() {
+  static std::vector<Gone> gone;
+  return gone;
+}
+
+void rememberGone(const QString& words) {
+  auto& gone = goneWords();
+  std::erase_if(gone, [](const Gone& g) { return g.when.elapsed() > kMadeAgainMs; });
+  Gone g{words, {}};
+  g.when.start();
+  gone.push_back(std::move(g));
+}
+
+// Whether `words` were said by a region that went a moment ago (taken: one
+// region made anew for each that went).
+bool madeAgain(const QString& words) {
+  auto& gone = goneWords();
+  std::erase_if(gone, [](const Gone& g) { return g.when.elapsed() > kMadeAgainMs; });
+  const auto it = std::find_if(gone.begin(), gone.end(), [&](const Gone& g) { return g.words == words; });
+  if (it == gone.end()) return false;
+  gone.erase(it);
+  return true;
+}
 
 // When the program last sent a reader anything.
 QElapsedTimer& lastEvent() {
@@ -87,14 +123,22 @@ class NoticeItem final : public QQuickItem {
   QString message;
   bool gone = false;
 
-  // Said for `source`: followed until it no longer shows the words.
+  // Said for `source`: followed until it no longer shows the words, or, for
+  // words it shows nowhere, a moment.
   void follow(const QQuickItem* source) {
     for (const QMetaObject::Connection& c : watches_) disconnect(c);
     watches_.clear();
+    spoken_.stop();
     gone = false;
     source_ = source;
     if (source == nullptr) return;
     auto* from = const_cast<QQuickItem*>(source);
+    if (auto* region = qobject_cast<DashLiveRegionItem*>(from); region && region->spokenOnly()) {
+      spoken_.setSingleShot(true);
+      spoken_.setInterval(kSpokenOnlyMs);
+      watches_ << connect(&spoken_, &QTimer::timeout, this, &NoticeItem::leave);
+      spoken_.start();
+    }
     watches_ << connect(from, &QObject::destroyed, this, &NoticeItem::leave);
     watches_ << connect(from, &QQuickItem::visibleChanged, this, [this, from] {
       if (!from->isVisible()) leave();
@@ -113,6 +157,7 @@ class NoticeItem final : public QQuickItem {
   void leave() {
     for (const QMetaObject::Connection& c : watches_) disconnect(c);
     watches_.clear();
+    spoken_.stop();
     if (gone || message.isEmpty()) return;
     gone = true;
     QAccessibleEvent hide(this, QAccessible::ObjectHide);
@@ -122,6 +167,7 @@ class NoticeItem final : public QQuickItem {
  private:
   QList<QMetaObject::Connection> watches_;
   QPointer<const QQuickItem> source_;
+  QTimer spoken_;
 };
 
 class NoticeAccessible final : public QAccessibleQuickItem {
@@ -129,7 +175,7 @@ class NoticeAccessible final : public QAccessibleQuickItem {
   explicit NoticeAccessible(NoticeItem* item) : QAccessibleQuickItem(item), notice_(item) {}
   QAccessible::Role role() const override { return QAccessible::Notification; }
   QString text(QAccessible::Text kind) const override {
-    return kind == QAccessible::Name && notice_ ? notice_->message : QString();
+    return kind == QAccessible::Name && notice_ ? plainWords(notice_->message) : QString();
   }
   QAccessible::State state() const override {
     QAccessible::State s;
@@ -170,8 +216,9 @@ class Announcer final : public QObject {
     auto mine = std::find_if(queue_.begin(), queue_.end(), [&](const Waiting& w) { return w.source == source; });
     if (mine != queue_.end()) {
       mine->words = words;
+      mine->heldOver = false;
     } else {
-      queue_.push_back({source, QPointer<const QQuickItem>(source), words});
+      queue_.push_back({source, QPointer<const QQuickItem>(source), words, false});
     }
     // Asked twice before it is said (a toast and its form's line): said once.
     for (auto it = queue_.begin(); it != queue_.end(); ++it)
@@ -187,6 +234,22 @@ class Announcer final : public QObject {
   void tick() {
     if (queue_.empty() || !QAccessible::isActive()) {
       queue_.clear();
+      timer_.stop();
+      return;
+    }
+    // A window of the program's own that stands over this one and holds the
+    // keyboard (the save panel of an export) is where the person is: what
+    // this window has to say waits until it is gone, and by then the words
+    // may have been replaced by what the wait ended in (the file saved).
+    if (const QWindow* modal = QGuiApplication::modalWindow(); modal != nullptr && modal != window_) {
+      for (Waiting& w : queue_) w.heldOver = true;
+      waited_.start();
+      return;
+    }
+    // Held over such a window, words whose source went meanwhile (a busy
+    // notice withdrawn as the panel was cancelled) are no longer news.
+    std::erase_if(queue_, [](const Waiting& w) { return w.heldOver && (w.from.isNull() || !w.from->isVisible()); });
+    if (queue_.empty()) {
       timer_.stop();
       return;
     }
@@ -230,6 +293,7 @@ class Announcer final : public QObject {
     const QObject* source;  // compared only: it may be gone by the time the words are said
     QPointer<const QQuickItem> from;
     QString words;
+    bool heldOver = false;  // held while another window of the program stood over this one
   };
   QPointer<QQuickWindow> window_;
   std::vector<Waiting> queue_;
@@ -285,6 +349,16 @@ void announce(QQuickItem* within, const QString& message) {
 
 DashLiveRegionItem::DashLiveRegionItem(QQuickItem* parent) : QQuickItem(parent) {}
 
+DashLiveRegionItem::~DashLiveRegionItem() {
+  if (!said_.isEmpty() && QAccessible::isActive()) live_a11y::rememberGone(said_);
+}
+
+void DashLiveRegionItem::setSpokenOnly(bool v) {
+  if (v == spokenOnly_) return;
+  spokenOnly_ = v;
+  emit spokenOnlyChanged();
+}
+
 void DashLiveRegionItem::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
@@ -295,6 +369,10 @@ void DashLiveRegionItem::setText(const QString& text) {
 void DashLiveRegionItem::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if (change != ItemVisibleHasChanged && change != ItemSceneChange) return;
+  // Taken out of the window (its list made again, its page gone): what it
+  // said is remembered a moment for a region made in its place.
+  if (change == ItemSceneChange && data.window == nullptr && !said_.isEmpty() && QAccessible::isActive())
+    live_a11y::rememberGone(said_);
   if (shown())
     schedule();
   else
@@ -320,7 +398,10 @@ void DashLiveRegionItem::speak() {
     return;
   }
   if (words == said_) return;
+  // Made anew in the place of a region that had just said them: said already.
+  const bool first = said_.isEmpty();
   said_ = words;
+  if (first && live_a11y::madeAgain(words)) return;
   announce(this, words);
 }
 

@@ -8,7 +8,9 @@
 //
 // A region says its words when it comes into sight holding some (its window,
 // its popup or its page shown) and when they change while it shows; the same
-// words are not said twice in a row while it stays in sight. What it says
+// words are not said twice in a row while it stays in sight, nor by a region
+// made anew in the place of one that had just said them (a list made again
+// around its rows). What it says
 // goes through the window's notifications (`announce`, kit_accessible.h),
 // the one path the readers speak as it comes.
 //
@@ -29,15 +31,23 @@ class DashLiveRegionItem : public QQuickItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(DashLiveRegion)
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  // Words that are said and shown nowhere (a language switched): their
+  // notice leaves the reader's tree a moment after it was said, where the
+  // words of a region that shows them stay while they show.
+  Q_PROPERTY(bool spokenOnly READ spokenOnly WRITE setSpokenOnly NOTIFY spokenOnlyChanged)
 
  public:
   explicit DashLiveRegionItem(QQuickItem* parent = nullptr);
+  ~DashLiveRegionItem() override;
 
   QString text() const { return text_; }
   void setText(const QString& text);
+  bool spokenOnly() const { return spokenOnly_; }
+  void setSpokenOnly(bool v);
 
  signals:
   void textChanged();
+  void spokenOnlyChanged();
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
@@ -50,6 +60,7 @@ class DashLiveRegionItem : public QQuickItem {
   // The words last said while in sight; forgotten when it leaves sight.
   QString said_;
   bool pending_ = false;
+  bool spokenOnly_ = false;
 };
 
 // Installs the notifications' reading and the watch on the bus's traffic

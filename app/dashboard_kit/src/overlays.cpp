@@ -339,6 +339,10 @@ void FocusReturn::focusMoved() {
       pressed_ = nullptr;
       pressedName_.clear();
     }
+    // As it goes from sight, which Qt says just before `closed`: what the
+    // overlay's owner runs on `closed` (a menu's choice, an export's run)
+    // then finds the keyboard back on the control that opened it.
+    connect(popup, SIGNAL(visibleChanged()), this, SLOT(onPopupShownChanged()), Qt::UniqueConnection);
     connect(popup, SIGNAL(closed()), this, SLOT(onPopupClosed()), Qt::UniqueConnection);
     opened_.push_back(std::move(record));
   }
@@ -349,6 +353,10 @@ void FocusReturn::focusMoved() {
 }
 
 void FocusReturn::onPopupClosed() { popupClosed(sender()); }
+
+void FocusReturn::onPopupShownChanged() {
+  if (!sender()->property("visible").toBool()) popupClosed(sender());
+}
 
 void FocusReturn::popupClosed(QObject* popup) {
   const auto it = std::find_if(opened_.begin(), opened_.end(), [&](const Opened& o) { return o.popup == popup; });
@@ -485,6 +493,26 @@ void DashOverlays::panelShown(QObject* panel, double width) {
 }
 
 void DashOverlays::forgetGonePanels() { panelShown(nullptr, 0); }
+
+void DashOverlays::headerShown(QObject* page, double bottom) {
+  const double before = headerBottom();
+  headers_.erase(std::remove_if(headers_.begin(), headers_.end(),
+                                [page](const auto& h) { return h.first.isNull() || h.first == page; }),
+                 headers_.end());
+  if (page != nullptr && bottom > 0) {
+    headers_.emplace_back(page, bottom);
+    connect(page, &QObject::destroyed, this, &DashOverlays::forgetGoneHeaders, Qt::UniqueConnection);
+  }
+  if (headerBottom() != before) emit headerBottomChanged();
+}
+
+void DashOverlays::forgetGoneHeaders() { headerShown(nullptr, 0); }
+
+double DashOverlays::headerBottom() const {
+  for (auto it = headers_.rbegin(); it != headers_.rend(); ++it)
+    if (!it->first.isNull()) return it->second;
+  return 0;
+}
 
 double DashOverlays::panelWidth() const {
   double widest = 0;

@@ -95,6 +95,7 @@ class FocusReturn : public QObject {
   void watchFirst();
  private slots:
   void onPopupClosed();
+  void onPopupShownChanged();
 
  private:
   struct Opened {
@@ -172,6 +173,10 @@ class DashOverlays : public QObject {
   // The width the side panels standing open take at the window's end edge
   // (0 when none): the toasts keep clear of them.
   Q_PROPERTY(double panelWidth READ panelWidth NOTIFY panelWidthChanged)
+  // Where the header of the page shown ends in its window (its title, its
+  // actions and its tabs), 0 when none shows: the toasts start under it, so
+  // that none covers the page's buttons and tabs.
+  Q_PROPERTY(double headerBottom READ headerBottom NOTIFY headerBottomChanged)
 
  public:
   explicit DashOverlays(QQmlEngine* engine, QObject* parent = nullptr);
@@ -211,15 +216,22 @@ class DashOverlays : public QObject {
   // A side panel opened (its width) or closed (0).
   Q_INVOKABLE void panelShown(QObject* panel, double width);
   double panelWidth() const;
+  // A routed page's header ends at `bottom` in its window (0: it no longer shows).
+  Q_INVOKABLE void headerShown(QObject* page, double bottom);
+  double headerBottom() const;
 
  signals:
   void panelWidthChanged();
+  void headerBottomChanged();
 
  private slots:
   void forgetGonePanels();
+  void forgetGoneHeaders();
 
  private:
   std::vector<std::pair<QPointer<QObject>, double>> panels_;
+  // The pages' headers, the one shown last at the end.
+  std::vector<std::pair<QPointer<QObject>, double>> headers_;
   QObject* open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
                 std::function<void(const QVariant&)> done);
   QPointer<QQmlEngine> engine_;

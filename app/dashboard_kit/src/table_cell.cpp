@@ -430,6 +430,9 @@ void DashTableCellItem::recast() {
   if (slotComponent_ && !slot_) {
     slot_ = makeChild(slotComponent_, slotContext_, &DashTableCellItem::placeSlot);
     if (slot_) connect(slot_, &QQuickItem::heightChanged, this, &DashTableCellItem::layOut);
+    // Read as one group of the controls it holds, in their order: a reader
+    // that gathers a cell's parts gathers them in no order of its own.
+    if (slot_) QQuickItemPrivate::get(slot_)->setAccessible();
   }
   layOut();
 }

@@ -1,5 +1,7 @@
 #include "window_accessible.h"
 
+#include "palvo/app/kit/kit_accessible.h"
+
 #include "kit_parts.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
@@ -51,6 +53,10 @@ class PopoverFrameAccessible final : public QAccessibleQuickItem {
     const QObject* popover = item() ? item()->parent() : nullptr;
     const QVariant own = popover ? popover->property("readerRole") : QVariant();
     return own.isValid() ? static_cast<QAccessible::Role>(own.toInt()) : QAccessibleQuickItem::role();
+  }
+  QString text(QAccessible::Text kind) const override {
+    const QString said = QAccessibleQuickItem::text(kind);
+    return kind == QAccessible::Name || kind == QAccessible::Description ? plainWords(said) : said;
   }
 };
 

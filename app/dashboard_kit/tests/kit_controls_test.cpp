@@ -553,6 +553,71 @@ TEST(DashButtonTest, ReadsAsAButtonWithItsLabelAndState) {
   }
 }
 
+// An empty state reads as its words, one sentence each: without a title it
+// starts at its message, with no full stop before it.
+TEST(KitReadingTest, AnEmptyStateReadsItsWordsWithNoStrayStop) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      width: 400
+      DashEmptyState { objectName: "both"; width: 400; title: "No tables yet"; message: "Add one to start." }
+      DashEmptyState { objectName: "message"; width: 400; message: "You don't have access to the tables' figures." }
+      DashEmptyState { objectName: "title"; width: 400; title: "Nothing here"; message: "  " }
+    })"));
+  const std::vector<std::pair<const char*, const char*>> cases{
+      {"both", "No tables yet. Add one to start."},
+      {"message", "You don't have access to the tables' figures."},
+      {"title", "Nothing here"},
+  };
+  for (const auto& [name, said] : cases) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(h.find(name));
+    ASSERT_TRUE(iface) << name;
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(said)) << name;
+  }
+}
+
+// A name or a description drawn with the marks that keep a figure or a name
+// in its own direction reads as the words alone, whatever reads it (a kit
+// control, a page's text, a field); what is drawn keeps its marks.
+TEST(KitReadingTest, NamesAndDescriptionsReadAsPlainWords) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(QStringLiteral(R"(
+    Column {
+      DashButton { objectName: "approve"; text: "Approve Open shift claim from Dina Sherif, \u2068Morning\u2069 \u00b7 06 Jan 2027" }
+      DashIconButton { objectName: "icon"; icon.name: "x"; label: "Remove \u2066EGP 95.00\u2069"; Accessible.description: "\u200f\u2067\u0643\u0631\u0648\u0627\u0633\u0648\u0646\u2069" }
+      Text { objectName: "words"; text: "\u202bTotal\u202c \u2066+13.2%\u2069 \u061c"; Accessible.role: Accessible.StaticText; Accessible.name: text }
+      Text { objectName: "named"; text: "x"; Accessible.role: Accessible.Heading; Accessible.name: "\u2068Zamalek\u2069 \u200eweek" }
+      DashTextInput { objectName: "box"; width: 200; semanticLabel: "Note for \u2068Aya\u2069"; value: "typed" }
+    })")));
+  struct Case {
+    const char* name;
+    QAccessible::Text kind;
+    QString said;
+  };
+  const std::vector<Case> cases{
+      {"approve", QAccessible::Name, QStringLiteral("Approve Open shift claim from Dina Sherif, Morning \u00b7 06 Jan 2027")},
+      {"icon", QAccessible::Name, QStringLiteral("Remove EGP 95.00")},
+      {"icon", QAccessible::Description, QStringLiteral("\u0643\u0631\u0648\u0627\u0633\u0648\u0646")},
+      {"words", QAccessible::Name, QStringLiteral("Total +13.2% ")},
+      {"named", QAccessible::Name, QStringLiteral("Zamalek week")},
+  };
+  for (const Case& c : cases) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(h.find(c.name));
+    ASSERT_TRUE(iface) << c.name;
+    EXPECT_EQ(iface->text(c.kind), c.said) << c.name;
+  }
+  // The box: named in plain words.
+  QQuickItem* box = h.find("box");
+  QAccessibleInterface* field = nullptr;
+  for (QQuickItem* at : box->findChildren<QQuickItem*>())
+    if (at->inherits("QQuickTextEdit") || at->inherits("QQuickTextInput")) field = QAccessible::queryAccessibleInterface(at);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Note for Aya"));
+  // Drawn as given.
+  EXPECT_EQ(h.find("approve")->property("text").toString(),
+            QStringLiteral("Approve Open shift claim from Dina Sherif, \u2068Morning\u2069 \u00b7 06 Jan 2027"));
+}
+
 }  // namespace
 }  // namespace palvo::kit
 

@@ -203,8 +203,18 @@ TEST(DashTextAreaTest, KeepsItsLinesAndScrollsALongerText) {
     field->forceActiveFocus();
     field->setProperty("cursorPosition", field->property("length"));
     EXPECT_TRUE(caretSeen());
+    // Scrolled to its end, it reads where the box shows it (not where the
+    // whole of its text would run to): a press at that place lands in it.
+    const auto readsInTheBox = [&] {
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+      const QRectF scene = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      const QRect shown(h.harness.window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+      return read && shown.adjusted(-1, -1, 1, 1).contains(read->rect()) && !read->rect().isEmpty();
+    };
+    EXPECT_TRUE(readsInTheBox()) << "scrolled to its end";
     field->setProperty("cursorPosition", 0);
     EXPECT_TRUE(caretSeen());
+    EXPECT_TRUE(readsInTheBox()) << "at its start";
     EXPECT_TRUE(findItem(box, "textScrollBar")) << "a bar says there is more";
   }
 }
@@ -317,6 +327,7 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
     const char* dialog;
     const char* title;
     const char* focused;  // objectName of the focused item or of the kit control holding it
+    const char* description = "";  // what it reads beside its name
   };
   const std::vector<Case> cases = {
       {"heading", R"(DashDialog { contentItem: Column { padding: 24
@@ -328,8 +339,9 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
       {"surface", R"(DashDialog { contentItem: DashSurface { title: "New branch"
           Column { DashTextInput { objectName: "first"; width: 200 } DashTextInput { objectName: "second"; width: 200 } } } })",
        "New branch", "first"},
+      // A question: its message is said with its title.
       {"question", R"(DashConfirmDialog { title: "Delete zone?"; message: "It goes for good." })", "Delete zone?",
-       "cancelButton"},
+       "cancelButton", "It goes for good."},
       {"own title", R"(DashDialog { title: "Given"; contentItem: Column { padding: 24
           Text { text: "Shown"; Accessible.role: Accessible.Heading; Accessible.name: text }
           DashTextInput { objectName: "first"; width: 200 }
@@ -381,6 +393,7 @@ TEST(DashDialogTest, OpensNamedByItsTitleWithTheKeyboardOnItsFirstField) {
       ASSERT_TRUE(read);
       EXPECT_EQ(read->role(), QAccessible::Dialog);
       EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(c.title));
+      EXPECT_EQ(read->text(QAccessible::Description), QString::fromUtf8(c.description));
       // The next stop, then closed: the next opening starts afresh.
       QTest::keyClick(window, Qt::Key_Tab);
       ASSERT_TRUE(closeNow(dlg));

@@ -343,6 +343,56 @@ TEST(DashTextInputTest, APasteKeepsPlainTextWithoutControlCharacters) {
   EXPECT_TRUE(words->property("text").toString().isRightToLeft());
 }
 
+// Each refusal of a paste stands alone and goes with its cause: a paste
+// with a control character left out says so; the whole selected and a paste
+// of no control character but too long put in its place says only that it
+// was cut; both in one paste say both, one sentence each; text typed over
+// what was left out takes the words away.
+TEST(DashTextInputTest, EachRefusalOfAPasteStandsAloneAndGoesWithItsCause) {
+  using namespace Qt::StringLiterals;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string name: ""
+    DashTextField { objectName: "name"; x: 10; y: 10; width: 300; label: "Name"; maxLength: 120
+                    value: root.name; onChanged: (t) => root.name = t })"));
+  auto* field = h.find("name")->findChild<QQuickItem*>("textField");
+  auto* message = h.find("name")->findChild<QQuickItem*>("fieldMessage");
+  ASSERT_TRUE(field && message);
+  QQuickWindow* w = h.harness.window();
+  const QString controls = h.kit()->text("inputs.controlsLeftOut", {});
+  const QString cut = h.kit()->text("inputs.cutAtLimit", {{"max", 120}});
+  const auto paste = [&](const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+  };
+  struct Step {
+    const char* what;
+    QString pasted;
+    QString said;
+  };
+  const std::vector<Step> steps = {
+      {"a control character", u"Mona Hassan"_s, controls},
+      {"the whole replaced by a long paste of none", QString(200, u'n'), cut},
+      {"a paste that fits", u"Aya Ragab"_s, QString()},
+      {"a long paste with a control character", u""_s + QString(200, u'y'), cut + u". "_s + controls},
+  };
+  field->forceActiveFocus();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    paste(step.pasted);
+    EXPECT_EQ(message->property("text").toString(), step.said);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), step.said);
+  }
+  // Typed over: what was left out is gone, and its words with it.
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  for (const char c : {'D', 'i', 'n', 'a'}) QTest::keyClick(w, c);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(h.root->property("name").toString(), u"Dina"_s);
+  EXPECT_EQ(message->property("text").toString(), QString());
+}
+
 // A paste longer than a field takes is cut at the field's limit before it
 // reaches the box (a megabyte laid out whole held the window for a minute and
 // left 32,767 characters in a field of 2,000), by characters, an emoji kept
@@ -3895,6 +3945,72 @@ TEST(DashListSkeletonRowTest, BarsShareTheWidthLeftBesideTheTile) {
   EXPECT_DOUBLE_EQ(subtitle->height(), 12);
   s->setWidth(50);  // narrower than the tile and its padding: no negative bars
   EXPECT_DOUBLE_EQ(title->width(), 0);
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+// A row's trailing controls read in the order Tab goes through them, in both
+// languages, however the page lays them out (in their reading order, or
+// declared the other way round in a row laid out from the end): the cell
+// holds them in one group named with their names in that order, so that a
+// reader that gathers a cell's parts without an order of its own (Orca
+// gathers them into a set) still says them in order.
+TEST(DashDataTableTest, ARowsControlsReadInTheOrderTabGoes) {
+  struct Case {
+    const char* name;
+    const char* slot;
+  };
+  const std::vector<Case> cases{
+      {"in reading order", R"(Row { spacing: 4
+          DashIconButton { objectName: "edit"; icon.name: "pencil"; label: "Edit" }
+          DashIconButton { objectName: "delete"; icon.name: "trash-2"; label: "Delete" } })"},
+      {"laid out from the end", R"(Row { spacing: 4; layoutDirection: Qt.RightToLeft
+          DashIconButton { objectName: "delete"; icon.name: "trash-2"; label: "Delete" }
+          DashIconButton { objectName: "edit"; icon.name: "pencil"; label: "Edit" } })"},
+  };
+  for (const Case& c : cases) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + lang);
+      KitHarness h(QString::fromLatin1(lang));
+      auto* model = rowsModel(1, &h.harness.engine());
+      ASSERT_TRUE(h.load(QStringLiteral(R"(
+        DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 80
+          trailing: Component { %1 }
+          columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] })")
+                             .arg(QString::fromLatin1(c.slot)),
+                         900, 400));
+      h.find("t")->setProperty("source", QVariant::fromValue<QObject*>(model));
+      settle(h);
+      QQuickItem* edit = testing::findItem(h.root, "edit");
+      QQuickItem* remove = testing::findItem(h.root, "delete");
+      ASSERT_TRUE(edit && remove);
+      // The order Tab takes through them.
+      const QString tabbed = edit->nextItemInFocusChain(true) == remove   ? QStringLiteral("Edit, Delete")
+                             : remove->nextItemInFocusChain(true) == edit ? QStringLiteral("Delete, Edit")
+                                                                          : QString();
+      ASSERT_FALSE(tabbed.isEmpty()) << "Tab goes from one to the other";
+      // The cell that holds them, as a reader reads it: one part, their group.
+      QAccessibleInterface* button = QAccessible::queryAccessibleInterface(edit);
+      ASSERT_TRUE(button);
+      QAccessibleInterface* group = button->parent();
+      ASSERT_TRUE(group);
+      QAccessibleInterface* cell = group->parent();
+      ASSERT_TRUE(cell);
+      EXPECT_EQ(cell->role(), QAccessible::Cell);
+      EXPECT_EQ(cell->childCount(), 1);
+      EXPECT_EQ(cell->child(0), group);
+      EXPECT_EQ(group->text(QAccessible::Name), tabbed);
+      EXPECT_EQ(cell->text(QAccessible::Name), tabbed);
+      QStringList parts;
+      for (int i = 0; i < group->childCount(); ++i)
+        if (QAccessibleInterface* child = group->child(i)) parts << child->text(QAccessible::Name);
+      EXPECT_EQ(parts.join(", "), tabbed);
+    }
+  }
 }
 
 }  // namespace

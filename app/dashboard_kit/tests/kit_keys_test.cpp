@@ -8,6 +8,8 @@
 #include "palvo/app/kit/kit_focus.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QTest>
 
 #include "palvo/testing/wait.h"
@@ -692,20 +694,28 @@ TEST(KitFocus, AControlThatGoesLeavesTheKeyboardInItsPlace) {
 
 // An export's button has the keyboard back, with its ring, once the run it
 // started has ended: a page disables it while the file is written (the
-// keyboard goes to the control beside it meanwhile), or the save panel's
-// window gives the keyboard back without the ring. Where the person took
+// keyboard goes to the control beside it meanwhile), the save panel's window
+// takes the keyboard and gives it back without the ring, or the run was
+// chosen in the button's own menu of formats (which gives the keyboard back
+// to the button as it closes, before the run starts). Where the person took
 // the keyboard meanwhile, it stays.
 TEST(KitFocus, AnExportGivesTheKeyboardBackToItsButton) {
+  enum class Panel { None, FocusBack, Window };
   struct Case {
     const char* name;
     bool disables;          // the page disables the button while it runs
+    bool menu;              // the workbook is chosen in the button's menu of formats
+    Panel panel;            // how the save panel takes the keyboard meanwhile
     const char* meanwhile;  // where the person goes while it runs, if anywhere
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"disabled while it runs", true, nullptr, "exportButton"},
-      {"the window's keyboard back without the ring", false, nullptr, "exportButton"},
-      {"the person moved on meanwhile", true, "search", "search"},
+      {"disabled while it runs", true, false, Panel::None, nullptr, "exportButton"},
+      {"the window's keyboard back without the ring", false, false, Panel::FocusBack, nullptr, "exportButton"},
+      {"the person moved on meanwhile", true, false, Panel::None, "search", "search"},
+      {"chosen in its menu", false, true, Panel::None, nullptr, "exportButton"},
+      {"chosen in its menu, the save panel a window of its own", false, true, Panel::Window, nullptr, "exportButton"},
+      {"the save panel a window of its own", false, false, Panel::Window, nullptr, "exportButton"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -716,8 +726,12 @@ TEST(KitFocus, AnExportGivesTheKeyboardBackToItsButton) {
       Row {
         DashButton { objectName: "search"; text: "Search" }
         DashButton { objectName: "members"; text: "Members only" }
-        DashExportButton { objectName: "export"; enabled: !(%1 && root.running); loading: root.running }
-      })").arg(c.disables ? "true" : "false"), 900, 200));
+        DashExportButton {
+          objectName: "export"; csv: %2
+          enabled: !(%1 && root.running); loading: root.running
+          onExcel: if (csv) root.running = true
+        }
+      })").arg(c.disables ? "true" : "false", c.menu ? "true" : "false"), 900, 300));
     QQuickWindow* w = h.harness.window();
     palvo::kit::keepFocus(w);
     KeyboardHighlight::instance().set(true);
@@ -726,14 +740,38 @@ TEST(KitFocus, AnExportGivesTheKeyboardBackToItsButton) {
     button->forceActiveFocus(Qt::TabFocusReason);
     turn();
     ASSERT_TRUE(button->property("visualFocus").toBool());
-    h.root->setProperty("running", true);
+    if (c.menu) {
+      QTest::keyClick(w, Qt::Key_Return);
+      ASSERT_TRUE(wait_for([&] { return focus_in(w, "menuItem0"); })) << "the menu of formats did not take the keyboard";
+      QTest::keyClick(w, Qt::Key_Return);
+      ASSERT_TRUE(wait_for([&] { return h.root->property("running").toBool() && panels(w).empty(); }));
+      turn();
+      EXPECT_EQ(w->activeFocusItem(), button)
+          << "as the run starts the keyboard is on "
+          << (w->activeFocusItem() ? w->activeFocusItem()->objectName().toStdString() : "nothing");
+    } else {
+      h.root->setProperty("running", true);
+    }
     turn();
-    if (!c.disables) {
+    if (c.panel == Panel::FocusBack) {
       // The save panel took the window's keyboard and gave it back.
       findItem(h.root, "members")->forceActiveFocus(Qt::OtherFocusReason);
       button->forceActiveFocus(Qt::ActiveWindowFocusReason);
       turn();
       ASSERT_FALSE(button->property("visualFocus").toBool());
+    } else if (c.panel == Panel::Window) {
+      // A window of the program's own stands over this one while the person
+      // chooses where the file goes, and hands the keyboard back as it closes.
+      QWindow panel;
+      panel.resize(300, 200);
+      panel.show();
+      panel.requestActivate();
+      ASSERT_TRUE(wait_for([&] { return QGuiApplication::focusWindow() == &panel; }));
+      turn();
+      panel.hide();
+      w->requestActivate();
+      ASSERT_TRUE(wait_for([&] { return QGuiApplication::focusWindow() == w; }));
+      turn();
     }
     EXPECT_TRUE(wait_for([&] { return w->activeFocusItem() != nullptr && w->activeFocusItem()->isEnabled(); }));
     if (c.meanwhile) findItem(h.root, c.meanwhile)->forceActiveFocus(Qt::TabFocusReason);

@@ -223,3 +223,106 @@ TEST(LiveRegionTest, ANoticeFollowsTheChangesThatCameWithIt) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+// Words said and shown nowhere (a language switched) leave the reader's tree
+// a moment after they were said, where a region that shows its words keeps
+// them there while it does; a list made again around its rows does not say
+// again what its rows said (a chat's earlier answer as the next question comes),
+// only what is new.
+TEST(LiveRegionTest, SpokenWordsGoAndRowsMadeAgainSayOnlyWhatIsNew) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item {
+          DashLiveRegion { id: said; objectName: "said"; spokenOnly: true }
+          Item { Text { id: shown; text: "You are offline" } DashLiveRegion { objectName: "shown"; text: shown.text } }
+          Column {
+              Repeater {
+                  objectName: "answers"
+                  model: []
+                  Text { required property var modelData; text: modelData; DashLiveRegion { text: parent.text } }
+              }
+          }
+      })"));
+  ReaderLog log;
+  ASSERT_TRUE(log.waitFor(1));
+  h.find("said")->setProperty("text", QStringLiteral("Language changed to English"));
+  ASSERT_TRUE(log.waitFor(2));
+  EXPECT_EQ(log.said(), (QStringList{QStringLiteral("You are offline"), QStringLiteral("Language changed to English")}));
+  EXPECT_TRUE(log.stands(1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.stands(1); }, 8000)) << "words said and shown nowhere stay";
+  EXPECT_TRUE(log.stands(0)) << "words still shown went";
+
+  auto* answers = h.root->findChild<QObject*>(QStringLiteral("answers"));
+  ASSERT_TRUE(answers);
+  answers->setProperty("model", QStringList{QStringLiteral("Peak hours are 8 to 10.")});
+  ASSERT_TRUE(log.waitFor(3));
+  // The next question's answer: the list is given again, the first answer in it.
+  answers->setProperty("model", QStringList{QStringLiteral("Peak hours are 8 to 10."), QStringLiteral("Revenue rose 4%.")});
+  ASSERT_TRUE(log.waitFor(4));
+  EXPECT_EQ(log.said().mid(2), (QStringList{QStringLiteral("Peak hours are 8 to 10."), QStringLiteral("Revenue rose 4%.")}));
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+// The error of what a field holds is said once the field is left, not at
+// each key typed into it (a phone being typed after a refused save), and
+// said once however often it came and went meanwhile; a refused send still
+// says it at once.
+TEST(LiveRegionTest, AFieldsErrorIsSaidOnceTheFieldIsLeft) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Column {
+          DashTextField { id: phone; objectName: "phone"; width: 240; label: "Phone"
+              property int keys: 0
+              errorText: keys % 2 === 1 ? "Enter a valid phone number" : ""
+              onChanged: (t) => { value = t; keys = keys + 1 } }
+          DashButton { objectName: "next"; text: "Next" }
+          DashTextField { objectName: "code"; width: 240; label: "Code"
+              property bool sent: false
+              errorText: sent ? "Enter the code" : ""
+              onSubmitted: sent = true }
+      })"));
+  ReaderLog log;
+  QQuickItem* phone = h.find("phone");
+  ASSERT_TRUE(phone);
+  QQuickItem* box = nullptr;
+  for (QQuickItem* at : phone->findChildren<QQuickItem*>())
+    if (at->inherits("QQuickTextEdit")) box = at;
+  ASSERT_TRUE(box);
+  box->forceActiveFocus(Qt::TabFocusReason);
+  for (const char* key : {"0", "1", "0", "1", "2"}) {
+    QTest::keyClick(h.harness.window(), key[0]);
+    QTest::qWait(120);
+  }
+  ASSERT_EQ(phone->property("keys").toInt(), 5);
+  QTest::qWait(600);
+  EXPECT_TRUE(log.said().isEmpty()) << "said while it was typed: " << log.said().join(" | ").toStdString();
+  h.find("next")->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(log.waitFor(1)) << "not said once the field was left";
+  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Enter a valid phone number")});
+  // Sent with Enter from the field: its refusal is said there and then.
+  QQuickItem* code = h.find("code");
+  ASSERT_TRUE(code);
+  QQuickItem* codeBox = nullptr;
+  for (QQuickItem* at : code->findChildren<QQuickItem*>())
+    if (at->inherits("QQuickTextEdit")) codeBox = at;
+  ASSERT_TRUE(codeBox);
+  codeBox->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);
+  ASSERT_TRUE(log.waitFor(2)) << "a send refused says nothing while the keyboard stays in the field";
+  EXPECT_EQ(log.said().value(1), QStringLiteral("Enter the code"));
+}
+
+}  // namespace
+}  // namespace palvo::kit

@@ -4,6 +4,7 @@
 // every byte, unknown and late frames, a stream that ends or breaks without
 // its answer, and a question cancelled when its conversation is deleted.
 #include <functional>
+#include "palvo/app/kit/kit_accessible.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -690,7 +691,9 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bars);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->role(), QAccessible::Chart) << lang;
-        EXPECT_EQ(read->text(QAccessible::Name), bars->property("block").toMap().value("title").toString()) << lang;
+        // In plain words: the marks that keep the title in its direction are left out.
+        EXPECT_EQ(read->text(QAccessible::Name), palvo::kit::plainWords(bars->property("block").toMap().value("title").toString()))
+            << lang;
         EXPECT_FALSE(read->text(QAccessible::Name).isEmpty()) << lang;
         const QStringList labels = bars->property("labels").toStringList();
         const QString value = view.find("barTipValue")->property("text").toString();
@@ -700,7 +703,8 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
             points << point->text(QAccessible::Name);
         ASSERT_EQ(points.size(), labels.size()) << lang;
         EXPECT_TRUE(points.value(0).startsWith(labels.value(0))) << points.value(0).toStdString();
-        EXPECT_TRUE(points.value(0).contains(value)) << points.value(0).toStdString() << " / " << value.toStdString();
+        EXPECT_TRUE(points.value(0).contains(palvo::kit::plainWords(value)))
+            << points.value(0).toStdString() << " / " << value.toStdString();
       }
       // A mouse over the last category's bar picks it; over empty plot, none.
       {
@@ -753,7 +757,7 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           QAccessibleInterface* read = QAccessible::queryAccessibleInterface(answer);
           ASSERT_TRUE(read);
           EXPECT_EQ(read->role(), QAccessible::StaticText) << key;
-          EXPECT_EQ(read->text(QAccessible::Name), answer->property("text").toString()) << key;
+          EXPECT_EQ(read->text(QAccessible::Name), palvo::kit::plainWords(answer->property("text").toString())) << key;
         }
         view.harness.save_png(talira_shot(shot, dark, lang));
         if (key == "peak-ar") {

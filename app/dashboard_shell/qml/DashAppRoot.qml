@@ -39,7 +39,8 @@ Rectangle {
         target: Tr
         function onLanguageChanged() { languageSaid.text = Tr.lang.t("language.switched") }
     }
-    DashLiveRegion { id: languageSaid; objectName: "languageSaid" }
+    // Said and shown nowhere: it leaves the reader's tree a moment later.
+    DashLiveRegion { id: languageSaid; objectName: "languageSaid"; spokenOnly: true }
 
     // The theme follows the user's preference (light, dark or the system's).
     Binding {

@@ -4,6 +4,7 @@
 #include "team_world.h"
 
 #include "payroll/payroll_page_model.h"
+#include "palvo/app/kit/kit_accessible.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/kit/kit_focus.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -662,7 +663,8 @@ TEST(PayrollPageView, HistorySheetInBothThemesAndLanguages) {
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(shown);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->text(QAccessible::Name),
-                  QStringList({title, month["net"].toString(), month["phaseLabel"].toString()}).join(", "))
+                  palvo::kit::plainWords(
+                      QStringList({title, month["net"].toString(), month["phaseLabel"].toString()}).join(", ")))
             << lang;
       }
       ASSERT_FALSE(settled.isEmpty());

@@ -9,6 +9,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/words.h"
 #include "qml_modules.h"
+#include "qt_texts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -166,6 +167,8 @@ void AppRunner::show_app() {
   };
   crash_texts();
   if (services != nullptr) connect(services, &AppServices::languageChanged, this, crash_texts);
+  // Qt's own panels (a save panel's) speak the person's language too.
+  if (services != nullptr && services->findChild<QtTexts*>() == nullptr) new QtTexts(services);
   // A setting that could not be written is told in the user's words; the
   // last change reaches the disk before the program ends.
   const std::weak_ptr<Container> weak = container_;

@@ -1,6 +1,7 @@
 #include "palvo/app/boot.h"
 #include "app_runner.h"
 #include "idle_tidy.h"
+#include "qt_texts.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/small_disk.h"
 #include "palvo/testing/temp_dir.h"
@@ -23,9 +24,12 @@
 #include "palvo/app/shell/route_prefetch.h"
 
 #include "palvo/app/design/theme.h"
+#include "palvo/app/scaffold/app_services.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtQml/qqml.h>
 
@@ -439,6 +443,30 @@ TEST(BootPage, ASuccessfulBootShowsTheApplication) {
   EXPECT_TRUE(root->property("crashTranslated").toBool());
   EXPECT_EQ(root->property("crashTitle").toString(), "Something went wrong");
   EXPECT_EQ(root->property("crashRetryLabel").toString(), "Try again");
+}
+
+// Qt's own words (a save panel's title and buttons) are in the language the
+// person chose, and follow a change of it; English takes Qt's own. The
+// system's Qt translations are installed by scripts/install-deps.
+TEST(QtTexts, QtsOwnWordsFollowTheLanguageShown) {
+  const auto save_as = [] { return QCoreApplication::translate("QFileDialog", "Save As"); };
+  ASSERT_EQ(save_as(), "Save As");
+  AppServices services;
+  services.setFallbackLanguage("ar");
+  auto* texts = new QtTexts(&services);
+  ASSERT_EQ(texts->installed(), "ar") << "Qt's Arabic words are not installed (bash scripts/install-deps installs "
+                                         "qt6-translations-l10n)";
+  EXPECT_NE(save_as(), "Save As");
+  EXPECT_TRUE(save_as().isRightToLeft()) << save_as().toStdString();
+  // The program keeps its own direction: its pages mirror themselves.
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  services.setFallbackLanguage("en");
+  EXPECT_EQ(texts->installed(), "");
+  EXPECT_EQ(save_as(), "Save As");
+  services.setFallbackLanguage("ar");
+  EXPECT_NE(save_as(), "Save As");
+  delete texts;
+  EXPECT_EQ(save_as(), "Save As") << "gone with the services, its words go too";
 }
 
 TEST(AppRoot, IsThereAtOnceAndItsPagesFollowWithTheCrashPanelForAPageThatFails) {

@@ -6,8 +6,9 @@ import Palvo.Scaffold
 // A yes/no question before a destructive write: `answered(true)` only when confirmed.
 MenuDialogFrame {
     id: confirm
-    // Named by its heading for a screen reader.
+    // Named by its heading for a screen reader, its message said with it.
     title: dialogTitle.text
+    readerDescription: message
     property string heading
     property string message
     property string confirmLabel

@@ -146,6 +146,8 @@ Column {
                                         anchors.verticalCenter: parent.verticalCenter
                                         icon.name: "more-horizontal"; iconSize: 16
                                         label: Tr.lang.t("modeling.grid.columnActions")
+                                        // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                                        expandable: true
                                         onClicked: recipeGrid.columnMenu(head.size.key, menuButton)
                                     }
                                 }

@@ -280,6 +280,8 @@ Item {
                                 variant: Kit.Ghost
                                 label: Kit.lang.text("common.moreActions")
                                 semanticLabel: Tr.lang.t("named.moreActions", "", { name: parent.record.name || "" })
+                                // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                                expandable: true
                                 onClicked: supplierMenu.openFor(parent.record, more)
                             }
                         }
@@ -390,6 +392,8 @@ Item {
                 variant: Kit.Ghost
                 label: Kit.lang.text("common.moreActions")
                 semanticLabel: Tr.lang.t("named.moreActions", "", { name: actionRow.rec.reference || "" })
+                // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                expandable: true
                 onClicked: orderMenu.openFor(parent.rec, more)
             }
         }

@@ -65,6 +65,8 @@ Column {
                     label: Tr.lang.t("common.actions")
                     // A guest may book more than once a day: the time tells the bookings apart.
                     semanticLabel: Tr.lang.t("named.actions", "", { name: Tr.lang.t("named.of", "", { label: record.guest || "", name: record.time || "" }) })
+                    // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                    expandable: true
                     onClicked: { menu.bookingId = record.id; menu.items = list.model.actionsFor(record.id); menu.anchor = more; menu.open() }
                 }
             }

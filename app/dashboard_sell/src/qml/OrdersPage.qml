@@ -268,6 +268,8 @@ DashPageScaffold {
                     variant: Kit.Ghost
                     label: Tr.lang.t("common.actions")
                     semanticLabel: record.plainRef ? Tr.lang.t("named.actions", "", { name: record.plainRef }) : label
+                    // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                    expandable: true
                     onClicked: rowMenu.toggleFor(record, more)
                 }
             }

@@ -319,6 +319,8 @@ DashPageScaffold {
                     variant: Kit.Ghost
                     label: Tr.lang.t("common.actions")
                     semanticLabel: record.spoken ? Tr.lang.t("named.actions", "", { name: record.spoken }) : label
+                    // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                    expandable: true
                     onClicked: rowMenu.toggleFor(record, more)
                 }
             }

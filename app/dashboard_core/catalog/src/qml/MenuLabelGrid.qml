@@ -133,6 +133,8 @@ Column {
                                         visible: labelGrid.editable && labelGrid.columnActions
                                         icon.name: "more-horizontal"; iconSize: 14
                                         label: Tr.lang.t("modeling.grid.columnActions")
+                                        // It opens a menu shared by the rows: it says it opens one, shut until it does.
+                                        expandable: true
                                         onClicked: labelGrid.columnMenu(modelData.key, columnButton)
                                     }
                                     DashIconButton {

@@ -18,6 +18,7 @@
 //     hidden (the text it gives is masked, never the secret), and the error
 //     of the form field around it as its description;
 //   - a progress reading: its value, from 0 to 100;
+//   - every item's name and description in plain words (plainWords);
 //   - the data table: a table of rows and columns whose cells give their
 //     row, their column and the column's header, the row's keyboard stop
 //     standing for the row's first cell.
@@ -39,5 +40,12 @@ void installAccessibility();
 // Says `message` through the window `within` stands in, while a reader
 // listens (nothing otherwise). An empty message says nothing.
 void announce(QQuickItem* within, const QString& message);
+
+// `text` without the marks of direction the formatting draws around a figure
+// or a name (the isolates U+2066 to U+2069, the embeddings and overrides
+// U+202A to U+202E, and the left-to-right, right-to-left and Arabic letter
+// marks): what every name and description on the bus reads as, so that a
+// braille display and a search by name meet the words alone.
+QString plainWords(QString text);
 
 }  // namespace palvo::kit

@@ -62,6 +62,9 @@ class KeyboardHighlight : public QObject {
   static KeyboardHighlight& instance();
   bool on() const { return on_; }
   void set(bool on);
+  // Whether the last key pressed sends what was typed (Enter, Return), where
+  // any other key goes on typing or moving in it.
+  bool lastKeySends() const { return lastKeySends_; }
  signals:
   void changed();
 
@@ -70,6 +73,7 @@ class KeyboardHighlight : public QObject {
 
  private:
   bool on_ = false;
+  bool lastKeySends_ = false;
 };
 // Whether the keyboard stands on `item` by a choice of the frame's though it
 // is no Tab stop: a heading (a page's title) it was put on.
