@@ -34,10 +34,18 @@ QVariantList payment_list(const HomeData& data) {
   return out;
 }
 
-QVariantList ranked_list(const HomeData& data) {
+QVariantList ranked_list(const HomeData& data, const Translator& t, const DashFormat& format) {
   QVariantList out;
+  int rank = 0;
   for (const auto& r : data.ranked_branches()) {
-    out.push_back(QVariantMap{{"id", QString::fromStdString(r.row.branch_id)},
+    // What a screen reader is handed for the row: its place, the branch and
+    // the figures the row shows.
+    const std::string reading = format.fmt_number(++rank) + ". " + r.row.branch_name + ", " +
+                                format.fmt_number(static_cast<double>(r.row.total_orders)) + " " +
+                                t.text("dashboard.ordersWord", "orders") + ", " +
+                                format.fmt_money(static_cast<double>(r.row.total_revenue));
+    out.push_back(QVariantMap{{"reading", QString::fromStdString(reading)},
+                              {"id", QString::fromStdString(r.row.branch_id)},
                               {"name", QString::fromStdString(r.row.branch_name)},
                               {"revenue", static_cast<qint64>(r.row.total_revenue)},
                               {"orders", static_cast<qint64>(r.row.total_orders)},
@@ -109,12 +117,14 @@ void HomeModel::onAttached(Container& c) {
   keep(c.listen(periodRangeProvider, guarded([this](const PeriodRange&) { rescope(); })));
   // The worded parts (reasons, trend labels, durations) follow the language and the zone.
   keep(c.listen(tProvider, guarded([this](const Translator&) {
+                  refresh_state();
                   refresh_trend();
                   refresh_tills();
                   refresh_margin();
                   refresh_delivery();
                 })));
   keep(c.listen(formatProvider, guarded([this](const DashFormat&) {
+                  refresh_state();
                   refresh_trend();
                   refresh_tills();
                   refresh_margin();
@@ -336,7 +346,7 @@ void HomeModel::refresh_state() {
     setReady();
   emit figuresChanged();
   QVariantList payments = payment_list(data_);
-  QVariantList ranked = ranked_list(data_);
+  QVariantList ranked = ranked_list(data_, c.read(tProvider), c.read(formatProvider));
   if (payments != payments_ || ranked != ranked_) {
     payments_ = std::move(payments);
     ranked_ = std::move(ranked);

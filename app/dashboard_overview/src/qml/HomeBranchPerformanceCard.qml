@@ -46,65 +46,77 @@ DashChartCard {
                 }
             }
         }
-        Repeater {
-            model: card.home.comparisonAwaiting || card.home.comparisonFailed ? [] : card.ranked
-            delegate: HomeReveal {
-                id: rowReveal
-                required property var modelData
-                required property int index
-                step: 40
-                width: parent.width
-                Item {
-                    objectName: "homeBranchRow-" + rowReveal.modelData.id
-                    width: rowReveal.width
-                    implicitHeight: 44
-                    Text {
-                        id: rank
-                        anchors.left: parent.left
-                        width: 24
-                        horizontalAlignment: Text.AlignRight
-                        text: Kit.lang.number(rowReveal.index + 1)
-                        textFormat: Text.PlainText
-                        font: Theme.mono; color: Theme.textSecondary
-                    }
-                    Column {
-                        anchors.left: rank.right; anchors.leftMargin: 12
-                        anchors.right: revenue.left; anchors.rightMargin: 12
-                        spacing: 6
-                        Row {
-                            width: parent.width
-                            spacing: 8
-                            Text {
-                                width: Math.min(implicitWidth, parent.width - count.implicitWidth - 8)
-                                text: rowReveal.modelData.name
-                                font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
-                            }
-                            Text {
-                                id: count
-                                text: Kit.lang.dashFigure(Kit.lang.number(rowReveal.modelData.orders)) + " " + Tr.lang.t("dashboard.ordersWord")
-                                textFormat: Text.PlainText
-                                font: Theme.mono; color: Theme.textSecondary
-                            }
-                        }
-                        DashProgressBar {
-                            objectName: "homeBranchBar-" + rowReveal.modelData.id
-                            width: parent.width
-                            max: 100
-                            value: rowReveal.modelData.bar
-                            label: Tr.lang.t("dashboard.branchRevenueBar", "", { name: rowReveal.modelData.name })
-                        }
-                    }
+        // The ranking, a list to a screen reader, each row read with its
+        // place, branch and figures.
+        Column {
+            objectName: "homeBranchRanking"
+            width: parent.width
+            spacing: 12
+            visible: card.ranked.length > 0 && !card.home.comparisonAwaiting && !card.home.comparisonFailed
+            Accessible.role: Accessible.List
+            Accessible.name: card.title
+            Repeater {
+                model: card.home.comparisonAwaiting || card.home.comparisonFailed ? [] : card.ranked
+                delegate: HomeReveal {
+                    id: rowReveal
+                    required property var modelData
+                    required property int index
+                    step: 40
+                    width: parent.width
                     Item {
-                        id: revenue
-                        anchors.right: parent.right
-                        width: Math.ceil(revenueProbe.implicitWidth)
-                        height: figure.implicitHeight
-                        DashConciseValue {
-                            id: figure
+                        objectName: "homeBranchRow-" + rowReveal.modelData.id
+                        width: rowReveal.width
+                        implicitHeight: 44
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: rowReveal.modelData.reading
+                        Text {
+                            id: rank
+                            anchors.left: parent.left
+                            width: 24
+                            horizontalAlignment: Text.AlignRight
+                            text: Kit.lang.number(rowReveal.index + 1)
+                            textFormat: Text.PlainText
+                            font: Theme.mono; color: Theme.textSecondary
+                        }
+                        Column {
+                            anchors.left: rank.right; anchors.leftMargin: 12
+                            anchors.right: revenue.left; anchors.rightMargin: 12
+                            spacing: 6
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                Text {
+                                    width: Math.min(implicitWidth, parent.width - count.implicitWidth - 8)
+                                    text: rowReveal.modelData.name
+                                    font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                }
+                                Text {
+                                    id: count
+                                    text: Kit.lang.dashFigure(Kit.lang.number(rowReveal.modelData.orders)) + " " + Tr.lang.t("dashboard.ordersWord")
+                                    textFormat: Text.PlainText
+                                    font: Theme.mono; color: Theme.textSecondary
+                                }
+                            }
+                            DashProgressBar {
+                                objectName: "homeBranchBar-" + rowReveal.modelData.id
+                                width: parent.width
+                                max: 100
+                                value: rowReveal.modelData.bar
+                                label: Tr.lang.t("dashboard.branchRevenueBar", "", { name: rowReveal.modelData.name })
+                            }
+                        }
+                        Item {
+                            id: revenue
                             anchors.right: parent.right
-                            fullText: Kit.lang.money(rowReveal.modelData.revenue)
-                            shortText: Kit.lang.moneyCompact(rowReveal.modelData.revenue)
-                            font: Theme.monoStrong
+                            width: Math.ceil(revenueProbe.implicitWidth)
+                            height: figure.implicitHeight
+                            DashConciseValue {
+                                id: figure
+                                anchors.right: parent.right
+                                fullText: Kit.lang.money(rowReveal.modelData.revenue)
+                                shortText: Kit.lang.moneyCompact(rowReveal.modelData.revenue)
+                                font: Theme.monoStrong
+                            }
                         }
                     }
                 }

@@ -218,6 +218,34 @@ struct ReaderPresent {
 // the first, few enough to stand in sight together.
 inline constexpr int kFirstRows = 3;
 
+// Scrolls the page's view so that `band` (in the window) stands in the part of
+// it the window shows, as a person scrolls to what they read: a reader is
+// handed an item where it shows, none below the fold. Answers what puts the
+// view back where it stood.
+inline std::function<void()> into_sight(RunningApp& app, QQuickWindow* window, QQuickItem* item, const QRectF& band) {
+  QQuickItem* view = nullptr;
+  for (QQuickItem* p = item->parentItem(); p != nullptr && !view; p = p->parentItem())
+    if (p->inherits("QQuickFlickable") && p->property("contentHeight").toReal() > p->height() + 1) view = p;
+  if (!view) return [] {};
+  const QRectF sight = scene_box(view).intersected(QRectF(QPointF(0, 0), window->size()));
+  if (band.top() >= sight.top() && band.bottom() <= sight.bottom()) return [] {};
+  const qreal was = view->property("contentY").toReal();
+  const qreal content = view->property("contentHeight").toReal();
+  const qreal to = std::clamp(was + band.top() - sight.top() - 24, 0.0, std::max<qreal>(0, content - view->height()));
+  view->setProperty("contentY", to);
+  int still = 0;
+  app.wait_on_work(
+      [&] {
+        QTest::qWait(20);
+        still = QQuickTest::qIsPolishScheduled(window) ? 0 : still + 1;
+        return still >= 2;
+      },
+      std::chrono::seconds(2));
+  return [held = QPointer<QQuickItem>(view), was] {
+    if (held) held->setProperty("contentY", was);
+  };
+}
+
 }  // namespace answered_detail
 
 // A view whose rows are drawn and not read to a screen reader, known and
@@ -273,17 +301,21 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
         if (p->inherits("QQuickFlickable")) view = p;
       const qreal was = view ? view->property("contentY").toReal() : 0;
       const int rows = std::min(shown_rows, kFirstRows);
-      if (view) {
-        // The part of the view a person sees: the view, cut to the window.
+      // Brings the first rows into the part of the view a person sees (the
+      // view, cut to the window); false when they stand there.
+      const auto scroll_to_rows = [&] {
+        if (!view || !table || !body) return false;
         const QRectF sight = scene_box(view).intersected(QRectF(QPointF(0, 0), window->size()));
         const QRectF band = body->mapRectToScene(QRectF(0, 0, body->width(), 45 + rows * 57));
-        if (band.top() < sight.top() || band.bottom() > sight.bottom()) {
-          const qreal content = view->property("contentHeight").toReal();
-          const qreal to =
-              std::clamp(was + band.top() - sight.top() - 24, 0.0, std::max<qreal>(0, content - view->height()));
-          view->setProperty("contentY", to);
-        }
-      }
+        if (band.top() >= sight.top() && band.bottom() <= sight.bottom()) return false;
+        const qreal at = view->property("contentY").toReal();
+        const qreal content = view->property("contentHeight").toReal();
+        const qreal to =
+            std::clamp(at + band.top() - sight.top() - 24, 0.0, std::max<qreal>(0, content - view->height()));
+        if (std::abs(to - at) < 1) return false;
+        view->setProperty("contentY", to);
+        return true;
+      };
       // Made and laid out: the table takes the height of its rows a turn
       // after they come.
       int still = 0;
@@ -294,12 +326,19 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
         still = all ? still + 1 : 0;
         return still >= 3;
       };
-      app.wait_on_work(
-          [&] {
-            QTest::qWait(20);
-            return made();
-          },
-          std::chrono::seconds(3));
+      // The page grows as the rows come (a table makes those in sight only):
+      // scrolled again until they stand in sight or the page goes no further.
+      for (int round = 0; round < 3; ++round) {
+        const bool moved = scroll_to_rows();
+        if (round > 0 && !moved) break;
+        still = 0;
+        app.wait_on_work(
+            [&] {
+              QTest::qWait(20);
+              return made();
+            },
+            std::chrono::seconds(3));
+      }
       if (!table || !grid) continue;
       const QRectF box = drawn_part(table, true);
       const std::vector<BusNode> bus = bus_of(window);
@@ -345,7 +384,6 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       if (view && table) view->setProperty("contentY", was);
     }
 
-    const std::vector<BusNode> bus = bus_of(window);
     // Painted charts (the kit's trend and shares, a report's bars): the
     // first of what they answered is drawn in their box, and read.
     std::vector<QQuickItem*> painted;
@@ -384,8 +422,13 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(item);
       const bool chart = reading && reading->role() == QAccessible::Chart && reading->childCount() > 0;
       const QString said = chart && reading->child(0) ? reading->child(0)->text(QAccessible::Name) : QString();
-      if (chart ? !words_of(said).contains(words_of(first))
-                : !read_on_bus(bus, first.trimmed(), global_box(item, scene_box(item))))
+      bool read = chart && words_of(said).contains(words_of(first));
+      if (!chart) {
+        const auto back = into_sight(app, window, item, scene_box(item));
+        read = read_on_bus(bus_of(window), first.trimmed(), global_box(item, scene_box(item)));
+        back();
+      }
+      if (!read)
         unread << what + ": its first point \"" + first + "\" is drawn and no reader is handed it" +
                       (chart ? " (its first point reads \"" + said + "\")" : QString());
     });
@@ -414,8 +457,12 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       if (!centre_inside(drawn->part, box))
         faults << what + ": \"" + label + "\" is drawn " + where_of(drawn->box) + ", outside the chart's box " +
                       where_of(box);
-      else if (!read_on_bus(bus, label, global_box(item, scene_box(item))))
-        unread << what + ": \"" + label + "\" is drawn and no reader is handed it";
+      else {
+        const auto back = into_sight(app, window, item, scene_box(item));
+        const bool read = read_on_bus(bus_of(window), label, global_box(item, scene_box(item)));
+        back();
+        if (!read) unread << what + ": \"" + label + "\" is drawn and no reader is handed it";
+      }
     });
 
     // Lists of records: a repeater's first rows, each drawn with its text
@@ -432,6 +479,12 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       if (records == 0 || count == 0) return;
       views_with_rows.push_back(item);
       const QString what = name_of(holder);
+      // The first rows in sight, as a person reads them.
+      QRectF band;
+      for (int i = 0; i < std::min(count, kFirstRows); ++i)
+        if (QQuickItem* row = made_at(item, i); row && walk_detail::shown(row)) band |= scene_box(row);
+      const auto back = band.isEmpty() ? std::function<void()>([] {}) : into_sight(app, window, holder, band);
+      const std::vector<BusNode> bus = bus_of(window);
       const QRectF box = drawn_part(holder, false);
       for (int i = 0; i < std::min(count, kFirstRows); ++i) {
         QQuickItem* row = made_at(item, i);
@@ -456,6 +509,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
         });
         if (!read) unread << which + ": \"" + inside->text + "\" is drawn and no reader is handed it";
       }
+      back();
     });
 
     // An empty state only where the answer was empty: none beside a view
