@@ -19,8 +19,6 @@ Item {
     implicitHeight: 44
     implicitWidth: segments.implicitWidth + 6
     opacity: enabled ? 1 : 0.6
-    Accessible.role: readsAsTabs ? Accessible.PageTabList : Accessible.Grouping
-    Accessible.name: semanticLabel
 
     Rectangle {
         anchors.fill: parent
@@ -39,6 +37,10 @@ Item {
         clip: contentWidth > width
         DashSegmentRow {
             id: segments
+            // The segments' own group, named with what they choose: a reader
+            // meets the choices in it.
+            Accessible.role: control.readsAsTabs ? Accessible.PageTabList : Accessible.Grouping
+            Accessible.name: control.semanticLabel
             height: track.height
             options: control.options
             value: control.value

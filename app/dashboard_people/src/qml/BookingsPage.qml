@@ -162,7 +162,7 @@ DashPageScaffold {
                     }
                     DashSegmentedControl {
                         objectName: "bookings-view"
-                        semanticLabel: Tr.lang.t("bookings.viewList")
+                        semanticLabel: Tr.lang.t("bookings.viewSwitch")
                         options: [{ value: "list", label: Tr.lang.t("bookings.viewList") },
                                   { value: "timeline", label: Tr.lang.t("bookings.viewTimeline") }]
                         value: bookings.view
