@@ -1087,7 +1087,14 @@ class RowStopAccessible : public PressableAccessible, public CellPlace {
 // The kit's charts read as charts of their points: each category of a trend
 // (its label and every series' value there) or each share of a donut (its
 // label and value) is a point of its own, named with the words the chart's
-// tooltip or legend shows, so a reader goes through them as a list.
+// tooltip or legend shows, so a reader goes through them as a list. A painted
+// chart of another area reads so too when it names its points itself: one
+// point for each of its `labels`, named by its `pointReading(index)`.
+bool readsItsPoints(const QObject* paint) {
+  return paint->inherits("palvo::kit::PaintedFace") &&
+         paint->metaObject()->indexOfMethod("pointReading(int)") >= 0 && hasProperty(paint, "labels");
+}
+
 QString chartText(QQuickItem* paint, const char* formatter, double value) {
   // The chart's own formatter, on the chart item the paint stands in.
   for (QQuickItem* at = paint ? paint->parentItem() : nullptr; at != nullptr; at = at->parentItem()) {
@@ -1113,6 +1120,11 @@ class ChartPointAccessible : public DrawnPartAccessible {
 QString ChartPointAccessible::text(QAccessible::Text kind) const {
   QQuickItem* paint = drawer_;
   if (kind != QAccessible::Name || !paint) return {};
+  if (readsItsPoints(paint)) {
+    QString said;
+    QMetaObject::invokeMethod(paint, "pointReading", Q_RETURN_ARG(QString, said), Q_ARG(int, index_));
+    return said;
+  }
   if (paint->inherits("palvo::kit::LineChartPaint")) {
     const QString label = paint->property("labels").toStringList().value(index_);
     QVariantList values;
@@ -1145,7 +1157,8 @@ class ChartAccessible : public QAccessibleQuickItem {
     return kind == QAccessible::Name && own.isEmpty() ? headingBefore(item()) : own;
   }
   int count() const {
-    if (item()->inherits("palvo::kit::LineChartPaint")) return int(item()->property("labels").toStringList().size());
+    if (item()->inherits("palvo::kit::LineChartPaint") || readsItsPoints(item()))
+      return int(item()->property("labels").toStringList().size());
     return int(item()->property("slices").toList().size());
   }
   int childCount() const override { return count(); }
@@ -1190,7 +1203,8 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   if (auto* control = qobject_cast<KitPressable*>(item)) return new PlainWords<KitControlAccessible>(control);
   if (isQmlPressable(item)) return new PlainWords<QmlPressableAccessible>(item);
   if (isSlotGroup(item)) return new PlainWords<SlotGroupAccessible>(item);
-  if (item->inherits("palvo::kit::LineChartPaint") || item->inherits("palvo::kit::DonutPaint"))
+  if (item->inherits("palvo::kit::LineChartPaint") || item->inherits("palvo::kit::DonutPaint") ||
+      readsItsPoints(item))
     return new PlainWords<ChartAccessible>(item);
   if (item->inherits("QQuickTextEdit")) return new PlainWords<TextBoxAccessible>(item);
   if (hasProperty(item, "percentDone")) return new PlainWords<ProgressAccessible>(item);

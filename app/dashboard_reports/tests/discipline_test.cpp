@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 
 #include <map>
@@ -160,6 +161,56 @@ class DisciplineView : public app::testing::PageView {
                           height, 8);
   }
 };
+
+// Each department reads to a screen reader as a list named by the
+// department, each of its people an item read with the rank, the name and
+// every line of figures the row shows, in plain words in either language;
+// no row is a keyboard stop.
+TEST(DisciplinePage, EachDepartmentReadsAsAListOfItsPeople) {
+  using testing::holds_direction_marks;
+  using testing::without_direction_marks;
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ReportsWorld w(lang);
+    DisciplineView view(w);
+    ASSERT_TRUE(view.load(1280, 1100));
+    view.pump(4);
+    const QVariantList groups = view.find("staffDisciplinePage")->property("model").value<QObject*>()->property("groups").toList();
+    ASSERT_GE(groups.size(), 2);
+    bool covers = false;
+    for (const QVariant& g : groups) {
+      const QVariantMap group = g.toMap();
+      QQuickItem* card = view.find(group.value("key").toString());
+      ASSERT_TRUE(card);
+      QQuickItem* people = palvo::testing::find_item(card, QStringLiteral("departmentPeople"));
+      ASSERT_TRUE(people);
+      QAccessibleInterface* list = QAccessible::queryAccessibleInterface(people);
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->role(), QAccessible::List);
+      EXPECT_EQ(list->text(QAccessible::Name), group.value("title").toString());
+      const QVariantList rows = group.value("rows").toList();
+      ASSERT_EQ(list->childCount(), rows.size());
+      for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows[i].toMap();
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_FALSE(item->state().focusable);
+        const QString said = item->text(QAccessible::Name);
+        EXPECT_FALSE(holds_direction_marks(said)) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(row.value("rank").toString() + " " + without_direction_marks(row.value("name").toString())))
+            << said.toStdString();
+        for (const char* line : {"summary", "covers", "covered"}) {
+          const QString shown = without_direction_marks(row.value(line).toString());
+          EXPECT_TRUE(said.contains(shown)) << said.toStdString() << " lacks " << shown.toStdString();
+          covers = covers || (std::string(line) != "summary" && !shown.isEmpty());
+        }
+      }
+    }
+    EXPECT_TRUE(covers) << "no row of the demo shows a cover";
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
+}
 
 TEST(DisciplinePage, DepartmentsAndScreenshots) {
   const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);

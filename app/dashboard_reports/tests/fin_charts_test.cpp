@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <QFontMetricsF>
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QImage>
 #include <QPainter>
@@ -354,6 +355,49 @@ TEST(FinChart, ASettingGivenAgainAsItStandsDoesNotRepaint) {
   // A new value still repaints.
   chart.setValues({100, 250});
   EXPECT_EQ(changed.count(), 1);
+}
+
+// A point as a screen reader is handed it: its label, then what its tip
+// says, lines of the financial tip as "label value" joined by commas, the
+// operations tip's text as it stands; without the marks that keep a figure
+// left to right on screen; its label alone when the tip says nothing.
+TEST(FinChart, APointReadsItsLabelThenWhatItsTipSaysInPlainWords) {
+  QJSEngine engine;
+  struct Case {
+    const char* name;
+    QStringList labels;
+    const char* tip;  // a script giving the tip function; empty: none set
+    int index;
+    QString reading;
+  };
+  const QString lri = QStringLiteral("\u2066"), pdi = QStringLiteral("\u2069");
+  const std::vector<Case> cases = {
+      {"lines", {"5 Dec"},
+       R"((i) => [{label: "Revenue", value: "\u2066EGP 1,200\u2069", strong: true},
+                  {label: "Cash", value: "EGP 700", gap: true}, {label: "", value: "12"},
+                  {label: "Card", value: ""}])",
+       0, "5 Dec: Revenue EGP 1,200, Cash EGP 700, 12"},
+      {"a text", {"T6", "T8"}, R"((i) => ["Revenue: EGP 40", "Revenue: EGP 90"][i])", 1, "T8: Revenue: EGP 90"},
+      {"Arabic with isolates", {lri + QStringLiteral("5 ديسمبر") + pdi},
+       R"((i) => [{label: "الإيرادات", value: "\u2066ج.م 1,200\u2069"}])", 0,
+       QStringLiteral("5 ديسمبر: الإيرادات ج.م 1,200")},
+      {"no tip", {"Hot Coffee"}, "", 0, "Hot Coffee"},
+      {"a tip of no lines", {"5 Dec"}, "(i) => []", 0, "5 Dec"},
+      {"a blank text", {"5 Dec"}, R"((i) => "  ")", 0, "5 Dec"},
+      {"a tip that fails", {"5 Dec"}, "(i) => { throw new Error('gone') }", 0, "5 Dec"},
+      {"past the labels", {"5 Dec"}, R"((i) => "Revenue: EGP 40")", 1, ""},
+      {"before the labels", {"5 Dec"}, R"((i) => "Revenue: EGP 40")", -1, ""},
+  };
+  for (const Case& c : cases) {
+    ReportChartPaint chart;
+    chart.setLabels(c.labels);
+    if (*c.tip != '\0') {
+      const QJSValue tip = engine.evaluate(QString::fromUtf8(c.tip));
+      ASSERT_TRUE(tip.isCallable()) << c.name;
+      chart.setTip(tip);
+    }
+    EXPECT_EQ(chart.pointReading(c.index), c.reading) << c.name;
+  }
 }
 
 TEST(ChannelTab, TheExportSheetNamesChannelsAndTotalsOrdersAndRevenue) {

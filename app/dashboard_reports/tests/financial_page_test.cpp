@@ -619,6 +619,72 @@ TEST(FinancialPage, TheRepricingTabOffersThePricingPageToOneWhoMayChangePrices) 
   }
 }
 
+// Each chart of the revenue and channel tabs reads to a screen reader as a
+// chart named by its card's title, a point for each of its labels, each read
+// with its label and every line of its own tip (the orders chart the orders,
+// not the revenue), in plain words in either language.
+TEST(FinancialPage, EachChartReadsAsAChartOfItsPointsNamedByItsCard) {
+  using testing::holds_direction_marks;
+  using testing::without_direction_marks;
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    FinancialView view(w);
+    ASSERT_TRUE(view.load());
+    struct Chart {
+      const char* tab;
+      const char* chart;
+      const char* card;
+      const char* tip;  // the revenue tab's chart, or none: the channels'
+    };
+    for (const Chart& c : {Chart{"revenue", "finRevenueChart", "finRevenueCard", "revenue"},
+                           Chart{"revenue", "finOrdersChart", "finOrdersCard", "orders"},
+                           Chart{"revenue", "finDiscountsChart", "finDiscountsCard", "discounts"},
+                           Chart{"channel", "finChannelChart", "finChannelChartCard", nullptr}}) {
+      SCOPED_TRACE(std::string(lang) + " " + c.chart);
+      view.find("financialReportPage")->setProperty("tab", QString::fromLatin1(c.tab));
+      view.pump(8);
+      QQuickItem* chart = view.find(QString::fromLatin1(c.chart));
+      ASSERT_TRUE(shown(chart));
+      QQuickItem* paint = palvo::testing::find_item(chart, QStringLiteral("finChartPaint"));
+      ASSERT_TRUE(paint);
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(paint);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->role(), QAccessible::Chart);
+      const QString title = view.find(QString::fromLatin1(c.card))->property("title").toString();
+      ASSERT_FALSE(title.isEmpty());
+      EXPECT_EQ(read->text(QAccessible::Name), title);
+      const QStringList labels = paint->property("labels").toStringList();
+      ASSERT_GE(labels.size(), 2);
+      ASSERT_EQ(read->childCount(), labels.size());
+      QObject* model = view.find(QString::fromLatin1(c.tab) == "revenue" ? "finRevenueTab" : "finChannelTab")
+                           ->property("model").value<QObject*>();
+      ASSERT_TRUE(model);
+      for (const int i : {0, static_cast<int>(labels.size()) - 1}) {
+        QAccessibleInterface* point = read->child(i);
+        ASSERT_TRUE(point) << i;
+        EXPECT_EQ(point->role(), QAccessible::ListItem) << i;
+        EXPECT_EQ(point->parent(), read) << i;
+        const QString said = point->text(QAccessible::Name);
+        EXPECT_FALSE(holds_direction_marks(said)) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(without_direction_marks(labels[i]) + ": ")) << said.toStdString();
+        QVariantList lines;
+        if (c.tip != nullptr)
+          QMetaObject::invokeMethod(model, "tip", Q_RETURN_ARG(QVariantList, lines),
+                                    Q_ARG(QString, QString::fromLatin1(c.tip)), Q_ARG(int, i));
+        else
+          QMetaObject::invokeMethod(model, "tip", Q_RETURN_ARG(QVariantList, lines), Q_ARG(int, i));
+        ASSERT_FALSE(lines.isEmpty()) << i;
+        for (const QVariant& line : lines) {
+          const QVariantMap m = line.toMap();
+          const QString words = without_direction_marks(m.value("label").toString() + " " + m.value("value").toString());
+          EXPECT_TRUE(said.contains(words)) << said.toStdString() << " lacks " << words.toStdString();
+        }
+      }
+    }
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
+}
+
 TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QColor>
 #include <QDir>
 #include <QQuickItem>
@@ -189,6 +190,42 @@ TEST(LoyaltyPage, TheLiabilityTipStandsBesideItsBar) {
     else EXPECT_NEAR(t.top(), b.top() + 16, 1.0) << i;
     EXPECT_LE(std::abs(t.center().x() - b.center().x()), t.width() / 2 + 1) << i;
     view.harness.save_png(QStringLiteral(PALVO_REPORTS_SHOTS) + QStringLiteral("/loyalty-liability-tip-%1.png").arg(i));
+  }
+}
+
+// The liability chart reads to a screen reader as a chart named by its card's
+// title, a point for each week, oldest first, each read with its date and
+// balance as its tip shows them, in plain words in either language.
+TEST(LoyaltyPage, TheLiabilityChartReadsAsAChartOfItsWeeks) {
+  using testing::holds_direction_marks;
+  using testing::without_direction_marks;
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ReportsWorld w(lang);
+    LoyaltyView view(w);
+    ASSERT_TRUE(view.load());
+    view.open("liability");
+    QQuickItem* chart = view.find("loyaltyLiabilityChart");
+    ASSERT_TRUE(loyalty_shown(chart));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(chart);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::Chart);
+    const QString title = view.find("loyaltyLiability")->property("title").toString();
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_EQ(read->text(QAccessible::Name), title);
+    const QVariantList bars = chart->property("bars").toList();
+    ASSERT_GT(bars.size(), 1);
+    QStringList points;
+    for (int i = 0; i < read->childCount(); ++i)
+      if (QAccessibleInterface* point = read->child(i); point && point->role() == QAccessible::ListItem)
+        points << point->text(QAccessible::Name);
+    ASSERT_EQ(points.size(), bars.size());
+    for (int i = 0; i < bars.size(); ++i) {
+      const QVariantMap bar = bars[i].toMap();
+      EXPECT_FALSE(holds_direction_marks(points[i])) << points[i].toStdString();
+      EXPECT_EQ(points[i], without_direction_marks(bar.value("label").toString() + ": " + bar.value("tip").toString()));
+    }
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
   }
 }
 

@@ -299,6 +299,51 @@ TEST(OperationsPage, TheCategoryBarsRunLeftToRightLargestFirstInEitherLanguage) 
   }
 }
 
+// Each bar chart of the report reads to a screen reader as a chart named by
+// its card's title, a point for each bar, each read with its label and the
+// words of its tip, in plain words in either language.
+TEST(OperationsPage, EachBarChartReadsAsAChartOfItsBarsNamedByItsCard) {
+  using testing::holds_direction_marks;
+  using testing::without_direction_marks;
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    OperationsView view(w);
+    ASSERT_TRUE(view.load(1280, 1000));
+    struct Chart {
+      const char* tab;
+      const char* card;
+    };
+    for (const Chart& c : {Chart{"overview", "opsCategoryCard"}, Chart{"tables", "ops-busiest-hours"},
+                           Chart{"tables", "ops-revenue-by-table"}, Chart{"branches", "opsChart"}}) {
+      SCOPED_TRACE(std::string(lang) + " " + c.card);
+      view.open(c.tab);
+      QQuickItem* card = view.find(QString::fromLatin1(c.card));
+      ASSERT_TRUE(visible_item(card));
+      QQuickItem* paint = palvo::testing::find_item(card, QStringLiteral("opsBarPaint"));
+      ASSERT_TRUE(visible_item(paint));
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(paint);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->role(), QAccessible::Chart);
+      const QString title = card->property("title").toString();
+      ASSERT_FALSE(title.isEmpty());
+      EXPECT_EQ(read->text(QAccessible::Name), title);
+      const QVariantList bars = paint->parentItem()->property("bars").toList();
+      ASSERT_GE(bars.size(), 2);
+      ASSERT_EQ(read->childCount(), bars.size());
+      for (const int i : {0, static_cast<int>(bars.size()) - 1}) {
+        QAccessibleInterface* point = read->child(i);
+        ASSERT_TRUE(point) << i;
+        EXPECT_EQ(point->role(), QAccessible::ListItem) << i;
+        const QVariantMap bar = bars[i].toMap();
+        const QString said = point->text(QAccessible::Name);
+        EXPECT_FALSE(holds_direction_marks(said)) << said.toStdString();
+        EXPECT_EQ(said, without_direction_marks(bar.value("label").toString() + ": " + bar.value("tip").toString()));
+      }
+    }
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
+}
+
 TEST(OperationsPage, TheOpenTabIsKeptForTheSession) {
   ReportsWorld w;
   {

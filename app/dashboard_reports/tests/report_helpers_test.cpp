@@ -76,5 +76,22 @@ TEST(ReportHelpers, ThePeriodLineNamesThePresetNotItsDates) {
   EXPECT_EQ(period_preset_label(none, "monthToDate"), "Month to date");
 }
 
+// What a screen reader is handed of a text: every mark that steers its
+// direction on screen left out, every other character kept as it stands (the
+// joiners letters are made with, Arabic, a byte that starts no character).
+TEST(ReportHelpers, AReaderIsHandedATextWithoutItsDirectionMarks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Revenue EGP 1,200", "Revenue EGP 1,200"},
+      {"\u2066EGP 1,200\u2069", "EGP 1,200"},
+      {"\u2067\u0663 \u0633\u2069 \u2068x\u2069", "\u0663 \u0633 x"},
+      {"\u200E+20 100\u200F\u061C", "+20 100"},
+      {"\u202Aabc\u202C \u202Edef\u202C", "abc def"},
+      {"\u0642\u0647\u0648\u0629 \u200D\U0001F600", "\u0642\u0647\u0648\u0629 \u200D\U0001F600"},
+      {"a\xFF" "b\xE2\x81", "a\xFF" "b\xE2\x81"},
+      {"", ""},
+  };
+  for (const auto& [text, said] : cases) EXPECT_EQ(reader_words(text), said) << text;
+}
+
 }  // namespace
 }  // namespace palvo::app::reports

@@ -1,6 +1,7 @@
 #pragma once
 // The reports area over the demo server: a container whose transport is the
-// demo's, signed in as a persona, with the area's texts loaded.
+// demo's, signed in as a persona, with the area's texts loaded; and the marks
+// that steer a text's direction, which a screen reader is not handed.
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -13,6 +14,10 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/shared_strings.h"
+
+#include <QString>
+
+#include <algorithm>
 
 namespace palvo::app::reports::testing {
 
@@ -85,6 +90,20 @@ inline void answer_branch_valuation(ReportsWorld& w, bool held) {
     out.add("items", std::move(items));
     return mock::MockResponse::ok(std::move(out));
   });
+}
+
+// The marks that steer a text's direction on screen (the isolates a figure
+// is kept left to right with): a screen reader is handed a text without them.
+inline bool is_direction_mark(QChar c) {
+  const char16_t u = c.unicode();
+  return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+inline bool holds_direction_marks(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return is_direction_mark(c); });
+}
+inline QString without_direction_marks(QString text) {
+  text.removeIf([](QChar c) { return is_direction_mark(c); });
+  return text;
 }
 
 }  // namespace palvo::app::reports::testing

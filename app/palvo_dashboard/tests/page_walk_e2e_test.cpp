@@ -77,12 +77,6 @@ std::vector<testing::KnownUnread> known_unread() {
       // (the editor's buttons name the row).
       {"/menu/bases", "menuBasesPage"},
       {"/menu/packaging", "menuPackagingPage"},
-      // The reports' painted charts.
-      {"/reports/operations", "opsBarPaint"},
-      {"/reports/financial", "finChartPaint"},
-      {"/reports/loyalty", "loyaltyLiabilityChart"},
-      // The ranks of each department.
-      {"/reports/staff", "staffDisciplinePage"},
       // Today's lists of stock: what arrives, what was wasted.
       {"/inventory/today", "inventoryTodayPage"},
       // The roster's people, the open shifts and the suggestions.

@@ -2,6 +2,7 @@
 #include "palvo/numbers.h"
 
 #include "operations/ops_data.h"
+#include "shared/report_helpers.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_charts.h"
 
@@ -408,6 +409,34 @@ QVariantList ReportChartPaint::ticks() const {
   QVariantList out;
   for (int t = 0; t < 5; ++t) out << top * t / 4;
   return out;
+}
+
+void ReportChartPaint::setTip(const QJSValue& tip) {
+  if (tip.strictlyEquals(tip_)) return;
+  tip_ = tip;
+  emit tipChanged();
+}
+
+QString ReportChartPaint::pointReading(int index) const {
+  if (index < 0 || index >= spec_.labels.size()) return {};
+  const QString label = spec_.labels.at(index).trimmed();
+  QStringList said;
+  if (tip_.isCallable()) {
+    const QJSValue words = tip_.call({QJSValue(index)});
+    if (words.isArray()) {
+      for (const QVariant& line : words.toVariant().toList()) {
+        const QVariantMap m = line.toMap();
+        const QString name = m.value(QStringLiteral("label")).toString().trimmed();
+        const QString value = m.value(QStringLiteral("value")).toString().trimmed();
+        if (value.isEmpty()) continue;
+        said << (name.isEmpty() ? value : name + QStringLiteral(" ") + value);
+      }
+    } else if (words.isString()) {
+      if (const QString text = words.toString().trimmed(); !text.isEmpty()) said << text;
+    }
+  }
+  const QString whole = said.isEmpty() ? label : label + QStringLiteral(": ") + said.join(QStringLiteral(", "));
+  return QString::fromStdString(reader_words(whole.toStdString()));
 }
 
 int ReportChartPaint::indexAt(double x) const { return reportChartIndexAt(spec_, layout(), x).value_or(-1); }

@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QJSValue>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -123,6 +124,10 @@ class ReportChartPaint : public palvo::kit::PaintedFace {
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY specChanged)
   Q_PROPERTY(int seriesIndex READ seriesIndex WRITE setSeriesIndex NOTIFY specChanged)
   Q_PROPERTY(palvo::design::Theme* theme READ theme WRITE setTheme NOTIFY specChanged)
+  // What a point's tip says after its label, for a screen reader: a function
+  // of the point's index giving a text, or lines of {label, value} (the
+  // financial tip's); none: a point reads as its label.
+  Q_PROPERTY(QJSValue tip READ tip WRITE setTip NOTIFY tipChanged)
   // The five tick values (0 first) and the colour drawn.
   Q_PROPERTY(QVariantList ticks READ ticks NOTIFY ticksChanged)
   Q_PROPERTY(QColor drawnColor READ drawnColor NOTIFY specChanged)
@@ -163,6 +168,13 @@ class ReportChartPaint : public palvo::kit::PaintedFace {
   void setTheme(design::Theme* theme);
   QVariantList ticks() const;
   QColor drawnColor() const { return spec_.color; }
+  QJSValue tip() const { return tip_; }
+  void setTip(const QJSValue& tip);
+
+  // A point as a screen reader is handed it, in plain words: its label, then
+  // what its tip says ("5 Dec: Revenue EGP 1,200, Cash EGP 700"). The kit
+  // reads the chart as a chart of these points.
+  Q_INVOKABLE QString pointReading(int index) const;
 
   // The element under an x (−1 for none).
   Q_INVOKABLE int indexAt(double x) const;
@@ -181,6 +193,7 @@ class ReportChartPaint : public palvo::kit::PaintedFace {
   // Only the values, the labels and the axis rules move the ticks (their
   // texts are set from them without a loop).
   void ticksChanged();
+  void tipChanged();
 
  private:
   ReportChartLayout layout() const;
@@ -194,6 +207,7 @@ class ReportChartPaint : public palvo::kit::PaintedFace {
   QColor color_;
   int series_index_ = 0;
   QPointer<design::Theme> theme_;
+  QJSValue tip_;
 };
 
 }  // namespace palvo::app::reports

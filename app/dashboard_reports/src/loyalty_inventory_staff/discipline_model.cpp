@@ -7,6 +7,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
+#include "shared/report_helpers.h"
 #include "shared/report_notices.h"
 
 #include <QGuiApplication>
@@ -115,12 +116,22 @@ void StaffDisciplineModel::take(const AsyncValue<api::DisciplineReport>& v) {
           a.add("n", num(*r->covered_by_others));
           covered = qtext("reports.staff.coveredByOthers", a);
         }
+        const QString rank = QStringLiteral("#") + QString::number(r->rank_in_department);
+        const QString name = QString::fromStdString(r->employee_name);
+        const QString summary = qtext("reports.staff.rowSummary", s);
+        // The row as a screen reader is handed it: the rank and the name, then
+        // each line of figures shown at its end.
+        QStringList figures{summary};
+        if (!covers.isEmpty()) figures << covers;
+        if (!covered.isEmpty()) figures << covered;
+        const QString reading = rank + " " + name.trimmed() + ": " + figures.join(QStringLiteral(", "));
         rows.push_back(QVariantMap{{"id", QString::fromStdString(r->employee_id)},
-                                   {"rank", QStringLiteral("#") + QString::number(r->rank_in_department)},
-                                   {"name", QString::fromStdString(r->employee_name)},
-                                   {"summary", qtext("reports.staff.rowSummary", s)},
+                                   {"rank", rank},
+                                   {"name", name},
+                                   {"summary", summary},
                                    {"covers", covers},
-                                   {"covered", covered}});
+                                   {"covered", covered},
+                                   {"reading", QString::fromStdString(reader_words(reading.toStdString()))}});
       }
       groups_.push_back(QVariantMap{{"key", QString::fromStdString("dept-" + g.id.value_or("unassigned"))},
                                     {"title", g.id ? QString::fromStdString(g.name) : qtext("reports.staff.unassigned")},

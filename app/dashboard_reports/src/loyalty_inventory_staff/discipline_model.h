@@ -36,7 +36,8 @@ std::vector<DepartmentGroup> group_by_department(const std::vector<api::Discipli
 class StaffDisciplineModel : public ReportPageModel {
   Q_OBJECT
   QML_ELEMENT
-  // {key, title, rows: [{id, rank, name, summary, covers, covered}]} per department.
+  // {key, title, rows: [{id, rank, name, summary, covers, covered, reading (the row
+  // to a screen reader)}]} per department.
   Q_PROPERTY(QVariantList groups READ groups NOTIFY reportChanged)
   Q_PROPERTY(bool awaitingFirst READ awaitingFirst NOTIFY reportChanged)
   Q_PROPERTY(bool failedFirst READ failedFirst NOTIFY reportChanged)

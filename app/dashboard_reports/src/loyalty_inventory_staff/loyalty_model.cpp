@@ -10,6 +10,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "shared/report_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,10 +231,14 @@ void LoyaltyReportModel::show_liability(const std::optional<api::LiabilityTrend>
     const DashFormat f = container()->read(formatProvider);
     for (const auto& p : t->points) {
       values.push_back(static_cast<double>(p.outstanding));
+      const QString label = lq(f.fmt_date(p.week));
+      const QString tip = lq(f.fmt_number(static_cast<double>(p.outstanding))) + " " + unit_label(unit_, p.outstanding);
       bars_.push_back(QVariantMap{
-          {"label", lq(f.fmt_date(p.week))},
+          {"label", label},
           {"value", static_cast<double>(p.outstanding)},
-          {"tip", lq(f.fmt_number(static_cast<double>(p.outstanding))) + " " + unit_label(unit_, p.outstanding)}});
+          {"tip", tip},
+          // The week as a screen reader is handed its bar: its date and balance.
+          {"reading", lq(reader_words((label + ": " + tip).toStdString()))}});
     }
   }
   axis_ = liability_bounds(values);

@@ -39,7 +39,7 @@ class LoyaltyReportModel : public ReportPageModel {
   // {key, name, rate, fill, hint} per campaign; empty when none was sent.
   Q_PROPERTY(QVariantList campaigns READ campaigns NOTIFY reportChanged)
   Q_PROPERTY(QString liabilityHint READ liabilityHint NOTIFY reportChanged)
-  // {label, value, tip} per week, oldest first.
+  // {label, value, tip, reading (the bar to a screen reader)} per week, oldest first.
   Q_PROPERTY(QVariantList bars READ bars NOTIFY reportChanged)
   // {value, text} per step of the value axis, lowest first.
   Q_PROPERTY(QVariantList ticks READ ticks NOTIFY reportChanged)

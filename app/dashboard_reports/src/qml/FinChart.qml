@@ -41,6 +41,9 @@ Item {
     ReportChartPaint {
         id: paint
         objectName: "finChartPaint"
+        // A chart of its points for a screen reader, named by its card's
+        // title, each point read with its label and its tip's lines.
+        Accessible.role: Accessible.Chart
         anchors.fill: parent
         labels: chart.labels
         values: chart.values
@@ -53,6 +56,7 @@ Item {
         selected: chart.selected
         tickLabels: paint.ticks.map(v => Kit.lang.dashFigure(chart.axisLabel(v)))
         theme: Theme.colors
+        tip: chart.tip
     }
     HoverHandler {
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad

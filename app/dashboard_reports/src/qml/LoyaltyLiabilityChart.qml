@@ -9,7 +9,9 @@ import Palvo.Scaffold
 // its balance. Bars run left to right in every language, oldest week first.
 Item {
     id: chart
-    property var bars: []            // [{label, value, tip}]
+    property var bars: []            // [{label, value, tip, reading}]
+    // What a screen reader calls the chart (its card's title).
+    property string label
     property var ticks: []           // [{value, text}]
     property real axisMin: 0
     property real axisMax: 1
@@ -44,7 +46,10 @@ Item {
     implicitHeight: 288
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
-    Accessible.role: Accessible.Graphic
+    // A chart to a screen reader, named by its card's title, each week a
+    // point of it read with its date and balance.
+    Accessible.role: Accessible.Chart
+    Accessible.name: chart.label
 
     // The axes' texts: the table heads' type at normal weight without letter
     // spacing; the value axis's figures in digits of one width so they line up.
@@ -89,6 +94,8 @@ Item {
             readonly property real value: Number(modelData.value) || 0
             x: chart.plotLeft + index * chart.slot
             width: chart.slot; height: chart.plotHeight
+            Accessible.role: Accessible.ListItem
+            Accessible.name: modelData.reading || ""
             Rectangle {
                 anchors.fill: parent
                 color: Theme.surfaceSunken

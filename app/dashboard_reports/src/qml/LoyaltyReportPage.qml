@@ -135,6 +135,7 @@ DashPageScaffold {
 
         // Liability: the balance week by week.
         DashChartCard {
+            id: liabilityCard
             objectName: "loyaltyLiability"
             visible: remembered.tab === "liability"
             width: body.width
@@ -161,6 +162,7 @@ DashPageScaffold {
                     objectName: "loyaltyLiabilityChart"
                     anchors.fill: parent
                     visible: !loyalty.awaitingFirst && !loyalty.failed && loyalty.bars.length > 0
+                    label: liabilityCard.title
                     bars: loyalty.bars
                     ticks: loyalty.ticks
                     axisMin: loyalty.axisMin

@@ -24,6 +24,9 @@ Item {
     ReportChartPaint {
         id: paint
         objectName: "opsBarPaint"
+        // A chart of its bars for a screen reader, named by its card's title,
+        // each bar read with its label and its tip.
+        Accessible.role: Accessible.Chart
         anchors.fill: parent
         rules: "operations"
         fixedTop: 1
@@ -37,6 +40,7 @@ Item {
         selected: chart.selected
         tickLabels: chart.ticks.map(t => Kit.lang.dashFigure(t))
         theme: Theme.colors
+        tip: (i) => chart.bars[i] ? chart.bars[i].tip : ""
     }
     DashChartPicker {
         id: pick

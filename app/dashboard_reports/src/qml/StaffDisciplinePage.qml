@@ -133,41 +133,51 @@ DashPageScaffold {
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
-                        Repeater {
-                            model: department.modelData.rows
-                            delegate: Column {
-                                id: row
-                                required property var modelData
-                                required property int index
-                                width: departmentColumn.width
-                                Rectangle { width: parent.width; height: row.index > 0 ? 1 : 0; color: Theme.divider }
-                                Item {
-                                    width: parent.width
-                                    height: Math.max(who.height, numbers.implicitHeight) + 20
-                                    Row {
-                                        id: who
-                                        anchors.left: parent.left
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        spacing: 8
-                                        DashBadge { label: row.modelData.rank; anchors.verticalCenter: parent.verticalCenter }
-                                        PalvoClippedText {
-                                            width: Math.min(implicitWidth, departmentColumn.width - numbers.width - 80)
+                        // The department's people, a list to a screen reader, each
+                        // row read with its rank, name and figures.
+                        Column {
+                            objectName: "departmentPeople"
+                            width: parent.width
+                            Accessible.role: Accessible.List
+                            Accessible.name: department.modelData.title
+                            Repeater {
+                                model: department.modelData.rows
+                                delegate: Column {
+                                    id: row
+                                    required property var modelData
+                                    required property int index
+                                    width: departmentColumn.width
+                                    Accessible.role: Accessible.ListItem
+                                    Accessible.name: row.modelData.reading
+                                    Rectangle { width: parent.width; height: row.index > 0 ? 1 : 0; color: Theme.divider }
+                                    Item {
+                                        width: parent.width
+                                        height: Math.max(who.height, numbers.implicitHeight) + 20
+                                        Row {
+                                            id: who
+                                            anchors.left: parent.left
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: row.modelData.name
-                                            font: Theme.bodyMedium; color: Theme.textPrimary
+                                            spacing: 8
+                                            DashBadge { label: row.modelData.rank; anchors.verticalCenter: parent.verticalCenter }
+                                            PalvoClippedText {
+                                                width: Math.min(implicitWidth, departmentColumn.width - numbers.width - 80)
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                text: row.modelData.name
+                                                font: Theme.bodyMedium; color: Theme.textPrimary
+                                            }
                                         }
-                                    }
-                                    Column {
-                                        id: numbers
-                                        anchors.right: parent.right
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        Repeater {
-                                            model: [row.modelData.summary, row.modelData.covers, row.modelData.covered].filter(t => t.length > 0)
-                                            delegate: Text {
-                                                required property string modelData
-                                                anchors.right: parent.right
-                                                text: modelData
-                                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                        Column {
+                                            id: numbers
+                                            anchors.right: parent.right
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            Repeater {
+                                                model: [row.modelData.summary, row.modelData.covers, row.modelData.covered].filter(t => t.length > 0)
+                                                delegate: Text {
+                                                    required property string modelData
+                                                    anchors.right: parent.right
+                                                    text: modelData
+                                                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                                }
                                             }
                                         }
                                     }

@@ -1,6 +1,7 @@
 #include "shared/report_helpers.h"
 #include "palvo/numbers.h"
 #include "palvo/text.h"
+#include "palvo/utf8.h"
 
 #include "palvo/app/format/period.h"
 
@@ -55,6 +56,17 @@ std::string period_preset_label(const ReportWords& words, const std::string& pre
   const std::optional<ScopePreset> p = preset_from_wire(preset);
   if (!p) return preset;
   return report_label_of(words, preset_label_key(*p), preset_default_label(*p));
+}
+
+std::string reader_words(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const utf8::Decoded d = utf8::decode_first(text);
+    if (!palvo::text::is_direction_mark(d.cp)) out.append(text.substr(0, d.bytes));
+    text.remove_prefix(d.bytes);
+  }
+  return out;
 }
 
 }  // namespace palvo::app::reports

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace palvo::app::reports {
 
@@ -41,5 +42,10 @@ std::string fmt_business_date(const DashFormat& format, const std::string& text)
 
 // The label of a period preset's wire name: its translation, else the English default.
 std::string period_preset_label(const ReportWords& words, const std::string& preset);
+
+// A text as a screen reader is handed it: without the marks that steer its
+// direction on screen (the isolates a figure is kept left to right with), which
+// a reader would say or stop at; every other character as it stands.
+std::string reader_words(std::string_view text);
 
 }  // namespace palvo::app::reports

@@ -22,6 +22,10 @@
 //   - the data table: a table of rows and columns whose cells give their
 //     row, their column and the column's header, the row's keyboard stop
 //     standing for the row's first cell.
+//   - a painted chart (the kit's trend and shares, and an area's own painted
+//     face that names each of its `labels`' points by a `pointReading(int)`
+//     method): a chart, named by the page or by the heading it stands under,
+//     whose points are its items, each read with its label and value.
 //
 // `announce` says a message to a screen reader (a page opened, a result
 // chosen, a refusal, a live region's words): one of the window's
