@@ -73,27 +73,12 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
 // mended yet: the walk says each as it meets it rather than failing.
 std::vector<testing::KnownUnread> known_unread() {
   return {
-      // The rows of a base or a packaging rule for one who may not edit them
-      // (the editor's buttons name the row).
-      {"/menu/bases", "menuBasesPage"},
-      {"/menu/packaging", "menuPackagingPage"},
       // The reports' painted charts.
       {"/reports/operations", "opsBarPaint"},
       {"/reports/financial", "finChartPaint"},
       {"/reports/loyalty", "loyaltyLiabilityChart"},
       // The ranks of each department.
       {"/reports/staff", "staffDisciplinePage"},
-      // Today's lists of stock: what arrives, what was wasted.
-      {"/inventory/today", "inventoryTodayPage"},
-      // The roster's people, the open shifts and the suggestions.
-      {"/staff/shifts", "workShiftsPage"},
-      {"/staff/schedule", "schedulePage"},
-      // The pay lines.
-      {"/staff/payroll", "payrollPage"},
-      // The branches a combo setting is kept for.
-      {"/settings/combos", "comboSettingsPage"},
-      // The categories no station takes.
-      {"/branch-setup", "bb-unrouted"},
   };
 }
 

@@ -420,6 +420,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
 
     // Lists of records: a repeater's first rows, each drawn with its text
     // inside the box the list stands in, and read.
+    std::vector<QPointer<QQuickItem>> lists;
     walk_detail::each_shown(page, [&](QQuickItem* item) {
       if (!item->inherits("QQuickRepeater")) return;
       QQuickItem* holder = item->parentItem();
@@ -427,36 +428,78 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
       // The kit's table draws its own (its loading rows, its phone cards).
       for (QQuickItem* p = holder; p != nullptr && p != page; p = p->parentItem())
         if (walk_detail::is_a(p, "DashDataTable")) return;
-      const int records = records_in(item->property("model"));
-      const int count = item->property("count").toInt();
-      if (records == 0 || count == 0) return;
-      views_with_rows.push_back(item);
-      const QString what = name_of(holder);
-      const QRectF box = drawn_part(holder, false);
-      for (int i = 0; i < std::min(count, kFirstRows); ++i) {
-        QQuickItem* row = made_at(item, i);
-        const QString which = what + " row " + QString::number(i + 1) + " of " + QString::number(records);
-        if (!row || !walk_detail::shown(row)) {
-          // A row of a list shown in part (its first few, or those of a
-          // filter) may be left out; the first never is.
-          if (i == 0) faults << which + " is not drawn";
-          continue;
-        }
-        const auto texts = drawn_texts(row, false);
-        if (texts.empty()) continue;
-        const auto inside =
-            std::find_if(texts.begin(), texts.end(), [&](const Drawn& t) { return centre_inside(t.part, box); });
-        if (inside == texts.end()) {
-          faults << which + ": \"" + texts.front().text + "\" is drawn " + where_of(texts.front().box) +
-                        ", outside the list's box " + where_of(box);
-          continue;
-        }
-        const bool read = std::any_of(texts.begin(), texts.end(), [&](const Drawn& t) {
-          return centre_inside(t.part, box) && read_on_bus(bus, t.text, global_box(holder, scene_box(holder)));
-        });
-        if (!read) unread << which + ": \"" + inside->text + "\" is drawn and no reader is handed it";
-      }
+      if (records_in(item->property("model")) == 0 || item->property("count").toInt() == 0) return;
+      lists.emplace_back(item);
     });
+    for (const auto& list : lists) {
+      if (!list || !list->parentItem()) continue;
+      QQuickItem* holder = list->parentItem();
+      const int records = records_in(list->property("model"));
+      const int count = list->property("count").toInt();
+      views_with_rows.push_back(list);
+      const QString what = name_of(holder);
+      // Judged where the list stands now: its drawing (faults), and what a
+      // reader is handed of it (unread).
+      const auto judge = [&](const std::vector<BusNode>& read_now, QStringList& faults_here, QStringList& unread_here) {
+        const QRectF box = drawn_part(holder, false);
+        for (int i = 0; i < std::min(count, kFirstRows); ++i) {
+          QQuickItem* row = made_at(list, i);
+          const QString which = what + " row " + QString::number(i + 1) + " of " + QString::number(records);
+          if (!row || !walk_detail::shown(row)) {
+            // A row of a list shown in part (its first few, or those of a
+            // filter) may be left out; the first never is.
+            if (i == 0) faults_here << which + " is not drawn";
+            continue;
+          }
+          const auto texts = drawn_texts(row, false);
+          if (texts.empty()) continue;
+          const auto inside =
+              std::find_if(texts.begin(), texts.end(), [&](const Drawn& t) { return centre_inside(t.part, box); });
+          if (inside == texts.end()) {
+            faults_here << which + ": \"" + texts.front().text + "\" is drawn " + where_of(texts.front().box) +
+                               ", outside the list's box " + where_of(box);
+            continue;
+          }
+          const bool read = std::any_of(texts.begin(), texts.end(), [&](const Drawn& t) {
+            return centre_inside(t.part, box) && read_on_bus(read_now, t.text, global_box(holder, scene_box(holder)));
+          });
+          if (!read) unread_here << which + ": \"" + inside->text + "\" is drawn and no reader is handed it";
+        }
+      };
+      QStringList unread_here;
+      judge(bus, faults, unread_here);
+      // The kit's rows stand on the bus only where they show (one scrolled out
+      // of the page's view stands nowhere): a list below the fold is read as
+      // a reader meets it, brought into sight as a table is, and the page put back.
+      QPointer<QQuickItem> view;
+      for (QQuickItem* p = holder->parentItem(); p != nullptr && !view; p = p->parentItem())
+        if (p->inherits("QQuickFlickable") && p->property("contentHeight").toReal() > p->height() + 1) view = p;
+      const QRectF sight = view ? scene_box(view).intersected(QRectF(QPointF(0, 0), window->size())) : QRectF();
+      QRectF band;
+      for (int i = 0; i < std::min(count, kFirstRows); ++i)
+        if (QQuickItem* row = made_at(list, i); row && walk_detail::shown(row)) band |= scene_box(row);
+      if (!unread_here.isEmpty() && view && !band.isEmpty() &&
+          (band.top() < sight.top() || band.bottom() > sight.bottom())) {
+        const qreal was = view->property("contentY").toReal();
+        const qreal content = view->property("contentHeight").toReal();
+        view->setProperty("contentY", std::clamp(was + band.top() - sight.top() - 24, 0.0,
+                                                 std::max<qreal>(0, content - view->height())));
+        app.wait_on_work(
+            [&] {
+              QTest::qWait(20);
+              return !QQuickTest::qIsPolishScheduled(window);
+            },
+            std::chrono::seconds(3));
+        if (list && view) {
+          // Only the reading is judged again: the drawing was judged where it stood.
+          QStringList drawn_again;
+          unread_here.clear();
+          judge(bus_of(window), drawn_again, unread_here);
+        }
+        if (view) view->setProperty("contentY", was);
+      }
+      unread << unread_here;
+    }
 
     // An empty state only where the answer was empty: none beside a view
     // that holds rows (the kit's table judges its own above).
