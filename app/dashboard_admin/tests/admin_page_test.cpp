@@ -27,6 +27,7 @@
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/shared_strings.h"
 #include "palvo/testing/app/page_view.h"
@@ -1601,6 +1602,15 @@ TEST(AdminBranchBuilder, UnroutedCategoriesNameTheDefaultSectionOrADash) {
   EXPECT_TRUE(item_shown(s.view, "bb-unrouted"));
   EXPECT_EQ(s.model->summary()["defaultSection"].toString(), "Bar");
   EXPECT_NE(text_of(s.view.find("bb-unrouted")).size(), 0);
+  // A screen reader is handed them as a list named as the group is, each
+  // category an item of its name.
+  QStringList names;
+  for (const QVariant& v : unrouted()) names << v.toMap()["name"].toString();
+  const auto read = app::testing::read_list(s.view.find("bbUnroutedList"));
+  EXPECT_EQ(read.role, QAccessible::List);
+  EXPECT_EQ(read.name, s.view.find("bb-unrouted")->property("title").toString());
+  EXPECT_FALSE(read.name.isEmpty());
+  EXPECT_EQ(read.rows, names);
   // Without any section there is no group, even with nothing routed.
   for (const auto& sec : std::vector(s.model->plan()->sections)) {
     s.model->select(QString::fromStdString(layout::piece_key(layout::PieceKind::section, sec.id)));
@@ -1640,6 +1650,11 @@ TEST(AdminBranchBuilder, UnroutedChipsReadTheArabicNameOnlyWhenItIsAText) {
     QQuickItem* chip = s.view.find(QString::fromStdString("bb-unrouted-" + mock::MockSeed::category_id(c.category)));
     ASSERT_TRUE(chip) << c.category;
     EXPECT_EQ(text_of(chip), c.shown);
+    // And a reader is handed the name drawn.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(chip);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::ListItem);
+    EXPECT_EQ(read->text(QAccessible::Name), c.shown);
   }
 }
 

@@ -35,6 +35,7 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 
@@ -2646,6 +2647,58 @@ TEST(MenuBasesPage, EnterMovesDownTheGridAndSubmitsFromTheLastRow) {
   view.pump(2);
   EXPECT_GE(grid->property("nameWidth").toReal(), grid->property("naturalNameWidth").toReal());
   EXPECT_GT(grid->property("naturalNameWidth").toReal(), 40.0);
+}
+
+// One who may not edit the bases or the packaging rules still hears each
+// record: the page's list reads as a list named as the page is, each row an
+// item with its name, whether it is out of use, and its line, in plain words
+// (the edit and delete buttons that name the row stand only for an editor).
+TEST(MenuModelingPages, OneWhoMayNotEditHearsEachRowWithItsWords) {
+  struct Page {
+    const char* qml;
+    const char* name;
+    const char* title;
+    const char* rows;
+  };
+  for (const Page& p :
+       {Page{"MenuBasesPage { anchors.fill: parent }", "menuBasesPage", "modeling.bases.title", "base-row-"},
+        Page{"MenuPackagingPage { anchors.fill: parent }", "menuPackagingPage", "modeling.packaging.title",
+             "rule-row-"}}) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(p.name) + " " + lang);
+      MenuWorld w(mock::Persona::limited, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, p.qml));
+      view.pump(8);
+      auto* model = qobject_cast<ModelingPageModel*>(view.find(p.name)->property("model").value<QObject*>());
+      ASSERT_TRUE(model);
+      ASSERT_EQ(model->state(), "ready");
+      ASSERT_FALSE(model->canEdit());
+      const QVariantList rows = model->rows();
+      ASSERT_GE(rows.size(), 2);
+      QQuickItem* first = view.find(p.rows + rows.front().toMap().value("id").toString());
+      ASSERT_TRUE(first);
+      const auto read = app::testing::read_list(view.find(QString::fromLatin1(p.rows).section(u'-', 0, 0) + "-list"));
+      EXPECT_EQ(read.role, QAccessible::List);
+      const auto words = w.container->read(wordsProvider);
+      EXPECT_EQ(read.name.toStdString(), words->text(p.title, ""));
+      ASSERT_EQ(read.rows.size(), rows.size()) << read.rows.join(" | ").toStdString();
+      bool inactive = false;
+      for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows[i].toMap();
+        const QString said = read.rows[i];
+        EXPECT_TRUE(app::testing::plain_words(said)) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(row.value("name").toString())) << said.toStdString();
+        // The line under the name, as its words.
+        EXPECT_TRUE(said.contains(app::testing::shown_words(row.value("subtitle").toString()))) << said.toStdString();
+        if (row.value("inactive").toBool()) {
+          inactive = true;
+          EXPECT_TRUE(said.contains(QString::fromStdString(words->text("common.inactive", "")))) << said.toStdString();
+        }
+      }
+      if (std::string(p.name) == "menuBasesPage") EXPECT_TRUE(inactive) << "the demo keeps a base out of use";
+    }
+  }
 }
 
 // ---- Packaging rules -------------------------------------------------------------------------

@@ -10,8 +10,10 @@
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/reader_list.h"
 #include "transfers/transfer_models.h"
 #include "stock/purchasing_models.h"
+#include "stock/stock_models.h"
 #include "counts/count_models.h"
 #include "counts/count_row_window.h"
 #include "stock/ingredient_dialog_model.h"
@@ -583,6 +585,50 @@ TEST(StockPage, TodaysDeliveriesReadByTheirOrders) {
     names.insert(read->text(QAccessible::Name));
   }
   EXPECT_EQ(names.size(), static_cast<qsizetype>(receive.size()));
+}
+
+// Today's deliveries and wastes read to a screen reader as lists named by
+// their headings, each row with every word it shows (the order and supplier
+// with the day it is due; the ingredient, why it was wasted and how much), in
+// plain words, in both languages.
+TEST(StockPage, TodaysListsReadEachRowWithItsWords) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(open_zamalek_today(w, view));
+    auto* today = view.find("inventoryTodayPage")->findChild<TodayModel*>();
+    ASSERT_TRUE(today);
+    const auto words = w.c->read(wordsProvider);
+    struct List {
+      const char* name;
+      const char* heading;
+      const char* data;
+      std::vector<const char*> shown;
+    };
+    for (const List& l :
+         {List{"today-arriving", "inventory.today.arriving", "arriving", {"title", "subtitle"}},
+          List{"today-waste", "inventory.today.todaysWaste", "waste", {"title", "subtitle", "value"}}}) {
+      SCOPED_TRACE(l.name);
+      const QVariantList rows = today->property(l.data).toList();
+      ASSERT_GE(rows.size(), 2) << "two rows show the list";
+      // A row takes no press: it reads as its words, in the list.
+      const auto read = app::testing::read_list(view.find(l.name), QAccessible::Pane);
+      EXPECT_EQ(read.role, QAccessible::List);
+      EXPECT_EQ(read.name.toStdString(), words->text(l.heading, ""));
+      ASSERT_EQ(read.rows.size(), rows.size()) << read.rows.join(" | ").toStdString();
+      for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString said = read.rows[i];
+        EXPECT_TRUE(app::testing::plain_words(said)) << said.toStdString();
+        QStringList shown;
+        for (const char* key : l.shown)
+          if (const QString t = rows[i].toMap().value(key).toString(); !t.isEmpty())
+            shown << app::testing::shown_words(t);
+        EXPECT_EQ(said, shown.join(std::string(lang) == "ar" ? QStringLiteral("\u060C ") : QStringLiteral(", ")));
+      }
+    }
+  }
 }
 
 // Today's buttons open their dialogs, each made the first time it opens: a

@@ -11,6 +11,7 @@
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/services/realtime.h"
 #include "settings_harness.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/wait.h"
 
 #include <QKeyEvent>
@@ -599,6 +600,30 @@ TEST(ComboSettingsPage, BranchListFailureAndPhoneLayout) {
     EXPECT_TRUE(blocks->isVisible());
     EXPECT_FALSE(table->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/combo-settings-phone-light-" + lang + ".png"));
+  }
+}
+
+// The branches a combo setting is kept for read to a screen reader as a
+// list, each row (or phone block) an item named by its branch, its channels'
+// selects inside it; on a wide window and a phone-sized one, in both languages.
+TEST(ComboSettingsPage, TheBranchesReadAsAListOfTheirRows) {
+  for (const char* lang : {"en", "ar"}) {
+    for (const int width : {1280, 700}) {
+      SCOPED_TRACE(std::string(lang) + " " + std::to_string(width));
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("ComboSettingsPage", "/settings/combos", width, 1600));
+      view.pump();
+      auto* combos = view.model<ComboSettingsModel>();
+      ASSERT_TRUE(combos && combos->loaded());
+      QStringList names;
+      for (const QVariant& b : combos->branches()) names << b.toMap().value("name").toString();
+      ASSERT_EQ(names.size(), 4);
+      const auto read = app::testing::read_list(view.find(width < 1000 ? "combosBranchBlocks" : "combosBranchRows"));
+      EXPECT_EQ(read.role, QAccessible::List);
+      EXPECT_EQ(read.name.toStdString(), w.container->read(wordsProvider)->text("combos.settings.branchesTitle", ""));
+      EXPECT_EQ(read.rows, names);
+    }
   }
 }
 

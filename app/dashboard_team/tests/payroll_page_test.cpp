@@ -12,6 +12,7 @@
 #include "palvo/qml_register/palvo_dashboard_team.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/qml_harness.h"
 
 #include "palvo/app/services/scope.h"
@@ -525,6 +526,42 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       const QQuickItem* approved = view.find(QString::fromStdString("approve-" + pending));
       EXPECT_TRUE(approved == nullptr || !approved->isVisible());
     }
+  }
+}
+
+// The pay lines read to a screen reader as a list, each line an item with
+// every word it shows (whose it is, its badges, why and when, its amount and
+// where it stands), in plain words, whether or not it has actions to take,
+// in both languages.
+TEST(PayrollPageView, ThePayLinesReadAsAListOfTheirWords) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    PayrollView view(w);
+    ASSERT_TRUE(view.load());
+    auto* model = view.root->findChild<QObject*>("payrollModel");
+    ASSERT_TRUE(model);
+    model->setProperty("tab", "lines");
+    view.pump();
+    const QVariantList lines = model->property("payLines").toList();
+    ASSERT_GE(lines.size(), 3);
+    const auto read = app::testing::read_list(view.find("payLinesList"));
+    EXPECT_EQ(read.role, QAccessible::List);
+    EXPECT_EQ(read.name.toStdString(), w.container->read(wordsProvider)->text("kelmo.payLines", ""));
+    ASSERT_EQ(read.rows.size(), lines.size()) << read.rows.join(" | ").toStdString();
+    const QString separator = std::string(lang) == "ar" ? QStringLiteral("\u060C ") : QStringLiteral(", ");
+    bool with_actions = false, without = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QVariantMap line = lines[i].toMap();
+      QStringList shown{line.value("title").toString()};
+      shown += line.value("badges").toStringList();
+      for (const char* key : {"meta", "figure", "statusLabel"})
+        if (const QString t = line.value(key).toString(); !t.isEmpty()) shown << app::testing::shown_words(t);
+      EXPECT_EQ(read.rows[i], shown.join(separator));
+      EXPECT_TRUE(app::testing::plain_words(read.rows[i])) << read.rows[i].toStdString();
+      (line.value("canApprove").toBool() || line.value("canStop").toBool() ? with_actions : without) = true;
+    }
+    EXPECT_TRUE(with_actions && without) << "lines with and without actions both read";
   }
 }
 

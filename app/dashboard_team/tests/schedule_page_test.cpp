@@ -4,6 +4,7 @@
 // rights; a language switch keeps the shown week; screenshots in both themes
 // and both languages, with the publish confirmation and an open shift's menu.
 #include "team_world.h"
+#include "schedule/schedule_page_model.h"
 
 #include "palvo/app/design/theme.h"
 #include "palvo/app/display/display_providers.h"
@@ -13,6 +14,7 @@
 #include "palvo/qml_register/palvo_dashboard_team.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/qml_harness.h"
 
 #include <gtest/gtest.h>
@@ -626,6 +628,59 @@ TEST(SchedulePageView, TheFairnessTablesReadCellByCell) {
     ASSERT_GT(rows, 0);
     EXPECT_EQ(cells.join(" | ").toStdString(), drawn.join(" | ").toStdString());
     for (const QString& c : cells) EXPECT_EQ(c, plain(c));
+  }
+}
+
+// The week's open shifts and the roster's suggestions read to a screen
+// reader as lists: each open shift with its words and its day (the chip
+// stands in the day's column, which a reader does not see), each suggestion
+// with every word its row shows, in plain words, in both languages.
+TEST(SchedulePageView, TheOpenShiftsAndTheSuggestionsReadAsLists) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ScheduleWorld w(mock::Persona::owner, lang);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load(1440, 2400));
+    auto* vm = view.find("schedulePage")->findChild<SchedulePageModel*>();
+    ASSERT_TRUE(vm);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          view.pump();
+          return vm->suggestionsState() == "list" && view.find("schedule-open-row");
+        },
+        5000));
+    const auto words = w.container->read(wordsProvider);
+    const QString separator = std::string(lang) == "ar" ? QStringLiteral("\u060C ") : QStringLiteral(", ");
+    // Open shifts: every chip of the week, day by day.
+    QStringList open;
+    for (const QVariant& day : vm->openRow())
+      for (const QVariant& chip : day.toMap().value("chips").toList())
+        open << plain(chip.toMap().value("label").toString());
+    ASSERT_GE(open.size(), 1) << "the demo's week holds an open shift";
+    const auto chips = app::testing::read_list(view.find("schedule-open-row"));
+    EXPECT_EQ(chips.role, QAccessible::List);
+    EXPECT_EQ(chips.name.toStdString(), words->text("kelmo.openShifts", ""));
+    ASSERT_EQ(chips.rows.size(), open.size()) << chips.rows.join(" | ").toStdString();
+    for (qsizetype i = 0; i < open.size(); ++i) {
+      EXPECT_TRUE(chips.rows[i].startsWith(open[i] + separator)) << chips.rows[i].toStdString();
+      EXPECT_GT(chips.rows[i].size(), open[i].size() + separator.size()) << "with its day";
+      EXPECT_TRUE(app::testing::plain_words(chips.rows[i])) << chips.rows[i].toStdString();
+    }
+    // Suggestions: a row takes no press (its buttons do), and reads as its words.
+    const QVariantList suggested = vm->suggestions();
+    ASSERT_GE(suggested.size(), 2);
+    const auto read = app::testing::read_list(view.find("schedule-suggestion-list"), QAccessible::Pane);
+    EXPECT_EQ(read.role, QAccessible::List);
+    EXPECT_EQ(read.name.toStdString(), words->text("kelmo.suggestions", ""));
+    ASSERT_EQ(read.rows.size(), suggested.size()) << read.rows.join(" | ").toStdString();
+    for (qsizetype i = 0; i < suggested.size(); ++i) {
+      const QVariantMap row = suggested[i].toMap();
+      EXPECT_EQ(read.rows[i],
+                QStringList({plain(row.value("title").toString()), plain(row.value("subtitle").toString()),
+                             plain(row.value("confidence").toString())})
+                    .join(separator));
+      EXPECT_TRUE(app::testing::plain_words(read.rows[i])) << read.rows[i].toStdString();
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "palvo/qml_register/palvo_dashboard_team.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/qml_harness.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,28 @@ TEST(WorkShiftsPageView, ShowsTheShiftsAndTheRosterWithControlsByRights) {
     EXPECT_FALSE(view.find("shifts-new")->isVisible());
     const std::string morning = mock::TeamSeedIds::work_shift("cafe", "morning");
     EXPECT_FALSE(view.find(QString::fromStdString("shift-edit-" + morning))->isVisible());
+  }
+}
+
+// The roster's people read to a screen reader as a list of its rows, each
+// named by its person as the names column shows them (a day's cell names the
+// person and the day), in both languages.
+TEST(WorkShiftsPageView, TheRostersPeopleReadAsAListOfItsRows) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    ShiftsView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* people = view.find("roster-people");
+    ASSERT_TRUE(people);
+    QStringList shown;
+    for (const QQuickItem* row : people->childItems())
+      if (const QString name = row->property("name").toString(); !name.isEmpty()) shown << name;
+    ASSERT_GE(shown.size(), 3);
+    const auto read = app::testing::read_list(people);
+    EXPECT_EQ(read.role, QAccessible::List);
+    EXPECT_EQ(read.name.toStdString(), w.container->read(wordsProvider)->text("staff.roster", ""));
+    EXPECT_EQ(read.rows, shown);
   }
 }
 

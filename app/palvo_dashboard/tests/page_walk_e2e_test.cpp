@@ -68,29 +68,6 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
   };
 }
 
-// The views whose rows are drawn and read to no screen reader (plain texts,
-// or a chart painted with no reading of its points), each reported and not
-// mended yet: the walk says each as it meets it rather than failing.
-std::vector<testing::KnownUnread> known_unread() {
-  return {
-      // The rows of a base or a packaging rule for one who may not edit them
-      // (the editor's buttons name the row).
-      {"/menu/bases", "menuBasesPage"},
-      {"/menu/packaging", "menuPackagingPage"},
-      // Today's lists of stock: what arrives, what was wasted.
-      {"/inventory/today", "inventoryTodayPage"},
-      // The roster's people, the open shifts and the suggestions.
-      {"/staff/shifts", "workShiftsPage"},
-      {"/staff/schedule", "schedulePage"},
-      // The pay lines.
-      {"/staff/payroll", "payrollPage"},
-      // The branches a combo setting is kept for.
-      {"/settings/combos", "comboSettingsPage"},
-      // The categories no station takes.
-      {"/branch-setup", "bb-unrouted"},
-  };
-}
-
 // The guards every walk of a person holds, in two parts: what judges the page
 // as it opened, and what must come after any further check of a stop (the
 // warning check hears what the further checks open).
@@ -111,7 +88,7 @@ Guards guards(testing::RunningApp& app, LoggedWarnings& warnings, mock::Persona 
   // What the service answered is on the screen and read, for the people who
   // run a business and for one who serves at a till.
   if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider)
-    out.first.push_back(testing::draws_what_was_answered(app, known_unread()));
+    out.first.push_back(testing::draws_what_was_answered(app));
   out.then = {testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
               // The onboarding checklist is framed by its own design: its steps'
               // navigator beside the step's panel and the dashboard's preview.

@@ -170,13 +170,19 @@ Rectangle {
                     title: Tr.lang.t("builder.unrouted")
                     hint: Tr.lang.t("builder.unroutedHint", "", { name: panel.sumOf("defaultSection") || "" })
                     Flow {
+                        objectName: "bbUnroutedList"
                         width: parent.width
                         spacing: 6
+                        // A list of the categories to a screen reader, named as the group is.
+                        Accessible.role: Accessible.List
+                        Accessible.name: unroutedGroup.title
                         Repeater {
                             model: unroutedGroup.cats
                             delegate: Rectangle {
                                 required property var modelData
                                 objectName: "bb-unrouted-" + modelData.id
+                                Accessible.role: Accessible.ListItem
+                                Accessible.name: modelData.name
                                 width: chipText.implicitWidth + 16; height: chipText.implicitHeight + 8
                                 radius: height / 2
                                 color: Theme.surfaceSunken

@@ -3,7 +3,7 @@
 #include "palvo/app/catalog/menu_trim.h"
 
 #include "palvo/app/catalog/menu_text.h"
-
+#include "palvo/app/format/dash_format.h"
 
 namespace palvo::app::menu {
 
@@ -30,6 +30,17 @@ bool ModelingPageModel::restart() {
 }
 
 void ModelingPageModel::show_rows(QVariantList rows) {
+  // Each row as a screen reader reads it: its name, whether it is out of use,
+  // and its line, in words.
+  const std::string inactive = text("common.inactive");
+  for (QVariant& row : rows) {
+    QVariantMap m = row.toMap();
+    m.insert("spoken", mq(spoken_line({m.value("name").toString().toStdString(),
+                                       m.value("inactive").toBool() ? inactive : std::string(),
+                                       m.value("subtitle").toString().toStdString()},
+                                      rightToLeft())));
+    row = m;
+  }
   rows_ = std::move(rows);
   emit_once_read(&ModelingPageModel::rowsChanged);
 }

@@ -22,7 +22,8 @@ class ModelingPageModel : public MenuScreenModel {
   Q_OBJECT
   QML_NAMED_ELEMENT(ModelingPageModel)
   QML_UNCREATABLE("a base of the menu's modelling pages")
-  // [{id, name, inactive, subtitle}] in the service's order.
+  // [{id, name, inactive, subtitle, spoken}] in the service's order; `spoken`
+  // is the row's words as a screen reader is handed them.
   Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
   // "loading", "failed", "empty" or "ready".
   Q_PROPERTY(QString state READ state NOTIFY rowsChanged)

@@ -63,6 +63,10 @@ Column {
     DashListCard {
         visible: body.model.state === "ready" && body.model.rows.length > 0
         width: body.width
+        objectName: body.rowName + "-list"
+        // A list of the records to a screen reader, named as the page is.
+        Accessible.role: Accessible.List
+        Accessible.name: Tr.lang.t(body.texts + ".title")
         Repeater {
             model: body.model.state === "ready" ? body.model.rows : []
             delegate: MenuModelingRow {
@@ -71,6 +75,7 @@ Column {
                 objectName: body.rowName + "-row-" + modelData.id
                 title: modelData.name
                 subtitle: modelData.subtitle
+                spoken: modelData.spoken
                 clipSubtitle: body.clipSubtitles
                 active: !modelData.inactive
                 inactiveLabel: Tr.lang.t("common.inactive")

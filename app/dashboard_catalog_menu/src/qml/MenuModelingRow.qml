@@ -10,6 +10,9 @@ Item {
     id: row
     property string title
     property string subtitle
+    // The row's words as a screen reader is handed them (its name, its state
+    // and its line, without the marks that keep their direction on screen).
+    property string spoken: title
     property bool active: true
     property string inactiveLabel
     property bool clipSubtitle: false
@@ -27,6 +30,10 @@ Item {
     signal editIntent()
     signal remove()
     implicitHeight: Math.max(56, texts.implicitHeight + 16)
+    // An item of its list to a screen reader, whether or not it offers its
+    // buttons: one who may not edit the record still hears it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.spoken
     Column {
         id: texts
         // Anchored, so the start inset follows the reading direction.

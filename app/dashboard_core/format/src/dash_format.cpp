@@ -379,6 +379,43 @@ std::string joined_line(const std::vector<std::string>& parts, bool rtl, const s
   return out;
 }
 
+std::string without_direction_marks(const std::string& text) {
+  // Each mark is three bytes in UTF-8: E2 80 8E/8F, E2 80 AA..AE, E2 81 A6..A9,
+  // or D8 9C for the Arabic letter mark.
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if (i + 2 < text.size() && b(0) == 0xE2) {
+      const bool mark = (b(1) == 0x80 && (b(2) == 0x8E || b(2) == 0x8F || (b(2) >= 0xAA && b(2) <= 0xAE))) ||
+                        (b(1) == 0x81 && b(2) >= 0xA6 && b(2) <= 0xA9);
+      if (mark) {
+        i += 2;
+        continue;
+      }
+    }
+    if (i + 1 < text.size() && b(0) == 0xD8 && b(1) == 0x9C) {
+      ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string spoken_line(const std::vector<std::string>& parts, bool rtl) {
+  std::string out;
+  for (const auto& part : parts) {
+    std::string words = without_direction_marks(part);
+    const auto first = words.find_first_not_of(" \t\n");
+    if (first == std::string::npos) continue;
+    words = words.substr(first, words.find_last_not_of(" \t\n") - first + 1);
+    if (!out.empty()) out += rtl ? "\u060C " : ", ";
+    out += words;
+  }
+  return out;
+}
+
 std::string reading_arrow(bool rtl) {
   return rtl ? " \u2190 " : " \u2192 ";
 }

@@ -287,5 +287,31 @@ TEST(DashFormatText, JoinedLinesIsolateEachPartAndReadInTheLanguage) {
   EXPECT_EQ(reading_arrow(false), " \u2192 ");
 }
 
+// What a screen reader is handed of a row: its shown parts as words, with no
+// mark of direction left in them (a reader takes the marks for characters of
+// the name), joined as the language lists.
+TEST(DashFormatText, SpokenLinesAreTheWordsOfTheParts) {
+  struct Case {
+    std::vector<std::string> parts;
+    bool rtl;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {{joined_line({"Mona Hassan", "01 Jan 2027"}, false), " "}, false, "Mona Hassan \u00B7 01 Jan 2027"},
+      {{isolate("Ahmed Samir") + reading_arrow(false) + isolate("Morning"), ltr("80%")},
+       false,
+       "Ahmed Samir \u2192 Morning, 80%"},
+      {{"\u200F" + rtl("\u0634\u0648\u062A"), ltr("EGP 12.50"), "", "  "}, true, "\u0634\u0648\u062A\u060C EGP 12.50"},
+      // Every kind of mark: the Arabic letter mark, the embeddings and overrides.
+      {{"\u061Ca\u202Ab\u202Bc\u202Cd\u202De\u202Ef\u200Eg"}, false, "abcdefg"},
+      // Words in marks' neighbourhood keep their own characters (U+2060, U+2070).
+      {{"x\u2060y\u2070"}, false, "x\u2060y\u2070"},
+      {{}, true, ""},
+      {{"\u2068\u2069", "\u200E"}, false, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spoken_line(c.parts, c.rtl), c.want) << c.want;
+  EXPECT_EQ(without_direction_marks(ltr("PO-1041") + " \u00B7 Delta"), "PO-1041 \u00B7 Delta");
+}
+
 }  // namespace
 }  // namespace palvo::app

@@ -224,6 +224,9 @@ Item {
                         objectName: "today-arriving"
                         visible: !today.arrivingFailed && !today.arrivingAwaiting && today.arriving.length > 0
                         width: parent.width
+                        // A list of the orders to a screen reader, each row read with its words.
+                        Accessible.role: Accessible.List
+                        Accessible.name: Tr.lang.t("inventory.today.arriving")
                         Repeater {
                             model: today.arriving
                             DashListRow {
@@ -232,6 +235,7 @@ Item {
                                 glyph: "truck"
                                 title: modelData.title
                                 subtitle: modelData.subtitle
+                                semanticLabel: modelData.spoken
                                 trailing: Component {
                                     DashIntent {
                                         width: receive.implicitWidth
@@ -298,6 +302,9 @@ Item {
                         objectName: "today-waste"
                         visible: today.hasBranch && !today.wasteFailed && !today.wasteAwaiting && today.waste.length > 0
                         width: parent.width
+                        // A list of the wastes to a screen reader, each row read with its words.
+                        Accessible.role: Accessible.List
+                        Accessible.name: Tr.lang.t("inventory.today.todaysWaste")
                         Repeater {
                             model: today.waste
                             DashListRow {
@@ -307,6 +314,7 @@ Item {
                                 title: modelData.title
                                 subtitle: modelData.subtitle
                                 value: modelData.value
+                                semanticLabel: modelData.spoken
                                 figure: true
                             }
                         }

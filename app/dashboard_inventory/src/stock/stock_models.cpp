@@ -3,6 +3,7 @@
 #include "shared/inventory_providers.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/kit/kit_text.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
@@ -561,7 +562,8 @@ QVariantList TodayModel::arriving() const {
     const std::string when = o.expected_at ? f.fmt_date(Instant(*o.expected_at)) : "\xe2\x80\x94";
     out.push_back(QVariantMap{{"id", q(o.id)},
                               {"title", q(title)},
-                              {"subtitle", q("\xe2\x81\xa6" + when + "\xe2\x81\xa9")}});
+                              {"subtitle", q("\xe2\x81\xa6" + when + "\xe2\x81\xa9")},
+                              {"spoken", q(spoken_line({title, when}, rightToLeft()))}});
   }
   return out;
 }
@@ -582,11 +584,13 @@ QVariantList TodayModel::waste() const {
   for (const auto& m : waste_since(*waste_.value, from)) {
     if (shown++ == 8) break;
     const std::string reason = m.reason.value_or("");
-    out.push_back(QVariantMap{
-        {"id", q(m.id)},
-        {"title", q(m.ingredient_name)},
-        {"subtitle", reason.empty() ? QString() : q(reason_label(reason))},
-        {"value", q(qty_with_unit(f, std::abs(m.quantity) + 0.0, m.unit))}});
+    const std::string why = reason.empty() ? std::string() : reason_label(reason);
+    const std::string quantity = qty_with_unit(f, std::abs(m.quantity) + 0.0, m.unit);
+    out.push_back(QVariantMap{{"id", q(m.id)},
+                              {"title", q(m.ingredient_name)},
+                              {"subtitle", q(why)},
+                              {"value", q(quantity)},
+                              {"spoken", q(spoken_line({m.ingredient_name, why, quantity}, rightToLeft()))}});
   }
   return out;
 }

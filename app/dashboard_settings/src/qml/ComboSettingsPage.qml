@@ -166,6 +166,10 @@ SettingsShell {
                     objectName: "combosBranchBlocks"
                     visible: page.phone && combos.branches.length > 0
                     width: parent.width
+                    // A list of the branches to a screen reader, each block an item
+                    // named by its branch (its channels' selects name it too).
+                    Accessible.role: Accessible.List
+                    Accessible.name: Tr.lang.t("combos.settings.branchesTitle")
                     // Made only on a phone-sized window: a wide one shows the table.
                     Repeater {
                         model: page.phone ? combos.branches : []
@@ -176,6 +180,8 @@ SettingsShell {
                             width: grid.width
                             topPadding: 8; bottomPadding: 8
                             spacing: 6
+                            Accessible.role: Accessible.ListItem
+                            Accessible.name: block.modelData.name
                             Rectangle { visible: block.index > 0; width: parent.width; height: 1; color: Theme.divider }
                             Text { width: parent.width; text: block.modelData.name; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Repeater {
@@ -216,8 +222,13 @@ SettingsShell {
                     interactive: contentWidth > width
                     Column {
                         id: table
+                        objectName: "combosBranchRows"
                         width: Math.max(grid.width, 576)
                         spacing: 8
+                        // A list of the branches to a screen reader, each row an item
+                        // named by its branch (its channels' selects name it too).
+                        Accessible.role: Accessible.List
+                        Accessible.name: Tr.lang.t("combos.settings.branchesTitle")
                         readonly property real nameWidth: (width - 12 * 4) * 1.4 / 5.4
                         readonly property real cellWidth: (width - 12 * 4) / 5.4
                         Row {
@@ -237,6 +248,8 @@ SettingsShell {
                                 required property var modelData
                                 width: table.width
                                 spacing: 12
+                                Accessible.role: Accessible.ListItem
+                                Accessible.name: branchRow.modelData.name
                                 Text { width: table.nameWidth; anchors.verticalCenter: parent.verticalCenter; text: branchRow.modelData.name; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 Repeater {
                                     model: branchRow.modelData.cells

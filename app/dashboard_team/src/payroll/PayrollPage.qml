@@ -258,14 +258,20 @@ DashPageScaffold {
                     }
                 }
                 DashListCard {
+                    objectName: "payLinesList"
                     visible: linesTab.lines.length > 0
                     width: parent.width
+                    // A list of the lines to a screen reader, each read with its words.
+                    Accessible.role: Accessible.List
+                    Accessible.name: Tr.lang.t("kelmo.payLines")
                     Repeater {
                         model: linesTab.lines
                         delegate: Item {
                             id: lineRow
                             required property var modelData
                             objectName: modelData.key
+                            Accessible.role: Accessible.ListItem
+                            Accessible.name: modelData.spoken
                             // The title with its badges over the meta line; the
                             // figure, the status and the actions at the far side.
                             width: parent ? parent.width : 0

@@ -6,6 +6,7 @@
 #include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
@@ -56,13 +57,19 @@ QVariantList PayrollPageModel::payLines() const {
     for (const auto& m : meta) joined += (joined.empty() ? "" : " · ") + m;
     const std::string status_key = "kelmo.adj_" + r.status;
     const std::string status = text(status_key);
+    const std::string figure = r.percent ? *r.percent + "%" : money(r.signed_piastres);
+    // The line as a reader is handed it: every word it shows.
+    std::vector<std::string> spoken{r.title};
+    for (const QString& b : badges) spoken.push_back(b.toStdString());
+    spoken.insert(spoken.end(), {joined, figure, status == status_key ? r.status : status});
     out.append(QVariantMap{{"key", q(r.key)},
                            {"id", q(r.id)},
                            {"kind", q(r.kind)},
                            {"title", q(r.title)},
                            {"badges", badges},
                            {"meta", q(joined)},
-                           {"figure", r.percent ? q(*r.percent + "%") : q(money(r.signed_piastres))},
+                           {"figure", q(figure)},
+                           {"spoken", q(spoken_line(spoken, rightToLeft()))},
                            {"status", q(r.status)},
                            {"statusLabel", q(status == status_key ? r.status : status)},
                            {"tone", QString::fromLatin1(payroll::pay_line_tone(r.status))},

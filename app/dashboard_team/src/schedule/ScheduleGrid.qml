@@ -316,6 +316,9 @@ Rectangle {
                         id: openRow
                         objectName: "schedule-open-row"
                         width: parent.width
+                        // A list of the week's open shifts to a screen reader, each with its day.
+                        Accessible.role: Accessible.List
+                        Accessible.name: Tr.lang.t("kelmo.openShifts")
                         height: Math.max(56, openCells.tallest + 8)
                         Rectangle { width: parent.width; height: 1; color: Theme.border }
                         Item {
@@ -347,6 +350,8 @@ Rectangle {
                                         delegate: Rectangle {
                                             required property var modelData
                                             objectName: "open-chip-" + modelData.id
+                                            Accessible.role: Accessible.ListItem
+                                            Accessible.name: modelData.spoken
                                             width: openCell.width
                                             height: 28
                                             radius: 10

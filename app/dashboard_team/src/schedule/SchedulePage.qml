@@ -320,8 +320,12 @@ DashPageScaffold {
                 font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
             }
             DashListCard {
+                objectName: "schedule-suggestion-list"
                 visible: vm.suggestionsState === "list"
                 width: parent.width
+                // A list of the suggestions to a screen reader, each row read with its words.
+                Accessible.role: Accessible.List
+                Accessible.name: Tr.lang.t("kelmo.suggestions")
                 Repeater {
                     model: vm.suggestions
                     delegate: PhoneListRow {
@@ -330,6 +334,7 @@ DashPageScaffold {
                         glyph: "sparkles"
                         title: modelData.title
                         subtitle: modelData.subtitle
+                        spoken: modelData.spoken
                         // Each suggestion's answers name the suggestion they answer.
                         controls: Component {
                             Row {
@@ -511,6 +516,8 @@ DashPageScaffold {
         property string glyph
         property string title
         property string subtitle
+        // The row's words as a reader is handed them.
+        property string spoken: title
         property Component controls: null
         readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
         width: parent ? parent.width : 0
@@ -520,6 +527,7 @@ DashPageScaffold {
             glyph: listRow.glyph
             title: listRow.title
             subtitle: listRow.subtitle
+            semanticLabel: listRow.spoken
             trailing: listRow.phone ? null : listRow.controls
         }
         Loader {

@@ -394,10 +394,13 @@ QVariantList SchedulePageModel::suggestions() const {
     const std::string reason = words->exists(key) ? text(key, g.reason_args.is_object() ? g.reason_args : Json::object()) : g.reason_key;
     std::vector<std::string> parts{fmt_date(g.date), reason};
     if (g.by_default) parts.push_back(text("kelmo.byDefault"));
+    const std::string subtitle = join(parts, " \u00b7 ");
+    const std::string confidence = ltr(std::to_string(g.confidence) + "%");
     out.append(QVariantMap{{"id", q(g.id)},
                            {"title", q(title)},
-                           {"subtitle", q(join(parts, " \u00b7 "))},
-                           {"confidence", q(ltr(std::to_string(g.confidence) + "%"))},
+                           {"subtitle", q(subtitle)},
+                           {"confidence", q(confidence)},
+                           {"spoken", q(spoken_line({title, subtitle, confidence}, rightToLeft()))},
                            {"pattern", g.id.rfind("pattern|", 0) == 0},
                            {"busy", busy_ == "g|" + g.id}});
   }
@@ -516,11 +519,15 @@ QVariantList SchedulePageModel::make_open_row() const {
       if (o.on_date != d) continue;
       std::string label = isolate(o.shift_name);
       if (o.claimed_by_name) label += " \u00b7 " + isolate(*o.claimed_by_name);
-      chips.append(QVariantMap{{"id", q(o.id)},
-                               {"label", q(label)},
-                               {"claimed", o.status == "claimed"},
-                               {"busy", busy_ == "open|" + o.id},
-                               {"cancelLabel", qtext("kelmo.cancelOpenOf", Json::object().add("shift", o.shift_name).add("date", fmt_date(o.on_date)))}});
+      chips.append(QVariantMap{
+          {"id", q(o.id)},
+          {"label", q(label)},
+          // As a reader is handed it, with its day: the chip stands in the day's column.
+          {"spoken", q(spoken_line({label, fmt_date(o.on_date)}, rightToLeft()))},
+          {"claimed", o.status == "claimed"},
+          {"busy", busy_ == "open|" + o.id},
+          {"cancelLabel",
+           qtext("kelmo.cancelOpenOf", Json::object().add("shift", o.shift_name).add("date", fmt_date(o.on_date)))}});
     }
     QVariantList offers;
     const int w = weekday_of(d);

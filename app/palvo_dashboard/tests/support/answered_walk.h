@@ -248,16 +248,8 @@ inline std::function<void()> into_sight(RunningApp& app, QQuickWindow* window, Q
 
 }  // namespace answered_detail
 
-// A view whose rows are drawn and not read to a screen reader, known and
-// not mended yet: the page's path and a part of the view's name as the check
-// names it.
-struct KnownUnread {
-  std::string page;
-  const char* view;
-};
-
-inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnread> known_unread = {}) {
-  return [&app, known_unread = std::move(known_unread)](const WalkStop& stop) {
+inline WalkCheck draws_what_was_answered(RunningApp& app) {
+  return [&app](const WalkStop& stop) {
     using namespace answered_detail;
     QQuickWindow* window = app.harness.window();
     if (!stop.page || !window) return;
@@ -532,18 +524,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, std::vector<KnownUnrea
                         "\" shows beside " + name_of(view) + ", which holds the rows its read answered";
     });
 
-    // What is drawn and not read, on the views known to be so (each reported
-    // and waiting on its mend), is said rather than failed.
-    const std::string path = QString::fromStdString(stop.location).section(u'?', 0, 0).toStdString();
-    for (const QString& line : unread) {
-      const bool known = std::any_of(known_unread.begin(), known_unread.end(), [&](const KnownUnread& k) {
-        return k.page == path && line.contains(QString::fromLatin1(k.view));
-      });
-      if (known)
-        std::cout << "[answered] known, not mended yet: " << stop.where() << ": " << line.toStdString() << "\n";
-      else
-        faults << line;
-    }
+    faults << unread;
     faults.removeDuplicates();
     if (!faults.isEmpty())
       ADD_FAILURE() << stop.where() << " does not show what was answered:\n  " << faults.join("\n  ").toStdString();

@@ -88,7 +88,12 @@ Column {
                 height: 44 * (roster.table.count + 1)
 
                 Column {
+                    objectName: "roster-people"
                     width: grid.nameWidth
+                    // The people to a screen reader: a list of the roster's rows, each
+                    // named by its person (each day's cell names the person and the day).
+                    Accessible.role: Accessible.List
+                    Accessible.name: Tr.lang.t("staff.roster")
                     Item {
                         width: parent.width; height: 44
                         Text { anchors.verticalCenter: parent.verticalCenter; x: 16; width: parent.width - 32; text: Tr.lang.t("staff.employee"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight }
@@ -100,6 +105,8 @@ Column {
                             required property string name
                             required property int index
                             width: grid.nameWidth; height: 44
+                            Accessible.role: Accessible.ListItem
+                            Accessible.name: name
                             Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
                             PalvoClippedText { anchors.verticalCenter: parent.verticalCenter; x: 16; width: parent.width - 32; text: name; font: Theme.bodyMedium; color: Theme.textPrimary }
                         }

@@ -136,6 +136,14 @@ std::string isolate(const std::string& text);
 // right in Arabic) even when every part is written in the other script.
 // Empty parts are left out; no part gives "".
 std::string joined_line(const std::vector<std::string>& parts, bool rtl, const std::string& separator = " \u00B7 ");
+// A text as a screen reader is handed it: without the marks that keep its
+// direction on screen (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
+// U+2069), which a reader is given as characters of the words it speaks.
+std::string without_direction_marks(const std::string& text);
+// The parts a row shows, as the one name a screen reader reads it by: each
+// part without its direction marks and trimmed, empty parts left out, joined
+// by the language's list separator (", ", or the Arabic comma and a space right to left).
+std::string spoken_line(const std::vector<std::string>& parts, bool rtl);
 // The arrow from one part of a line to the next in the reading direction:
 // " \u2190 " in a right-to-left language, " \u2192 " otherwise.
 std::string reading_arrow(bool rtl);

@@ -1,0 +1,65 @@
+#pragma once
+// What a screen reader is handed of a list of records, read through Qt's
+// accessibility interfaces as the bus bridge reads them: the list's role and
+// name, and the name of every row under it that reads as `row_role`, in the
+// order a reader meets them.
+//
+//   const auto read = palvo::app::testing::read_list(view.find("today-waste"));
+//   EXPECT_EQ(read.role, QAccessible::List);
+//   EXPECT_EQ(read.rows, expected);
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <functional>
+
+namespace palvo::app::testing {
+
+struct ReadList {
+  QAccessible::Role role = QAccessible::NoRole;
+  QString name;
+  QStringList rows;
+};
+
+inline ReadList read_list(QQuickItem* list, QAccessible::Role row_role = QAccessible::ListItem) {
+  ReadList out;
+  QAccessibleInterface* at = list ? QAccessible::queryAccessibleInterface(list) : nullptr;
+  if (at == nullptr) return out;
+  out.role = at->role();
+  out.name = at->text(QAccessible::Name);
+  // A row's own controls (its buttons) are not rows of the list.
+  const std::function<void(QAccessibleInterface*, int)> rows = [&](QAccessibleInterface* node, int depth) {
+    for (int i = 0, n = node->childCount(); i < n && depth < 40; ++i) {
+      QAccessibleInterface* child = node->child(i);
+      if (child == nullptr) continue;
+      if (child->role() == row_role)
+        out.rows << child->text(QAccessible::Name);
+      else
+        rows(child, depth + 1);
+    }
+  };
+  rows(at, 0);
+  return out;
+}
+
+inline const QRegularExpression& direction_marks() {
+  static const QRegularExpression marks(
+      QStringLiteral("[\\x{061C}\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+  return marks;
+}
+
+// Whether a name is plain words: none of the marks that keep a text's
+// direction on screen, which a reader is handed as characters.
+inline bool plain_words(const QString& name) {
+  return !name.contains(direction_marks());
+}
+
+// A text as it shows, in the words a reader is handed: without those marks.
+inline QString shown_words(QString shown) {
+  return shown.remove(direction_marks());
+}
+
+}  // namespace palvo::app::testing
