@@ -519,6 +519,7 @@ def palette_shown(reader, app, t):
 def stop_shown(tracker, at):
     """The focused control as the bus shows it: its role, its name and, for a table's cell, the names of the
     other cells drawn on its line of the table (where they stand on screen, not where the table says they are)."""
+    import pyatspi  # noqa: E402 (needs the session bus of the run)
     role, name = tracker.now() or ("", "")
     row = []
     if role == "table cell":
@@ -533,6 +534,10 @@ def stop_shown(tracker, at):
                     continue
                 words = (other.name or "").strip()
                 if not words or words == name:
+                    continue
+                # A cell scrolled out to the side stands in the row without showing: a reader says the row
+                # as it shows.
+                if not other.getState().contains(pyatspi.STATE_SHOWING):
                     continue
                 b = other.queryComponent().getExtents(at.DESKTOP_COORDS)
                 if b.height > 0 and b.y <= middle <= b.y + b.height:

@@ -19,6 +19,8 @@ Item {
     implicitHeight: 44
     implicitWidth: segments.implicitWidth + 6
     opacity: enabled ? 1 : 0.6
+    Accessible.role: readsAsTabs ? Accessible.PageTabList : Accessible.Grouping
+    Accessible.name: semanticLabel
 
     Rectangle {
         anchors.fill: parent
@@ -37,10 +39,9 @@ Item {
         clip: contentWidth > width
         DashSegmentRow {
             id: segments
-            // The segments' own group, named with what they choose: a reader
-            // meets the choices in it.
-            Accessible.role: control.readsAsTabs ? Accessible.PageTabList : Accessible.Grouping
-            Accessible.name: control.semanticLabel
+            // The control is the choices' group, named with what they choose:
+            // the row's own group would stand nameless between them.
+            Accessible.ignored: true
             height: track.height
             options: control.options
             value: control.value

@@ -471,6 +471,8 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"app/dashboard_reports/src/loyalty_inventory_staff/discipline_model.cpp",
        "iso.substr(0, std::min<size_t>(10, iso.size()))", kWireDate},
       {"app/dashboard_reports/src/operations/ops_sheets.cpp", "o.id.substr(0, 8)", kShortId},
+      {"app/dashboard_reports/src/shared/report_helpers.cpp", "text.substr(0, d.bytes)",
+       "one whole code point as decoded (or a stray byte kept as it stood), never part of one"},
       {"app/dashboard_reports/src/staff_pool_bundles/bundles_model.cpp",
        "iso.substr(0, std::min<size_t>(10, iso.size()))", kWireDate},
       {"app/dashboard_reports/src/staff_pool_bundles/staff_pool_model.cpp",
