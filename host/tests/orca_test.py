@@ -547,6 +547,9 @@ def stop_shown(tracker, at):
     return role, name, row
 
 
+# A cell that shows no value: a dash alone.
+NO_VALUE = re.compile("[\u2014\u2013-]")
+
 # What Orca says of a role, in either language of its own.
 ROLE_WORDS = {
     "push button": ("button", "زر"), "toggle button": ("toggle button", "زر"), "check box": ("check box", "مربع"),
@@ -704,7 +707,9 @@ def judge(heard, order, lang, tables, email, code, shown):
         if role in ROLE_WORDS and not any(r in words.lower() for r in ROLE_WORDS[role]):
             faults.append(f"[{lang}] {step}: the {role} {name!r} is not said as one: {words!r}")
         if role == "table cell" and row:
-            missing = [c for c in row if c not in words]
+            # A cell drawn as a lone dash holds no value, and Orca at its usual punctuation level says nothing
+            # for it.
+            missing = [c for c in row if c not in words and not NO_VALUE.fullmatch(c)]
             if missing:
                 faults.append(f"[{lang}] {step}: the row of {name!r} is said without its cells {missing!r}: {words!r}")
             else:
@@ -717,7 +722,7 @@ def judge(heard, order, lang, tables, email, code, shown):
             continue
         words = " ".join(w for w in heard.get(step, []) if not KEY_ECHO.fullmatch(w))
         role, name, row = shown.get(step, ("", "", []))
-        missing = [c for c in row if c not in words]
+        missing = [c for c in row if c not in words and not NO_VALUE.fullmatch(c)]
         if missing:
             faults.append(f"[{lang}] {step}: the row of {name!r} is said without its cells as they read {missing!r}: "
                           f"{words!r}")
