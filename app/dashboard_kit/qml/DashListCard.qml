@@ -17,8 +17,12 @@ Rectangle {
         id: column
         y: 1
         width: parent.width
-        // Rows stretch to the card; dividers sit under every shown row but the last.
-        onChildrenChanged: Qt.callLater(card.layoutRows)
+        // Rows stretch to the card as they come, not a turn later: a
+        // repeater's rows made while the page was still being made stayed at
+        // no width when left for later, and a column lays out no row of no
+        // width, so the card drew none of them. Dividers sit under every
+        // shown row but the last.
+        onChildrenChanged: card.layoutRows()
         Component.onCompleted: card.layoutRows()
     }
     // The rows the column lays out. Like the column itself this passes over
@@ -46,5 +50,12 @@ Rectangle {
             y: above ? column.y + above.y + above.height : 0
         }
     }
-    function layoutRows() { for (let i = 0; i < column.children.length; ++i) column.children[i].width = Qt.binding(() => card.width) }
+    // Binds each row not bound yet (one already as wide as a card that has a
+    // width is), so a list made row by row is not bound again whole at every row.
+    function layoutRows() {
+        for (let i = 0; i < column.children.length; ++i) {
+            const row = column.children[i]
+            if (row.width !== card.width || card.width <= 0) row.width = Qt.binding(() => card.width)
+        }
+    }
 }

@@ -462,7 +462,11 @@ inline WalkCheck draws_what_was_answered(RunningApp& app) {
     walk_detail::each_shown(page, [&](QQuickItem* item) {
       if (!item->inherits("QQuickRepeater")) return;
       QQuickItem* holder = item->parentItem();
-      if (!holder || !walk_detail::shown(holder)) return;
+      // A holder shown at no size is judged too: rows that all fail to draw
+      // leave their column at nothing.
+      if (!holder || !holder->isVisible()) return;
+      for (const QQuickItem* p = holder; p != nullptr; p = p->parentItem())
+        if (p->opacity() <= 0) return;
       // The kit's table draws its own (its loading rows, its phone cards).
       for (QQuickItem* p = holder; p != nullptr && p != page; p = p->parentItem())
         if (walk_detail::is_a(p, "DashDataTable")) return;
