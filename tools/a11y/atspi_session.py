@@ -8,6 +8,7 @@ pyatspi.
 """
 
 import argparse
+import fcntl
 import os
 import re
 import select
@@ -118,6 +119,18 @@ class Session:
         xvfb = shutil.which("Xvfb")
         if xvfb is None:
             raise Failure("the X server cannot be started: Xvfb is missing (bash scripts/install-deps installs xvfb)")
+        # One X server starts at a time on this machine: servers starting together compile the same keyboard
+        # map into one shared file of the system's, and one of them then fails on the other's half-written copy
+        # ("XKB: Failed to compile keymap"). The lock goes once the server has said its display.
+        lock = open(os.path.join(tempfile.gettempdir(), "palvo-xvfb-start.lock"), "w")
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            self._start_x(xvfb)
+        finally:
+            fcntl.flock(lock, fcntl.LOCK_UN)
+            lock.close()
+
+    def _start_x(self, xvfb):
         read_fd, write_fd = os.pipe()
         self.logs.append(os.path.join(self.workdir, "xvfb.log"))
         # -noreset: the server would otherwise start over each time its last client leaves (a short-lived

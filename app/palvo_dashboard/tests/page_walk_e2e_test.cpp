@@ -266,7 +266,10 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
 // come and go with what the service answers. A page whose controls stop
 // being found, whose dialogs stop opening, or that the person is no longer
 // let into, fails rather than being judged on less; a page with presses and
-// no floor here fails too.
+// no floor here fails too. The teller's /orders is held to what it offers
+// without the void: the void (three presses) is offered only while the
+// teller's own last sale is under ten minutes old, and the demo's sales fall
+// at times of its own through the day, so whether one is depends on the hour.
 const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
   static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
@@ -284,7 +287,7 @@ const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
   static const std::map<std::string, int> teller = {
       {"/bookings", 14}, {"/branches", 1}, {"/customers", 5}, {"/discounts", 1}, {"/floor", 5},
       {"/inventory/ingredients", 3}, {"/inventory/today", 4}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1},
-      {"/menu/deals", 1}, {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 8},
+      {"/menu/deals", 1}, {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 6},
       {"/reports/financial", 3}, {"/reports/inventory", 2}, {"/reports/operations", 2}, {"/settings/bookings", 2},
       {"/settings/loyalty", 8}, {"/settings/qr", 1}, {"/tills", 3}};
   static const std::map<std::string, int> cashier = {
