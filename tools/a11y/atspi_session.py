@@ -122,13 +122,14 @@ class Session:
         # One X server starts at a time on this machine: servers starting together compile the same keyboard
         # map into one shared file of the system's, and one of them then fails on the other's half-written copy
         # ("XKB: Failed to compile keymap"). The lock goes once the server has said its display.
-        lock = open(os.path.join(tempfile.gettempdir(), "palvo-xvfb-start.lock"), "w")
+        lock = _xvfb_lock or open(os.path.join(tempfile.gettempdir(), XVFB_LOCK_NAME), "w")
         fcntl.flock(lock, fcntl.LOCK_EX)
         try:
             self._start_x(xvfb)
         finally:
             fcntl.flock(lock, fcntl.LOCK_UN)
-            lock.close()
+            if lock is not _xvfb_lock:
+                lock.close()
 
     def _start_x(self, xvfb):
         read_fd, write_fd = os.pipe()
@@ -326,6 +327,11 @@ def read_line(proc, pattern, seconds, what):
     raise Failure(f"{what}: no answer within {seconds} s; it printed: {text.strip()[:400]!r}")
 
 
+# The file whose lock an X server starts under (see Session.start_x), in the machine's /tmp.
+XVFB_LOCK_NAME = "palvo-xvfb-start.lock"
+_xvfb_lock = None
+
+
 def in_private_network(marker="PALVO_A11Y_NETNS"):
     """Re-runs this script in a network namespace of its own, with loopback up, and a /tmp of its own.
 
@@ -339,6 +345,9 @@ def in_private_network(marker="PALVO_A11Y_NETNS"):
         # them (the X server then picks a free display by itself, -displayfd).
         here = [os.path.realpath(os.path.dirname(os.path.abspath(sys.argv[0]))), os.path.realpath(os.getcwd())]
         if not any(p == "/tmp" or p.startswith("/tmp/") for p in here):
+            # The lock the X servers of every run start under is the machine's, opened before /tmp is this run's.
+            global _xvfb_lock
+            _xvfb_lock = open(os.path.join("/tmp", XVFB_LOCK_NAME), "w")
             subprocess.run(["mount", "-t", "tmpfs", "tmpfs", "/tmp"], stderr=subprocess.DEVNULL)
         return True
     unshare = shutil.which("unshare")

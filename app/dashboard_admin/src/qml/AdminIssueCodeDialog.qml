@@ -18,8 +18,11 @@ DashDialog {
 
     readonly property bool issued: issuing.issued.length > 0
     // The fields and the button the issue went from are gone once the code
-    // shows: the keyboard goes on to Done, the one thing left to press.
-    onIssuedChanged: if (issued) Qt.callLater(() => { if (dialog.issued && dialog.opened) done.forceActiveFocus(Qt.TabFocusReason) })
+    // shows: the keyboard goes on to Done, the one thing left to press. Also
+    // while the dialog is still coming in: a code issued at once from the
+    // keyboard came before the opening was over, and the keyboard stayed in
+    // the hidden field.
+    onIssuedChanged: if (issued) Qt.callLater(() => { if (dialog.issued && dialog.visible) done.forceActiveFocus(Qt.TabFocusReason) })
     property list<Item> buttons: [
         DashButton { objectName: "issue-cancel"; visible: !dialog.issued; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() },
         DashButton { objectName: "issue-submit"; visible: !dialog.issued; text: Tr.lang.t("devices.activation.issue"); loading: issuing.busy; onClicked: issuing.issue() },
