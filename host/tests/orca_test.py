@@ -408,9 +408,14 @@ def run(A, session, args, port, lang, tables):
                                       and n.name not in (question, t["talira.thinking"]) and len(n.name) > 20),
                                      None), 30, 0.3)
     shown["answer"] = answer or ""
-    # The language's notice, said and shown nowhere, has left the bus by now.
-    shown["switch notice"] = [n.name for n in reader.read(app, everything=True)
-                              if n.role == "notification" and n.name == t["language.switched"]]
+    # The language's notice, said and shown nowhere, leaves the bus a moment after it was said (on a busy
+    # machine the moment it is said comes late): it has left by now, or does within a few seconds.
+    def switch_notice():
+        return [n.name for n in reader.read(app, everything=True)
+                if n.role == "notification" and n.name == t["language.switched"]]
+    shown["switch notice"] = switch_notice()
+    if shown["switch notice"] and A.wait_for(lambda: not switch_notice(), 15, 0.5):
+        shown["switch notice"] = []
     # A second question: its answer said, not the first one's again.
     question2 = t["talira.starters.waste"]
     step("into the question again", on("text", t["talira.question"]), act=into(t["talira.question"]))
