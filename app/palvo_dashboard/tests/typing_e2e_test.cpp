@@ -442,7 +442,20 @@ struct Walk {
     const auto marks = close_marks(dialog);
     if (marks.size() != 1) return;
     QQuickItem* mark = marks.front();
-    const QPointF at = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2));
+    // Pressed where it stands once the dialog has come in, as a person sees
+    // it: while it still grows into place (long on a busy machine) the mark
+    // moves under the point taken.
+    QPointF at(-1, -1);
+    int still = 0;
+    wait_for(
+        [&] {
+          const QPointF now = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2));
+          still = now == at ? still + 1 : 0;
+          at = now;
+          QTest::qWait(20);
+          return still >= 3;
+        },
+        std::chrono::seconds(3));
     QTest::mouseClick(window(), Qt::LeftButton, {}, at.toPoint());
     if (!wait_for([&] { return top_popup() == before; }, std::chrono::seconds(3))) faults << in + ": its close mark does not close it";
   }
