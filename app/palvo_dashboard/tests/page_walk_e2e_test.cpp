@@ -270,6 +270,8 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
 // without the void: the void (three presses) is offered only while the
 // teller's own last sale is under ten minutes old, and the demo's sales fall
 // at times of its own through the day, so whether one is depends on the hour.
+// The manager's /tills likewise: its tills change hands at 15:00, and after
+// it the page offers six or seven presses where the morning offers more.
 const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
   static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
@@ -283,7 +285,7 @@ const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
       {"/settings/delivery-zones", 5}, {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 11},
       {"/settings/loyalty", 12}, {"/settings/qr", 1}, {"/staff/approvals", 8}, {"/staff/attendance", 3},
       {"/staff/employees", 7}, {"/staff/reports", 1}, {"/staff/requests", 6}, {"/staff/rules", 1},
-      {"/staff/schedule", 3}, {"/staff/shifts", 1}, {"/staff/team", 20}, {"/talira", 1}, {"/tills", 8}};
+      {"/staff/schedule", 3}, {"/staff/shifts", 1}, {"/staff/team", 20}, {"/talira", 1}, {"/tills", 6}};
   static const std::map<std::string, int> teller = {
       {"/bookings", 14}, {"/branches", 1}, {"/customers", 5}, {"/discounts", 1}, {"/floor", 5},
       {"/inventory/ingredients", 3}, {"/inventory/today", 4}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1},
