@@ -1734,11 +1734,17 @@ TEST(TypingEndToEnd, EveryDialogKeepsWhatWasTypedThroughASignOutTheServiceForced
   walk.sign_in_again = [&](const QString& where) {
     service.forget_sign_ins();
     app.shell()->refresh();
-    if (!wait_for([&] { return app.find("signInPage") != nullptr; })) return false;
+    if (!wait_for([&] { return app.find("signInPage") != nullptr; })) {
+      walk.faults << where + ": the sign-in page did not come once the service forgot the sign-in";
+      return false;
+    }
     app.sign_in(kOwner, service.access_code());
     ++sign_ins;
-    if (!wait_for([&] { return app.find("signInPage") == nullptr && app.shell() && app.shell()->path() == where; }))
+    if (!wait_for([&] { return app.find("signInPage") == nullptr && app.shell() && app.shell()->path() == where; })) {
+      walk.faults << where + ": signed in again, the page did not come back (at " + app.shell()->location() +
+                         (app.find("signInPage") ? QStringLiteral(", the sign-in page shown)") : QStringLiteral(")"));
       return false;
+    }
     // Signing out let go of the branch in scope: the owner picks it again,
     // once the page has come back.
     walk.settle(app.root);
@@ -1749,6 +1755,8 @@ TEST(TypingEndToEnd, EveryDialogKeepsWhatWasTypedThroughASignOutTheServiceForced
       wait_for(in_scope, std::chrono::seconds(5));
       walk.settle(app.root);
     }
+    if (!in_scope())
+      walk.faults << where + ": signed in again, the branch in scope is not " + branch + " after three choices";
     return in_scope();
   };
   for (const std::string& location : locations()) walk.page(location);
