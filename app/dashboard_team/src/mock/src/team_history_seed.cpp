@@ -452,12 +452,23 @@ std::vector<Json> build_flags(const std::vector<Json>& records, const std::strin
     f.add("attendance_record_id", text_or(record, "id"));
     return f;
   };
-  if (!checked_in.empty()) {
-    const Json& r = *checked_in.front();
+  // Someone left mid-shift forty minutes ago: the first of today's check-ins
+  // whose shift was running then, and who was at work by then and had not
+  // punched out; nobody when no shift was.
+  const Instant left_at = now - seconds(2400);
+  auto at_work_then = [&](const Json* r) {
+    const auto start = parse_iso(text_or(*r, "scheduled_start_at"));
+    const auto end = parse_iso(text_or(*r, "scheduled_end_at"));
+    const auto in = parse_iso(text_or(*r, "check_in_at"));
+    const auto out = parse_iso(text_or(*r, "check_out_at"));
+    return start && end && in && *start <= left_at && left_at < *end && *in <= left_at && (!out || *out > left_at);
+  };
+  if (const auto left = std::find_if(checked_in.begin(), checked_in.end(), at_work_then); left != checked_in.end()) {
+    const Json& r = **left;
     Json f = flag_on(r, "left-mid-shift", "left_mid_shift");
     const Json* e = employee_by_id(text_or(r, "employee_id"));
     const int64_t salary = e ? salary_of(*e) : 0;
-    f.add("detected_at", iso(now - seconds(2400)));
+    f.add("detected_at", iso(left_at));
     f.add("minutes_away", 25);
     f.add("suggested_deduction_piastres", round_half_away(static_cast<double>(salary) * 25.0 / 12480.0));
     out.push_back(std::move(f));
