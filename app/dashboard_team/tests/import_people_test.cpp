@@ -187,6 +187,13 @@ TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
   }
 }
 
+// The import of the first demo business, its reads answered.
+void attach_sheet(TeamWorld& w, ImportPeopleModel& sheet) {
+  sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  sheet.attach(w.container);
+  w.settle();
+}
+
 // A cell is held to the one-line rule the service holds a name to, as the
 // import reads it (the blanks around it left off): a line separator, a
 // paragraph separator or a line break inside quotes, and a byte order mark
@@ -195,9 +202,7 @@ TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
 TEST(ImportPeople, ThePreviewHoldsEveryCellToTheServicesOneLineRule) {
   TeamWorld w;
   ImportPeopleModel sheet;
-  sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-  sheet.attach(w.container);
-  w.settle();
+  attach_sheet(w, sheet);
   sheet.paste("Name,WhatsApp,Branch\n"
               "Line\u2028Separator,01002220001,Zamalek\n"
               "Para\u2029Graph,01002220002,Zamalek\n"
@@ -242,9 +247,7 @@ TEST(ImportPeople, ThePreviewHoldsEveryCellToTheServicesOneLineRule) {
 TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {
   TeamWorld w;
   ImportPeopleModel sheet;
-  sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-  sheet.attach(w.container);
-  w.settle();
+  attach_sheet(w, sheet);
   // Three people: one whose number an app user already has, one bad row.
   sheet.paste("Name\tWhatsApp\tBranch\n"
               "Rana Adel\t01002223344\tZamalek\n"

@@ -300,18 +300,24 @@ TEST(PayrollPageView, APayLinesAmountIsReadAsTheMoneyFieldReadsIt) {
   }
 }
 
+// The page loaded and its month approved: its model, or none when either failed.
+PayrollPageModel* approved_month(TeamWorld& w, PayrollView& view) {
+  if (!view.load()) return nullptr;
+  auto* pay = qobject_cast<PayrollPageModel*>(view.root->findChild<QObject*>("payrollModel"));
+  if (pay == nullptr) return nullptr;
+  pay->approve();
+  w.settle();
+  view.pump();
+  return pay->phase() == "approved" ? pay : nullptr;
+}
+
 // The mark-paid dialog pays the month it was opened for: the page turned to
 // another month under it keeps its person, and its press pays that month.
 TEST(PayrollPageView, MarkPaidPaysTheMonthItWasOpenedFor) {
   TeamWorld w;
   PayrollView view(w);
-  ASSERT_TRUE(view.load());
-  auto* pay = qobject_cast<PayrollPageModel*>(view.root->findChild<QObject*>("payrollModel"));
+  auto* pay = approved_month(w, view);
   ASSERT_TRUE(pay);
-  pay->approve();
-  w.settle();
-  view.pump();
-  ASSERT_EQ(pay->phase(), "approved");
   const std::string a8 = mock::SeedIds::employee("A8");
   const QString month = pay->slip(QString::fromStdString(a8))["periodId"].toString();
   QString other;
@@ -351,13 +357,8 @@ TEST(PayrollPageView, MarkPaidOnAMonthReopenedElsewhereSaysWhyAndKeepsTheChoice)
     SCOPED_TRACE(lang);
     TeamWorld w(mock::Persona::owner, lang);
     PayrollView view(w);
-    ASSERT_TRUE(view.load());
-    auto* pay = qobject_cast<PayrollPageModel*>(view.root->findChild<QObject*>("payrollModel"));
+    auto* pay = approved_month(w, view);
     ASSERT_TRUE(pay);
-    pay->approve();
-    w.settle();
-    view.pump();
-    ASSERT_EQ(pay->phase(), "approved");
     const std::string a8 = mock::SeedIds::employee("A8");
     const QString month = pay->slip(QString::fromStdString(a8))["periodId"].toString();
     auto* dialogs = view.root->findChild<QObject*>("payrollDialogs");
