@@ -3,13 +3,13 @@
 // whatever the sheet, the check answers, a sheet refused whole takes nobody,
 // every error names a row of the sheet, and every person taken has a name,
 // a phone held by no one else taken, one of the branches and, when a salary
-// was given, a salary above zero; no name holds a character a field never keeps.
+// was given, a salary above zero; no name holds a character a field of one line never keeps.
 
 #include <cstdlib>
 #include <set>
 
 #include "import/people_sheet.h"
-#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/text.h"
 #include "palvo/domain/ids.h"
 
 namespace palvo::app::team::fuzz {
@@ -27,7 +27,7 @@ inline void check_people(const Rows& rows) {
   for (const auto& person : p.people) {
     if (person.row < 2 || static_cast<size_t>(person.row) > rows.size()) std::abort();
     if (person.name.empty() || person.phone.empty() || !phones.insert(person.phone).second) std::abort();
-    if (palvo::kit::holdsControls(QString::fromStdString(person.name))) std::abort();
+    if (palvo::text::holds_stray_control(person.name, false)) std::abort();
     if (person.branch_id != "b1" && person.branch_id != "b2") std::abort();
     if (person.salary_piastres && *person.salary_piastres <= 0) std::abort();
   }

@@ -275,6 +275,35 @@ TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   EXPECT_EQ(w.notices->successes.back(), in ? "Punched in" : "Punched out");
 }
 
+// The first card counts everyone who came in today, still in or gone, on time
+// or late, and says so: not in the word a row uses for those still in. At any
+// hour of the demo's day, in both languages.
+TEST(TeamBoardModel, TheFirstCardCountsAndNamesEveryoneWhoCameInToday) {
+  const std::pair<const char*, const char*> named[] = {{"en", "Came in today"}, {"ar", "حضروا النهارده"}};
+  for (const auto& [lang, words] : named) {
+    for (const auto& [hour, minute] : {std::pair{7, 30}, {10, 0}, {14, 45}, {16, 30}, {23, 30}}) {
+      SCOPED_TRACE(std::string(lang) + " " + std::to_string(hour) + ":" + std::to_string(minute));
+      TeamWorld w(mock::Persona::owner, lang, mock::MockClock::from_cairo(2026, 10, 8, hour, minute));
+      auto board = attached<TeamBoardModel>(w);
+      const mock::MockResponse presence =
+          w.server->dispatch(ApiRequest{"GET", "/staff/team/presence", {}, std::nullopt, {}, {}}, mock::Persona::owner);
+      ASSERT_EQ(presence.status, 200);
+      const mock::Json body = json::parse(presence.body).value();
+      int came = 0, late = 0;
+      for (const mock::Json& row : mock::member(body, "rows")->items()) {
+        came += !mock::is_none(mock::member(row, "check_in_at"));
+        late += mock::text_of(row, "state") == std::optional<std::string>("late");
+      }
+      const QVariantMap card = board->stats()[0].toMap();
+      EXPECT_EQ(card.value("label").toString().toStdString(), words);
+      EXPECT_EQ(card.value("text").toString(), QString::number(came));
+      EXPECT_EQ(board->stats()[1].toMap().value("text").toString(), QString::number(late));
+      for (const QVariant& r : board->presenceRows())
+        EXPECT_NE(r.toMap().value("stateText").toString(), card.value("label").toString());
+    }
+  }
+}
+
 // A board opened over reads already at hand tells its lists once: told
 // first with nothing read (the language is told as it attaches), the page
 // would lay out its rows and figures twice.

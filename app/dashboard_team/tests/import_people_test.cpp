@@ -187,12 +187,67 @@ TEST(ImportPeople, CellsKeepTheFieldsTextRuleAndAnEmptySheetSaysSo) {
   }
 }
 
-TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {
-  TeamWorld w;
-  ImportPeopleModel sheet;
+// The import of the first demo business, its reads answered.
+void attach_sheet(TeamWorld& w, ImportPeopleModel& sheet) {
   sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
   sheet.attach(w.container);
   w.settle();
+}
+
+// A cell is held to the one-line rule the service holds a name to, as the
+// import reads it (the blanks around it left off): a line separator, a
+// paragraph separator or a line break inside quotes, and a byte order mark
+// at a cell's start, refuse the row with the cell named; what the preview
+// takes, the service adds, every one.
+TEST(ImportPeople, ThePreviewHoldsEveryCellToTheServicesOneLineRule) {
+  TeamWorld w;
+  ImportPeopleModel sheet;
+  attach_sheet(w, sheet);
+  sheet.paste("Name,WhatsApp,Branch\n"
+              "Line\u2028Separator,01002220001,Zamalek\n"
+              "Para\u2029Graph,01002220002,Zamalek\n"
+              "\"Two\nLines\",01002220003,Zamalek\n"
+              "\uFEFFMarked,01002220004,Zamalek\n"
+              "Rana Adel,\uFEFF01002220005,Zamalek\n"
+              "Omar Said,01002220006,\"Zama\rlek\"\n"
+              "\"Mona Ali\n\",01002220007,Zamalek\n");
+  struct Row {
+    const char* row;
+    const char* message;  // empty: taken
+  };
+  const Row expected[] = {
+      {"2", "The \u2068Name\u2069 cell breaks onto another line, and a name is one line: put it on one line in the sheet"},
+      {"3", "The \u2068Name\u2069 cell breaks onto another line, and a name is one line: put it on one line in the sheet"},
+      {"4", "The \u2068Name\u2069 cell breaks onto another line, and a name is one line: put it on one line in the sheet"},
+      {"5", "The \u2068Name\u2069 cell holds an invisible control character (such as a right-to-left override or a bell), "
+            "which would garble the name: take it out in the sheet"},
+      {"6", "The \u2068WhatsApp number\u2069 cell holds an invisible control character (such as a right-to-left override "
+            "or a bell), which would garble the number: take it out in the sheet"},
+      {"7", "The \u2068Branch\u2069 cell breaks onto another line, and a branch's name is one line: put it on one line in "
+            "the sheet"},
+      {"8", ""}};
+  const QVariantList preview = sheet.preview();
+  ASSERT_EQ(preview.size(), static_cast<qsizetype>(std::size(expected)));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const QVariantMap m = preview[static_cast<qsizetype>(i)].toMap();
+    SCOPED_TRACE(m.value("row").toString().toStdString());
+    EXPECT_EQ(m.value("row").toString(), QStringLiteral("\u2066%1\u2069").arg(expected[i].row));
+    EXPECT_EQ(m.value("refused").toBool(), *expected[i].message != 0);
+    EXPECT_EQ(m.value("message").toString().toStdString(), expected[i].message);
+  }
+  ASSERT_EQ(sheet.toSend(), 1);
+  const size_t before = w.db->table("employees").length();
+  sheet.run();
+  w.settle();
+  EXPECT_TRUE(w.notices->errors.empty()) << w.notices->errors.front();
+  EXPECT_EQ(w.db->table("employees").length(), before + 1);
+  EXPECT_EQ(mock::text_of(w.db->table("employees").view().back(), "name"), std::optional<std::string>("Mona Ali"));
+}
+
+TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {
+  TeamWorld w;
+  ImportPeopleModel sheet;
+  attach_sheet(w, sheet);
   // Three people: one whose number an app user already has, one bad row.
   sheet.paste("Name\tWhatsApp\tBranch\n"
               "Rana Adel\t01002223344\tZamalek\n"

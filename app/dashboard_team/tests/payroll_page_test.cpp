@@ -300,18 +300,24 @@ TEST(PayrollPageView, APayLinesAmountIsReadAsTheMoneyFieldReadsIt) {
   }
 }
 
+// The page loaded and its month approved: its model, or none when either failed.
+PayrollPageModel* approved_month(TeamWorld& w, PayrollView& view) {
+  if (!view.load()) return nullptr;
+  auto* pay = qobject_cast<PayrollPageModel*>(view.root->findChild<QObject*>("payrollModel"));
+  if (pay == nullptr) return nullptr;
+  pay->approve();
+  w.settle();
+  view.pump();
+  return pay->phase() == "approved" ? pay : nullptr;
+}
+
 // The mark-paid dialog pays the month it was opened for: the page turned to
 // another month under it keeps its person, and its press pays that month.
 TEST(PayrollPageView, MarkPaidPaysTheMonthItWasOpenedFor) {
   TeamWorld w;
   PayrollView view(w);
-  ASSERT_TRUE(view.load());
-  auto* pay = qobject_cast<PayrollPageModel*>(view.root->findChild<QObject*>("payrollModel"));
+  auto* pay = approved_month(w, view);
   ASSERT_TRUE(pay);
-  pay->approve();
-  w.settle();
-  view.pump();
-  ASSERT_EQ(pay->phase(), "approved");
   const std::string a8 = mock::SeedIds::employee("A8");
   const QString month = pay->slip(QString::fromStdString(a8))["periodId"].toString();
   QString other;
@@ -338,6 +344,64 @@ TEST(PayrollPageView, MarkPaidPaysTheMonthItWasOpenedFor) {
     return false;
   };
   EXPECT_TRUE(paid(month)) << "the month the dialog was opened for is not paid";
+}
+
+// The month of an open mark-paid dialog reopened elsewhere: its press says
+// why it pays nothing, in the dialog, with the way of paying still the one
+// chosen; the payslip stays unpaid and nothing is sent.
+TEST(PayrollPageView, MarkPaidOnAMonthReopenedElsewhereSaysWhyAndKeepsTheChoice) {
+  const std::pair<const char*, const char*> said[] = {
+      {"en", "This month was reopened since, so it isn't approved any more: approve it again, then mark the payslip paid."},
+      {"ar", "الشهر ده اتفتح تاني من وقتها فمبقاش معتمد: اعتمده تاني وبعدين سجّل الصرف."}};
+  for (const auto& [lang, why] : said) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    PayrollView view(w);
+    auto* pay = approved_month(w, view);
+    ASSERT_TRUE(pay);
+    const std::string a8 = mock::SeedIds::employee("A8");
+    const QString month = pay->slip(QString::fromStdString(a8))["periodId"].toString();
+    auto* dialogs = view.root->findChild<QObject*>("payrollDialogs");
+    QMetaObject::invokeMethod(dialogs, "openMarkPaid", Q_ARG(QVariant, QString::fromStdString(a8)));
+    view.pump();
+    auto* dialog = view.root->findChild<QObject*>("markPaidDialog");
+    ASSERT_TRUE(dialog && dialog->property("visible").toBool());
+    const QString chosen = dialog->property("method").toString() == "bank" ? "wallet" : "bank";
+    auto* methods = in_window(view, "markPaidMethod");
+    ASSERT_TRUE(methods);
+    QMetaObject::invokeMethod(methods, "changed", Q_ARG(QVariant, chosen));
+    view.pump();
+    ASSERT_EQ(dialog->property("method").toString(), chosen);
+    // Someone else reopens the month; the page follows it back to an estimate.
+    ApiRequest reopen{"PATCH", "/staff/payroll/periods/" + month.toStdString() + "/status", {},
+                            json::parse(R"({"status":"draft","reason":"A late correction"})").value(), {}, {}};
+    ASSERT_EQ(w.server->dispatch(reopen, mock::Persona::owner).status, 200);
+    pay->refetch();
+    w.settle();
+    view.pump();
+    ASSERT_EQ(pay->phase(), "open");
+    const size_t errors = w.notices->errors.size();
+    QMetaObject::invokeMethod(dialog, "confirmed");
+    w.settle();
+    view.pump();
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("error").toString().toStdString(), why);
+    auto* said = palvo::testing::find_item(dialog->property("contentItem").value<QQuickItem*>(), "payrollDialogError");
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/mark-paid-reopened-" + lang + ".png"));
+    EXPECT_EQ(dialog->property("method").toString(), chosen);
+    // Nothing went to the service, which would have refused it with a toast.
+    EXPECT_EQ(w.notices->errors.size(), errors);
+    for (const mock::Row& s : w.db->table("payslips").view())
+      if (mock::text_of(s, "employee_id") == a8 && mock::text_of(s, "payroll_period_id") == month.toStdString())
+        EXPECT_TRUE(mock::is_none(mock::member(s, "paid_at")));
+    // Opened again, the dialog starts without the word it said.
+    QMetaObject::invokeMethod(dialog, "close");
+    QMetaObject::invokeMethod(dialogs, "openMarkPaid", Q_ARG(QVariant, QString::fromStdString(a8)));
+    view.pump();
+    EXPECT_TRUE(dialog->property("error").toString().isEmpty());
+  }
 }
 
 TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {

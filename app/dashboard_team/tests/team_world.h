@@ -9,6 +9,7 @@
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/area_module.h"
@@ -27,6 +28,7 @@
 #include <map>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,12 +92,18 @@ class CountingTransport final : public ApiTransport {
 struct TeamWorld {
   ManualClock clock;
   std::shared_ptr<Container> container = std::make_shared<Container>(clock);
-  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
-  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<mock::MockDb> db;
+  std::shared_ptr<mock::MockServer> server;
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
   std::shared_ptr<NoticeRecorder> notices = std::make_shared<NoticeRecorder>();
 
-  explicit TeamWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
+  // The demo as it starts at `started` (its day laid out to that moment), else
+  // at the demo's own instant.
+  explicit TeamWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en",
+                     std::optional<Instant> started = std::nullopt)
+      : db(started ? std::make_shared<mock::MockDb>(mock::MockClock(*started), std::make_shared<const mock::MockSeed>(*started))
+                   : std::make_shared<mock::MockDb>()),
+        server(std::make_shared<mock::MockServer>(db, mock::Persona::owner)) {
     // The phone rule is the native core's, as in the program.
     if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     server->persona = persona;

@@ -127,18 +127,24 @@ QVariantList ImportPeopleModel::preview() const {
   QVariantList out;
   if (!parsed_) return out;
   // A refused cell is named by its column as the preview's header shows it,
-  // and said for what it holds (a name, a number, a branch, a salary).
-  static const std::map<std::string, std::pair<const char*, const char*>> kFieldWords = {
-      {"name", {"staff.name", "kelmo.importControlsName"}},
-      {"phone", {"kelmo.whatsapp", "kelmo.importControlsPhone"}},
-      {"branch", {"kelmo.branch", "kelmo.importControlsBranch"}},
-      {"salary", {"kelmo.salary", "kelmo.importControlsSalary"}}};
+  // and said for what it holds (a name, a number, a branch, a salary) and
+  // what in it is refused: a character no field keeps, or a line break.
+  struct FieldWords {
+    const char* column;
+    const char* controls;
+    const char* line_break;
+  };
+  static const std::map<std::string, FieldWords> kFieldWords = {
+      {"name", {"staff.name", "kelmo.importControlsName", "kelmo.importLineBreakName"}},
+      {"phone", {"kelmo.whatsapp", "kelmo.importControlsPhone", "kelmo.importLineBreakPhone"}},
+      {"branch", {"kelmo.branch", "kelmo.importControlsBranch", "kelmo.importLineBreakBranch"}},
+      {"salary", {"kelmo.salary", "kelmo.importControlsSalary", "kelmo.importLineBreakSalary"}}};
   std::map<int, QVariantMap> rows;
   for (const auto& e : parsed_->errors) {
     std::string key = "kelmo." + e.reason, column;
     if (const auto it = e.field ? kFieldWords.find(*e.field) : kFieldWords.end(); it != kFieldWords.end()) {
-      column = text(it->second.first);
-      key = it->second.second;
+      column = text(it->second.column);
+      key = e.reason == "importLineBreak" ? it->second.line_break : it->second.controls;
     }
     rows[e.row] = {{"row", QStringLiteral("\u2066%1\u2069").arg(e.row)},
                    {"key", e.row},

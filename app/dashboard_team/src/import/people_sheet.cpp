@@ -5,7 +5,7 @@
 #include "palvo/app/format/number.h"
 #include "palvo/app/team/team_text.h"
 #include "palvo/utf8.h"
-#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/text.h"
 
 #include <QString>
 
@@ -181,18 +181,20 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
       refuse("importCellTooLong", std::nullopt);
       continue;
     }
-    // The cells the import reads, held to their fields' rule: the first that
-    // breaks it is named by its field.
+    // The cells the import reads, as it reads them (without the blanks around
+    // them), held to the one-line rule the service holds every name to: the
+    // first that breaks it is named by its field, and said for what it holds
+    // (a line break, or a character no field keeps).
     static constexpr const char* kFields[4] = {"name", "phone", "branch", "salary"};
+    const std::string cells[4] = {name, phone, branch, salary};
     std::optional<size_t> stray;
-    for (size_t f = 0; f < 4; ++f) {
-      const int col = columns[f];
-      if (stray || col < 0 || static_cast<size_t>(col) >= r.size()) continue;
-      const std::string& c = r[static_cast<size_t>(col)];
-      if (palvo::kit::holdsControls(QString::fromStdString(c))) stray = f;
-    }
+    for (size_t f = 0; f < 4 && !stray; ++f)
+      if (palvo::text::holds_stray_control(cells[f], false)) stray = f;
     if (stray) {
-      out.errors.push_back({number, "importControls", std::nullopt, std::string(kFields[*stray])});
+      const std::string& c = cells[*stray];
+      const bool controls = palvo::text::holds_stray_control(c, true) || c.find('\t') != std::string::npos;
+      out.errors.push_back({number, controls ? "importControls" : "importLineBreak", std::nullopt,
+                            std::string(kFields[*stray])});
       continue;
     }
     if (name.empty()) {

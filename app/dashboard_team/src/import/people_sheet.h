@@ -33,11 +33,11 @@ struct NewPerson {
 struct RowError {
   int row = 0;
   // importNoName, importBadPhone, importDuplicatePhone, importNoBranch,
-  // importBadSalary, importCellTooLong, importControls
+  // importBadSalary, importCellTooLong, importControls, importLineBreak
   std::string reason;
   std::optional<std::string> value;
   // The field whose cell was refused ("name", "phone", "branch", "salary":
-  // importControls); none for a refusal of the row's values.
+  // importControls, importLineBreak); none for a refusal of the row's values.
   std::optional<std::string> field;
 };
 
@@ -60,10 +60,12 @@ bool looks_like_xlsx(const QByteArray& bytes);
 std::string cell_text(const palvo::json::Value& cell);
 
 // Checks the rows against the branches (id, name); `canonical` gives a phone's
-// canonical digits. A cell the import reads is held to the rule of the field it
-// fills: one line of plain text, without the control characters and direction
-// marks a field never keeps (kit::holdsControls), so a right-to-left override
-// or a bell never reaches a name; such a row is refused, its field named. Text
+// canonical digits. A cell the import reads is held, as it reads it, to the rule
+// the service holds the field it fills to: one line of plain text (no tab, no
+// line break of any kind), without the control characters, direction marks and
+// invisible spaces a field never keeps (palvo::text::holds_stray_control), so a
+// right-to-left override, a bell or a line separator never reaches a name; such
+// a row is refused, its field named. Text
 // that looks like a formula or markup is a name like any other: it is shown
 // and stored as plain text, and the workbook writer writes it as text.
 ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,

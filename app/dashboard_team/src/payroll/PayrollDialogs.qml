@@ -20,6 +20,8 @@ Item {
         markPaid.slip = slip
         markPaid.method = slip.method
         markPaid.touched = false
+        markPaid.problems = ({})
+        markPaid.error = ""
         markPaid.open()
     }
     function openReopen() { reopen.reason = ""; reopen.problems = ({}); reopen.error = ""; reopen.open() }
@@ -136,7 +138,7 @@ Item {
         heading: slip.title || ""
         subheading: slip.subtitle || ""
         confirmLabel: Tr.lang.t("kelmo.markPaid")
-        onConfirmed: dialogs.model.markPaid(slip.periodId, slip.id, method)
+        onConfirmed: answer(dialogs.model.markPaid(slip.periodId, slip.id, method))
         DashSegmentedControl {
             objectName: "markPaidMethod"
             width: parent.width

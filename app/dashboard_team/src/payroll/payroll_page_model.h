@@ -175,7 +175,8 @@ class PayrollPageModel : public ScreenModel {
   Q_INVOKABLE QVariantMap reopen(const QString& reason);
   // One row of the shown month with its person's pay method: for the mark-paid dialog.
   Q_INVOKABLE QVariantMap slip(const QString& employeeId) const;
-  Q_INVOKABLE void markPaid(const QString& periodId, const QString& employeeId, const QString& method);
+  // Answers why the payslip was not sent ("form"); empty when sent.
+  Q_INVOKABLE QVariantMap markPaid(const QString& periodId, const QString& employeeId, const QString& method);
   // The pay lines of one payslip, signed money texts and their actions.
   Q_INVOKABLE QVariantList slipLines(const QString& employeeId) const;
   // Each answers what is wrong with the typed values by field ("amount",

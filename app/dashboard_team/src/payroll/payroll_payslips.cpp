@@ -58,19 +58,25 @@ QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
   return {};
 }
 
-void PayrollPageModel::markPaid(const QString& periodId, const QString& employeeId, const QString& method) {
+QVariantMap PayrollPageModel::markPaid(const QString& periodId, const QString& employeeId, const QString& method) {
   // The payslip of the month the dialog was opened for, whichever month the
-  // page shows by now; while that month is the one shown, only once approved.
+  // page shows by now. That month shown back as an estimate was reopened since
+  // the dialog opened: it is paid once approved again. What holds the payment
+  // back is said in the dialog, whose choice stays as it was; a month paid
+  // meanwhile is the service's to answer for the payslip.
   const std::string period = periodId.toStdString();
-  if (period.empty() || !canRun()) return;
-  if (shown_.period && shown_.period->id == period && shown_.phase != PayPhase::approved) return;
+  if (period.empty()) return {{"form", qtext("errors.notFound")}};
+  if (!canRun()) return {{"form", qtext("errors.unauthorized")}};
+  if (shown_.period && shown_.period->id == period && shown_.phase == PayPhase::open)
+    return {{"form", qtext("kelmo.markPaidNotApproved")}};
   const std::string m = method.toStdString();
-  if (m != "cash" && m != "bank" && m != "wallet") return;
+  if (m != "cash" && m != "bank" && m != "wallet") return {{"form", qtext("errors.codes.PAY_METHOD_INVALID")}};
   api::MarkPaid body;
   body.method = m;
   const std::string employee = employeeId.toStdString();
   write<api::Payslip>([=](api::DashboardApi& a) { return a.staff().mark_paid(body, period, employee); }, {"/staff"},
                       [this](const api::Payslip&) { emit written(); }, WriteNotice{"kelmo.markedPaid", Json::object()});
+  return {};
 }
 
 QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {

@@ -180,7 +180,9 @@ Json team_presence_of(MockDb& db, Instant now, const std::string& org,
   Json rows = Json::array();
   for (auto& l : lines) {
     const std::string state = text_of(l.row, "state").value_or("");
-    present += state == "in" || state == "done";
+    // Everyone who came in today, still in or gone, on time or late: the late
+    // are counted again under their own figure.
+    present += state == "in" || state == "late" || state == "done";
     late += state == "late";
     absent += state == "absent";
     leave += state == "on_leave";

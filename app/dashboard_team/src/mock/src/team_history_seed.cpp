@@ -327,24 +327,34 @@ std::vector<Json> build_attendance(int minute_of_day) {
       if (record) out.push_back(std::move(*record));
     }
   }
-  // A7 covered A6's shift yesterday.
-  const TeamRosterSlot& a7 = team_slot_of(SeedIds::employee("A7"));
+  // A6's evening yesterday was covered by a colleague of A6's branch whose
+  // day off it was (A16): on the shift it covers, so that nobody works a
+  // shift twice or two at once.
+  const TeamRosterSlot& a6_slot = team_slot_of(a6);
+  const TeamRosterSlot* by = nullptr;
+  for (const auto& slot : team_roster())
+    if (!by && text_or(slot.employee, "id") != a6 && slot.branch_id() == a6_slot.branch_id() &&
+        slot.day_off == team_weekday(yesterday))
+      by = &slot;
+  if (by == nullptr) throw std::logic_error("nobody of A6's branch is off on " + yesterday);
+  const bool morning = a6_slot.shift == "morning";
   Json cover = Json::object();
-  const Instant start = at_cairo(yesterday, 7);
-  cover.add("id", TeamSeedIds::attendance(text_or(a7.employee, "id"), yesterday + ":cover"));
+  const Instant start = at_cairo(yesterday, morning ? 7 : 15);
+  const Instant end = at_cairo(yesterday, morning ? 15 : 23);
+  cover.add("id", TeamSeedIds::attendance(text_or(by->employee, "id"), yesterday + ":cover"));
   cover.add("org_id", SeedIds::cafe_org());
-  cover.add("branch_id", a7.branch_id());
-  cover.add("employee_id", text_or(a7.employee, "id"));
-  cover.add("employee_name", text_or(a7.employee, "name"));
+  cover.add("branch_id", a6_slot.branch_id());
+  cover.add("employee_id", text_or(by->employee, "id"));
+  cover.add("employee_name", text_or(by->employee, "name"));
   cover.add("business_date", yesterday);
-  cover.add("work_shift_id", TeamSeedIds::work_shift("cafe", "morning"));
-  cover.add("work_shift_name", "Morning");
+  cover.add("work_shift_id", a6_slot.work_shift_id());
+  cover.add("work_shift_name", shift_name(a6_slot.shift));
   cover.add("scheduled_start_at", iso(start));
-  cover.add("scheduled_end_at", iso(at_cairo(yesterday, 15)));
+  cover.add("scheduled_end_at", iso(end));
   cover.add("created_at", iso(start));
   cover.add("check_in_at", iso(start - seconds(240)));
-  cover.add("check_out_at", iso(at_cairo(yesterday, 15, 2)));
-  cover.add("updated_at", iso(at_cairo(yesterday, 15, 2)));
+  cover.add("check_out_at", iso(end + minutes(2)));
+  cover.add("updated_at", iso(end + minutes(2)));
   cover.add("check_in_method", "mobile_gps");
   cover.add("check_out_method", "mobile_gps");
   cover.add("check_in_distance_meters", 12.0);
@@ -452,12 +462,23 @@ std::vector<Json> build_flags(const std::vector<Json>& records, const std::strin
     f.add("attendance_record_id", text_or(record, "id"));
     return f;
   };
-  if (!checked_in.empty()) {
-    const Json& r = *checked_in.front();
+  // Someone left mid-shift forty minutes ago: the first of today's check-ins
+  // whose shift was running then, and who was at work by then and had not
+  // punched out; nobody when no shift was.
+  const Instant left_at = now - seconds(2400);
+  auto at_work_then = [&](const Json* r) {
+    const auto start = parse_iso(text_or(*r, "scheduled_start_at"));
+    const auto end = parse_iso(text_or(*r, "scheduled_end_at"));
+    const auto in = parse_iso(text_or(*r, "check_in_at"));
+    const auto out = parse_iso(text_or(*r, "check_out_at"));
+    return start && end && in && *start <= left_at && left_at < *end && *in <= left_at && (!out || *out > left_at);
+  };
+  if (const auto left = std::find_if(checked_in.begin(), checked_in.end(), at_work_then); left != checked_in.end()) {
+    const Json& r = **left;
     Json f = flag_on(r, "left-mid-shift", "left_mid_shift");
     const Json* e = employee_by_id(text_or(r, "employee_id"));
     const int64_t salary = e ? salary_of(*e) : 0;
-    f.add("detected_at", iso(now - seconds(2400)));
+    f.add("detected_at", iso(left_at));
     f.add("minutes_away", 25);
     f.add("suggested_deduction_piastres", round_half_away(static_cast<double>(salary) * 25.0 / 12480.0));
     out.push_back(std::move(f));

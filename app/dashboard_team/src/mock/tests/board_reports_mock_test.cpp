@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -348,6 +349,39 @@ TEST_F(BoardDemo, FilingARequestChecksEachKindsShape) {
     return b;
   }());
   EXPECT_EQ(nobody.code(), "EMPLOYEE_REQUIRED");
+}
+
+// The seed's left-mid-shift flag, whatever hour the demo starts at, falls on
+// someone whose shift was running when they left and who was at work by then
+// and not yet out (at an hour when nobody was, the seed raises none).
+TEST(BoardDemoStart, ALeftMidShiftFlagFallsInsideItsPersonsRunningShift) {
+  int flagged = 0;
+  for (const auto& [y, m, d] : {std::tuple{2026, 10, 8}, std::tuple{2027, 2, 3}}) {
+    for (const auto& [hour, minute] : {std::pair{0, 10}, {5, 0}, {7, 20}, {7, 50}, {10, 0}, {12, 0}, {14, 30}, {15, 10},
+                                       {15, 45}, {16, 28}, {18, 0}, {22, 50}, {23, 30}, {23, 50}}) {
+      const Instant at = MockClock::from_cairo(y, m, d, hour, minute);
+      SCOPED_TRACE(iso(at));
+      testing::DemoStartedAt demo(at);
+      const Reply flags = demo.call("GET", "/staff/flags", {{"all", "true"}});
+      ASSERT_EQ(flags.status, 200) << flags.error();
+      for (const Json& f : flags.body.items()) {
+        if (text_of(f, "kind") != "left_mid_shift") continue;
+        ++flagged;
+        const Row* record = demo.db->table("attendance_records").find(text_of(f, "attendance_record_id").value_or(""));
+        ASSERT_NE(record, nullptr);
+        // Instants as ISO texts, which sort as the instants do.
+        const std::string left = text_of(f, "detected_at").value_or("");
+        const auto at_key = [&](const char* key) { return text_of(*record, key).value_or(""); };
+        const std::string who = text_of(f, "employee_name").value_or("") + " (" + at_key("work_shift_name") + " " +
+                                at_key("scheduled_start_at") + " to " + at_key("scheduled_end_at") + ")";
+        EXPECT_LE(at_key("scheduled_start_at"), left) << who << " left before their shift began";
+        EXPECT_LT(left, at_key("scheduled_end_at")) << who << " left at " << left << ", after their shift had ended";
+        EXPECT_LE(at_key("check_in_at"), left) << who << " left before they came in";
+        if (const auto out = text_of(*record, "check_out_at")) EXPECT_GT(*out, left) << who << " had punched out";
+      }
+    }
+  }
+  EXPECT_GT(flagged, 0);
 }
 
 }  // namespace board_reports_demo_test

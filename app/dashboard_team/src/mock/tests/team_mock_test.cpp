@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -422,6 +423,64 @@ TEST_F(TeamDemo, HistoryAssignmentsAndAttendance) {
   ASSERT_FALSE(flags.empty());
   EXPECT_EQ(text_of(flags.back(), "kind"), std::optional<std::string>("tracking_off"));
   EXPECT_EQ(member(flags.back(), "attendance_record_id"), nullptr);
+}
+
+// Whatever moment the demo starts at, the history has nobody work one shift
+// twice or two shifts at once: yesterday's cover stands on the shift it
+// covers, the covered person's own, worked by someone who had none of their
+// own then; and the month's payslip preview counts no one more days worked
+// than the month has had days.
+TEST(TeamDemoStart, NobodyWorksAShiftTwiceAndTheCoverIsOnTheShiftItCovers) {
+  for (const auto& [y, m, d] : {std::tuple{2026, 10, 8}, std::tuple{2026, 12, 3}, std::tuple{2027, 2, 3}}) {
+    for (const auto& [hour, minute] : {std::pair{4, 30}, {10, 0}, {12, 0}, {16, 30}, {23, 30}}) {
+      const Instant at = MockClock::from_cairo(y, m, d, hour, minute);
+      SCOPED_TRACE(iso(at));
+      testing::DemoStartedAt demo(at);
+      // Every record's span, from its check-in to its check-out (or now), by person and day.
+      std::map<std::string, std::vector<const Row*>> days;
+      for (const Row& r : demo.db->table("attendance_records").view())
+        days[text_of(r, "employee_id").value_or("") + " " + text_of(r, "business_date").value_or("")].push_back(&r);
+      const std::string now = iso(at);
+      for (const auto& [key, rows] : days) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+          for (size_t j = i + 1; j < rows.size(); ++j) {
+            const Row& a = *rows[i];
+            const Row& b = *rows[j];
+            const std::string who = text_of(a, "employee_name").value_or("") + " on " + text_of(a, "business_date").value_or("");
+            EXPECT_NE(text_of(a, "work_shift_id"), text_of(b, "work_shift_id"))
+                << who << " works the " << text_of(a, "work_shift_name").value_or("") << " shift twice";
+            const auto in_a = text_of(a, "check_in_at"), in_b = text_of(b, "check_in_at");
+            if (!in_a || !in_b) continue;
+            const std::string out_a = text_of(a, "check_out_at").value_or(now), out_b = text_of(b, "check_out_at").value_or(now);
+            EXPECT_TRUE(out_a <= *in_b || out_b <= *in_a) << who << " is at work twice at once";
+          }
+        }
+      }
+      size_t covers = 0;
+      for (const Row& r : demo.db->table("attendance_records").view()) {
+        const auto covered = text_of(r, "covered_employee_id");
+        if (!covered) continue;
+        ++covers;
+        const std::string date = text_of(r, "business_date").value_or("");
+        const TeamShiftToday theirs = team_shift_on(*demo.db, *covered, date);
+        ASSERT_TRUE(theirs.shift.has_value()) << "the covered person had no shift on " << date;
+        EXPECT_EQ(text_of(r, "work_shift_id"), text_of(*theirs.shift, "id"))
+            << text_of(r, "employee_name").value_or("") << " covers the " << text_of(r, "work_shift_name").value_or("")
+            << " shift of someone rostered on the " << text_of(*theirs.shift, "name").value_or("") << " one";
+        EXPECT_EQ(text_of(r, "scheduled_start_at"), std::optional<std::string>(iso(*theirs.start)));
+        EXPECT_EQ(text_of(r, "scheduled_end_at"), std::optional<std::string>(iso(*theirs.end)));
+      }
+      EXPECT_EQ(covers, 1u);
+      const Reply current = demo.call("GET", "/staff/payroll/current");
+      ASSERT_EQ(current.status, 200) << current.error();
+      const std::string period = text_of(*member(current.body, "period"), "id").value_or("");
+      const Reply preview = demo.call("GET", "/staff/payroll/periods/" + period + "/preview");
+      ASSERT_EQ(preview.status, 200) << preview.error();
+      for (const Json& slip : preview.body.items())
+        EXPECT_LE(member(slip, "worked_days")->as_double().value_or(0), d)
+            << text_of(slip, "name").value_or("") << " worked more days than the month has had";
+    }
+  }
 }
 
 TEST_F(TeamDemo, HistoryRequestsMoneyAndPayroll) {
