@@ -732,7 +732,7 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[3]));
   view.pump();
   EXPECT_FALSE(program->inherited());
-  EXPECT_EQ(program->values().value("program_name"), "Bean Club Plus");
+  EXPECT_EQ(program->values().value("program_name"), "Nile Roasters Stamps — Zamalek");
 }
 
 TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
@@ -1747,9 +1747,8 @@ TEST(LoyaltyPage, SignUpCodeOfTheScope) {
   EXPECT_EQ(signUp->code().value("kind"), "branch_loyalty");
 
   // A programme switched off: the service's refusal shows, no code is kept from it.
-  mock::Row off = w.db->table("loyalty_settings").view()[0];
-  mock::set_member(off, "enabled", false);
-  w.db->table("loyalty_settings").put(off);
+  for (mock::Row* row : w.db->table("loyalty_settings").where([](const mock::Row& r) { return !r.find("branch_id"); }))
+    mock::set_member(*row, "enabled", false);
   signUp->setBranchId(QString());
   w.container->read(realtimeBusProvider)->invalidate({"/loyalty/settings"});
   view.pump();
@@ -1769,9 +1768,13 @@ TEST(LoyaltyPage, BirthdayPreviewWaitsForAPauseAndFollowsOnlyItsInputs) {
   EXPECT_TRUE(program->birthdayPreview().isEmpty());
   w.clock.advance(LoyaltyProgramModel::kPreviewDelayMs);
   view.pump();
-  // The seeded message, with the sample name in place of {name}.
-  EXPECT_EQ(program->birthdayPreview().value("en"), "Happy birthday, Nour! A treat is waiting for you.");
-  EXPECT_EQ(program->birthdayPreview().value("ar"), QString::fromUtf8("عيد ميلاد سعيد يا Nour! هديتك في انتظارك."));
+  // The seeded programme has no message of its own: the service's greeting
+  // for its birthday stamp, with the sample name.
+  const QString greeting = QString::fromUtf8(
+      "Happy birthday, Nour! 🎉 We've put 1 stamps on your Nile Roasters Stamps card — come and enjoy something on us.");
+  EXPECT_EQ(program->birthdayPreview().value("en"), greeting);
+  EXPECT_EQ(program->birthdayPreview().value("ar"),
+            QString::fromUtf8("كل سنة وأنت طيب يا Nour! 🎉 أضفنا 1 أختام إلى بطاقتك في Nile Roasters Stamps — تعال واستمتع بشيء على حسابنا."));
 
   // Typing: asked once, 400 ms after the last key.
   program->setText("birthday_message", "Hi {name}");
@@ -1779,7 +1782,7 @@ TEST(LoyaltyPage, BirthdayPreviewWaitsForAPauseAndFollowsOnlyItsInputs) {
   program->setText("birthday_message", "Hi {name}!");
   w.clock.advance(300);
   view.pump();
-  EXPECT_EQ(program->birthdayPreview().value("en"), "Happy birthday, Nour! A treat is waiting for you.");
+  EXPECT_EQ(program->birthdayPreview().value("en"), greeting);
   w.clock.advance(100);
   view.pump();
   EXPECT_EQ(program->birthdayPreview().value("en"), "Hi Nour!");
