@@ -23,6 +23,7 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/settings/setup_mocks.h"
+#include <QAccessible>
 #include <QQmlEngine>
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -230,6 +231,55 @@ TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
   EXPECT_FALSE(model->openAddress("javascript:alert(1)"));
   EXPECT_TRUE(model->openAddress("https://beans.palvo.app/"));
   EXPECT_EQ(w.opened, std::vector<std::string>{"https://beans.palvo.app/"});
+}
+
+// Without the right to edit the organisation's settings the brand is shown,
+// not offered: both uploaders and the links stand disabled, say why in the
+// person's language (under the box, and as its description to a reader), and
+// nothing is sent.
+TEST(SettingsPages, BrandPageWithoutTheRightToEditOffersNoUploadAndSaysWhy) {
+  const std::map<std::string, QString> why = {
+      {"en", QStringLiteral("Changing the logo, the card picture and the links needs the right to edit the "
+                            "organisation's settings. Ask the owner for it.")},
+      {"ar", QString::fromUtf8("تغيير الشعار وصورة البطاقة والروابط يحتاج صلاحية تعديل إعدادات المؤسسة. اطلبها من المالك.")}};
+  for (const auto& [lang, refusal] : why) {
+    SettingsWorld w(lang, "teller", {"org.settings.edit"});
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("BrandPage", "/settings/brand"));
+    auto* model = view.model<BrandPageModel>();
+    ASSERT_TRUE(model && model->hasBrand());
+    EXPECT_FALSE(model->canEdit());
+    EXPECT_EQ(model->editRefusal(), refusal) << lang;
+    for (const char* name : {"logoUploader", "cardImageUploader"}) {
+      QQuickItem* uploader = view.find(name);
+      ASSERT_TRUE(uploader) << name;
+      EXPECT_FALSE(uploader->isEnabled()) << name;
+      QQuickItem* choose = palvo::testing::find_item(uploader, "chooseImage");
+      ASSERT_TRUE(choose) << name;
+      EXPECT_FALSE(choose->property("interactive").toBool()) << name;
+      QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(choose);
+      ASSERT_TRUE(reader) << name;
+      EXPECT_TRUE(reader->state().disabled) << name;
+      EXPECT_EQ(reader->text(QAccessible::Description), refusal) << name;
+      QQuickItem* note = palvo::testing::find_item(uploader, "uploaderNote");
+      ASSERT_TRUE(note) << name;
+      EXPECT_TRUE(note->isVisible()) << name;
+      EXPECT_EQ(note->property("text").toString(), refusal) << name;
+    }
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+    model->choosePicture("logo");
+    EXPECT_FALSE(model->upload_picture("logo", "logo.png", png));
+    model->setSocial("instagram", "https://instagram.com/beans");
+    model->saveSocial();
+    view.pump();
+    const std::string org = mock::SeedIds::cafe_org();
+    EXPECT_EQ(w.requests->count("PUT", "/orgs/" + org + "/logo"), 0u);
+    EXPECT_EQ(w.requests->count("PATCH", "/orgs/" + org), 0u);
+    EXPECT_TRUE(w.notices->seen.empty()) << "no refusal is met";
+    ASSERT_TRUE(palvo::testing::wait_until([&] { return view.find("saveSocial") != nullptr; }));
+    EXPECT_FALSE(view.find("saveSocial")->isEnabled());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-no-right-light-" + QString::fromStdString(lang) + ".png"));
+  }
 }
 
 // A brand's picture is decoded at the size it is shown (twice over for a
