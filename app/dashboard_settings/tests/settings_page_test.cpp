@@ -539,6 +539,53 @@ TEST(QrPage, CodesOfTheScopeAndTheTables) {
   EXPECT_EQ(w.opened.back(), org.value("shortUrl").toString().toStdString());
 }
 
+// The organisation's codes are made with every branch chosen. Someone kept to
+// a branch of their own, who cannot choose them, is told who makes these
+// codes and offered no button for them; an owner in a branch is told to
+// choose all branches, beside the button that will make the code then.
+TEST(QrPage, TheOrganisationsCodesSayWhoMakesThemToThoseKeptToABranch) {
+  const std::map<std::string, QString> said = {
+      {"en", QStringLiteral("Only the owner makes this code: it is made with all branches chosen.")},
+      {"ar", QString::fromUtf8("المالك وحده ينشئ هذا الرمز، فهو يُنشأ مع اختيار كل الفروع.")}};
+  const std::string branch = mock::SeedIds::cafe_branches()[1];
+  for (const bool kept : {true, false}) {
+    for (const auto& [lang, words] : said) {
+      auto world = kept ? std::make_unique<SettingsWorld>(lang, "teller", std::vector<std::string>{"org.settings.edit"})
+                        : std::make_unique<SettingsWorld>(lang);
+      SettingsWorld& w = *world;
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("QrPage", "/settings/qr"));
+      auto* qr = view.model<QrPageModel>();
+      ASSERT_TRUE(qr);
+      qr->setBranchId(QString::fromStdString(branch));
+      view.pump();
+      for (const QVariant& v : qr->kinds()) {
+        const QVariantMap k = v.toMap();
+        const std::string kind = k.value("kind").toString().toStdString();
+        const bool org_level = k.value("orgLevel").toBool();
+        QQuickItem* button = view.find(QString::fromStdString("qr-generate-" + kind));
+        ASSERT_TRUE(button) << kind;
+        EXPECT_EQ(button->isVisible(), !(kept && org_level)) << kind << (kept ? " kept to a branch" : " owner");
+        if (!org_level) continue;
+        QQuickItem* note = view.find(QString::fromStdString("qr-note-" + kind));
+        ASSERT_TRUE(note && note->isVisible()) << kind;
+        if (kept) {
+          EXPECT_EQ(note->property("text").toString(), words) << kind << " " << lang;
+        } else {
+          EXPECT_EQ(k.value("noteKey").toString(), "qr.needsAllBranches") << kind;
+        }
+      }
+      if (kept) {
+        const size_t sent = w.requests->sent.size();
+        qr->generate("orgOrder");
+        view.pump();
+        EXPECT_EQ(w.requests->sent.size(), sent);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-kept-to-a-branch-light-" + QString::fromStdString(lang) + ".png"));
+      }
+    }
+  }
+}
+
 TEST(QrPage, TableCodesAndTheirSheet) {
   SettingsWorld w;
   SettingsView view(w);
