@@ -23,6 +23,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
@@ -2224,6 +2225,35 @@ TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
   QQuickItem* price = view.find("studioSizePrice-0");
   ASSERT_TRUE(price);
   EXPECT_FALSE(price->isEnabled());
+  // The prices by branch and the copy are the editors' alone: neither is offered.
+  for (const char* action : {"studioPricingLink", "studioDuplicate"}) {
+    QQuickItem* offered = view.find(action);
+    EXPECT_FALSE(offered && offered->isVisible()) << action;
+  }
+  std::vector<std::string> went;
+  const int owner = 0;
+  auto& router = w.container->notifier(routerLocationProvider);
+  router.set_navigator(&owner, [&](const std::string& l) { went.push_back(l); });
+  studio->warmPricing();
+  studio->openPricing();
+  view.pump();
+  router.clear_navigator(&owner);
+  EXPECT_TRUE(went.empty()) << "nobody is sent to a page that refuses them: " << went.front();
+}
+
+TEST(MenuStudioPage, TheEditorsOwnActionsStandInItsHeader) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  ASSERT_EQ(studio->state().toStdString(), "ready");
+  for (const char* action : {"studioPricingLink", "studioDuplicate"}) {
+    QQuickItem* offered = view.find(action);
+    EXPECT_TRUE(offered && offered->isVisible()) << action;
+  }
 }
 
 // An item following another item's recipe has no base picker (its base comes

@@ -522,6 +522,32 @@ TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   EXPECT_FALSE(state->property("message").toString().isEmpty());
 }
 
+// A page refused to the person keeps the way back to where they came from;
+// one opened first, with nowhere to go back to, offers none.
+TEST(ShellQml, ARefusedPageKeepsAWayBack) {
+  World w(user("u1"), false);
+  w.core->answer_on("/authz/me", 200,
+                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"user_id":"u1"})"));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  view.shell()->navigate("/inventory/waste");
+  view.pump();
+  ASSERT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
+  QQuickItem* back = view.find("restrictedBack");
+  EXPECT_EQ(back && back->isVisible(), view.shell()->canGoBack());
+  view.shell()->navigate("/reports/loyalty");
+  view.pump();
+  view.shell()->navigate("/talira");
+  view.pump();
+  ASSERT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
+  back = view.find("restrictedBack");
+  ASSERT_TRUE(back && back->isVisible()) << "a refused page with nowhere to go";
+  QMetaObject::invokeMethod(back, "clicked");
+  view.pump();
+  EXPECT_EQ(view.shell()->path(), "/reports/loyalty");
+  EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Open);
+}
+
 TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
