@@ -118,16 +118,7 @@ TEST(ReportsTwoEndToEnd, TheNewReportsOpenAndTheLegalTaxExportsAsCsv) {
   app.save_panel.saved.clear();
   legal->exportTab(false);
   ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !legal->exporting(); }));
-  QFile book(app.save_panel.saved.front());
-  ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-  std::vector<SheetData> sheets;
-  bool read = false;
-  app.container->read(exportGatewayProvider)->read_xlsx(book.readAll()).on_complete([&](const Future<std::vector<SheetData>>& f) {
-    ASSERT_FALSE(f.has_error());
-    sheets = f.get();
-    read = true;
-  });
-  ASSERT_TRUE(app.wait([&] { return read; }));
+  const std::vector<SheetData> sheets = app.read_workbook(app.save_panel.saved.front());
   ASSERT_EQ(sheets.size(), 1u);
   bool said = false;
   for (size_t r = 0; r < sheets[0].rows.size() && r < 4; ++r)
@@ -166,16 +157,7 @@ TEST(ReportsTwoEndToEnd, TheBundlesWorkbookMarksACostLowerBoundAndLeavesItOutOfT
 
   bundles->exportReport();
   ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !bundles->exporting(); }));
-  QFile saved(app.save_panel.saved.front());
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  std::vector<SheetData> sheets;
-  bool read = false;
-  app.container->read(exportGatewayProvider)->read_xlsx(saved.readAll()).on_complete([&](const Future<std::vector<SheetData>>& f) {
-    ASSERT_FALSE(f.has_error());
-    sheets = f.get();
-    read = true;
-  });
-  ASSERT_TRUE(app.wait([&] { return read; }));
+  const std::vector<SheetData> sheets = app.read_workbook(app.save_panel.saved.front());
   ASSERT_EQ(sheets.size(), 1u);
   const auto& rows = sheets[0].rows;
   // The headings, the combos under them, then the totals.

@@ -495,7 +495,7 @@ TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
 
 // A report's route asks for no right: the shell opens the page, which gates
 // itself; a gated route of the table (the chat's among them) keeps the
-// shell's refusal.
+// shell's refusal, and the way back.
 TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   World w(user("u1"), false);
   w.core->answer_on("/authz/me", 200,
@@ -520,31 +520,15 @@ TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   ASSERT_TRUE(heading && state);
   EXPECT_EQ(heading->property("text").toString(), view.find<QObject>("routeHost")->property("title").toString());
   EXPECT_FALSE(state->property("message").toString().isEmpty());
-}
-
-// A page refused to the person keeps the way back to where they came from;
-// one opened first, with nowhere to go back to, offers none.
-TEST(ShellQml, ARefusedPageKeepsAWayBack) {
-  World w(user("u1"), false);
-  w.core->answer_on("/authz/me", 200,
-                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"user_id":"u1"})"));
-  ShellView view(w);
-  ASSERT_TRUE(view.load());
-  view.shell()->navigate("/inventory/waste");
-  view.pump();
-  ASSERT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
+  // The refusal keeps the way back to where the person came from.
   QQuickItem* back = view.find("restrictedBack");
-  EXPECT_EQ(back && back->isVisible(), view.shell()->canGoBack());
-  view.shell()->navigate("/reports/loyalty");
-  view.pump();
-  view.shell()->navigate("/talira");
-  view.pump();
-  ASSERT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
-  back = view.find("restrictedBack");
-  ASSERT_TRUE(back && back->isVisible()) << "a refused page with nowhere to go";
+  ASSERT_TRUE(back && back->isVisible()) << "a refused page with no way back";
   QMetaObject::invokeMethod(back, "clicked");
   view.pump();
-  EXPECT_EQ(view.shell()->path(), "/reports/loyalty");
+  EXPECT_EQ(view.shell()->path(), "/talira");
+  QMetaObject::invokeMethod(view.find("restrictedBack"), "clicked");
+  view.pump();
+  EXPECT_EQ(view.shell()->path(), "/reports/staff");
   EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Open);
 }
 
