@@ -23,6 +23,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
@@ -2206,14 +2207,21 @@ TEST(MenuStudioPage, TheLastSizeCanBeRemovedFromItsColumnMenu) {
   }
 }
 
+// The studio of the latte, opened and read.
+StudioModel* open_latte_studio(MenuView& view) {
+  if (!view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }")) return nullptr;
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  if (!studio) return nullptr;
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  return studio;
+}
+
 TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
   MenuWorld w(mock::Persona::limited, "en");
   MenuView view(w);
-  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
-  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  auto* studio = open_latte_studio(view);
   ASSERT_TRUE(studio);
-  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
-  view.pump(12);
   // The limited persona reads the menu: the studio opens, read-only.
   ASSERT_EQ(studio->state().toStdString(), "ready");
   ASSERT_FALSE(studio->canEditItem());
@@ -2224,6 +2232,32 @@ TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
   QQuickItem* price = view.find("studioSizePrice-0");
   ASSERT_TRUE(price);
   EXPECT_FALSE(price->isEnabled());
+}
+
+// The prices by branch and the copy stand in the editor's header for those
+// who may change prices and create items, and for nobody else: one kept out
+// is not sent to the page that would refuse them.
+TEST(MenuStudioPage, ThePricesAndTheCopyAreOfferedOnlyToTheEditors) {
+  for (const auto& [persona, editor] : {std::pair{mock::Persona::owner, true}, std::pair{mock::Persona::limited, false}}) {
+    MenuWorld w(persona, "en");
+    MenuView view(w);
+    auto* studio = open_latte_studio(view);
+    ASSERT_TRUE(studio);
+    ASSERT_EQ(studio->state().toStdString(), "ready");
+    for (const char* action : {"studioPricingLink", "studioDuplicate"}) {
+      QQuickItem* offered = view.find(action);
+      EXPECT_EQ(offered && offered->isVisible(), editor) << action;
+    }
+    std::vector<std::string> went;
+    const int owner = 0;
+    auto& router = w.container->notifier(routerLocationProvider);
+    router.set_navigator(&owner, [&](const std::string& l) { went.push_back(l); });
+    studio->warmPricing();
+    studio->openPricing();
+    view.pump();
+    router.clear_navigator(&owner);
+    EXPECT_EQ(went, editor ? std::vector<std::string>{"/menu/pricing"} : std::vector<std::string>{});
+  }
 }
 
 // An item following another item's recipe has no base picker (its base comes

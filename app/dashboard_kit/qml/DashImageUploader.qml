@@ -19,6 +19,9 @@ Column {
     property bool uploading: false
     property bool removing: false
     property string error
+    // Why it takes no picture while disabled (a right the person lacks):
+    // shown under the box in place of the hint, and read as the box's description.
+    property string refusal
     property string uploadedUrl
     property string localUrl              // the picked file, shown when the upload gave no address
     readonly property string shown: localUrl.length > 0 ? localUrl : uploadedUrl.length > 0 ? uploadedUrl : imageUrl
@@ -80,6 +83,7 @@ Column {
             visible: uploader.shown.length === 0
             interactive: uploader.enabled && !uploader.uploading
             semanticLabel: uploader.chooseLabel.length > 0 ? uploader.chooseLabel : Kit.lang.text("uploader.choose")
+            Accessible.description: uploader.enabled ? "" : uploader.refusal
             onActivated: uploader.pickRequested()
             contentItem: Item {
                 Column {
@@ -132,9 +136,11 @@ Column {
         }
     }
     Text {
-        visible: uploader.error.length === 0 && uploader.hint.length > 0
+        objectName: "uploaderNote"
+        readonly property string note: !uploader.enabled && uploader.refusal.length > 0 ? uploader.refusal : uploader.hint
+        visible: uploader.error.length === 0 && note.length > 0
         width: 200
-        text: uploader.hint
+        text: note
         font: Theme.small
         color: Theme.textSecondary
         wrapMode: Text.Wrap

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace palvo::app::reports_two_e2e {
 
 struct Running : testing::ExportingApp {
@@ -115,21 +118,92 @@ TEST(ReportsTwoEndToEnd, TheNewReportsOpenAndTheLegalTaxExportsAsCsv) {
   app.save_panel.saved.clear();
   legal->exportTab(false);
   ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !legal->exporting(); }));
-  QFile book(app.save_panel.saved.front());
-  ASSERT_TRUE(book.open(QIODevice::ReadOnly));
-  std::vector<SheetData> sheets;
-  bool read = false;
-  app.container->read(exportGatewayProvider)->read_xlsx(book.readAll()).on_complete([&](const Future<std::vector<SheetData>>& f) {
-    ASSERT_FALSE(f.has_error());
-    sheets = f.get();
-    read = true;
-  });
-  ASSERT_TRUE(app.wait([&] { return read; }));
+  const std::vector<SheetData> sheets = app.read_workbook(app.save_panel.saved.front());
   ASSERT_EQ(sheets.size(), 1u);
   bool said = false;
   for (size_t r = 0; r < sheets[0].rows.size() && r < 4; ++r)
     for (const auto& cell : sheets[0].rows[r]) said |= cell.is_string() && cell.text().find(note) != std::string::npos;
   EXPECT_TRUE(said) << "no line of the tax workbook says it covers every branch";
+}
+
+// A combo whose parts are not all costed shows its cost as a lower bound:
+// the workbook reads the same, in that combo's cost cell, and its total
+// adds up the costs that are whole, read back from the saved file.
+TEST(ReportsTwoEndToEnd, TheBundlesWorkbookMarksACostLowerBoundAndLeavesItOutOfTheTotal) {
+  const mock::DemoServiceOptions options = demo_options();
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  sign_in(app, service);
+  const auto shift = mock::demo_shift(options.now);
+  app.container->notifier(scopeProvider)
+      .set_custom_range(mock::iso(mock::shifted(mock::utc(2026, 9, 8, 21), shift)),
+                        mock::iso(mock::shifted(mock::utc(2026, 10, 8, 7), shift)));
+  app.shell()->navigate(QStringLiteral("/reports/bundles"));
+  ASSERT_TRUE(app.wait([&] { return app.control("bundlesReportPage") != nullptr; }));
+  auto* bundles = app.control("bundlesReportPage")->findChild<reports::BundlesReportModel*>();
+  ASSERT_TRUE(bundles);
+  ASSERT_TRUE(app.wait([&] { return bundles->count() > 0; })) << bundles->failure().toStdString();
+  std::map<std::string, std::string> shown_cost;  // name -> the cost the screen shows
+  std::string lower;                             // the name of a combo costed only in part
+  for (int i = 0; i < bundles->rows()->count(); ++i) {
+    const QVariantMap row = bundles->rows()->get(i);
+    const std::string name = row.value("name").toString().toStdString();
+    shown_cost[name] = row.value("cost").toString().toStdString();
+    if (shown_cost[name].starts_with("≥ ")) lower = name;
+  }
+  ASSERT_FALSE(lower.empty()) << "the demo has a combo whose cost is a lower bound";
+
+  bundles->exportReport();
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !bundles->exporting(); }));
+  const std::vector<SheetData> sheets = app.read_workbook(app.save_panel.saved.front());
+  ASSERT_EQ(sheets.size(), 1u);
+  const auto& rows = sheets[0].rows;
+  // The headings, the combos under them, then the totals.
+  size_t h = 0;
+  while (h < rows.size() && !(!rows[h].empty() && rows[h][0].is_string() &&
+                              rows[h][0].text() == bundles->text("reports.bundles.col.combo")))
+    ++h;
+  ASSERT_LT(h, rows.size()) << "no headings";
+  const auto& heading = rows[h];
+  size_t cost = heading.size(), margin = heading.size(), sold = heading.size();
+  for (size_t c = 0; c < heading.size(); ++c) {
+    if (!heading[c].is_string()) continue;
+    if (heading[c].text() == bundles->text("reports.bundles.col.cost")) cost = c;
+    if (heading[c].text() == bundles->text("reports.bundles.col.margin")) margin = c;
+    if (heading[c].text() == bundles->text("reports.bundles.col.sold")) sold = c;
+  }
+  ASSERT_LT(cost, heading.size());
+  ASSERT_LT(margin, heading.size());
+  ASSERT_LT(sold, heading.size());
+  const size_t last = h + 1 + static_cast<size_t>(bundles->count());
+  ASSERT_EQ(rows.size(), last + 1) << "a totals row under the combos";
+  // The reader leaves out a row's empty cells at its end.
+  const json::Value none;
+  const auto cell = [&](size_t r, size_t c) -> const json::Value& { return c < rows[r].size() ? rows[r][c] : none; };
+  double whole_costs = 0, sold_count = 0;
+  bool marked = false;
+  for (size_t r = h + 1; r < last; ++r) {
+    ASSERT_TRUE(rows[r][0].is_string());
+    const std::string name = rows[r][0].text();
+    sold_count += cell(r, sold).as_double().value_or(0);
+    if (name == lower) {
+      // Marked as on the screen, and with no margin.
+      ASSERT_TRUE(cell(r, cost).is_string()) << json::write(cell(r, cost));
+      EXPECT_EQ(cell(r, cost).text(), shown_cost[name]);
+      EXPECT_TRUE(cell(r, margin).is_null()) << json::write(cell(r, margin));
+      marked = true;
+      continue;
+    }
+    // Every other cost is a money figure, as the column is typed.
+    ASSERT_TRUE(cell(r, cost).is_number()) << name << ": " << json::write(cell(r, cost));
+    whole_costs += *cell(r, cost).as_double();
+  }
+  EXPECT_TRUE(marked);
+  ASSERT_TRUE(cell(last, cost).is_number()) << json::write(cell(last, cost));
+  EXPECT_NEAR(*cell(last, cost).as_double(), whole_costs, 0.001);
+  EXPECT_NEAR(cell(last, sold).as_double().value_or(-1), sold_count, 0.001) << "the other totals count every combo";
 }
 
 TEST(ReportsTwoEndToEnd, AskRenameRestartReopenAndDelete) {

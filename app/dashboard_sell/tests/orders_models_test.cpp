@@ -5,6 +5,7 @@
 #include "orders/orders_models.h"
 #include "sell_harness.h"
 
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/export/workbook_spec.h"
 #include "palvo/app/mock/seed.h"
@@ -12,6 +13,8 @@
 #include "palvo/app/sell/sell_area.h"
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/query_cache.h"
+
+#include "palvo/testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -697,8 +700,7 @@ TEST(OrdersExport, ThePeriodIsNamedByItsBusinessDays) {
   auto m = w.make<OrdersExportModel>();
   w.settle();
   ASSERT_EQ(w.container->read(periodRangeProvider).from, "2026-10-06T21:00:00.000Z");
-  EXPECT_EQ(m->summary()[1].toMap().value("value").toString().toStdString(),
-            "\u2066\u206807 Oct 2026\u2069 \u2192 \u206807 Oct 2026\u2069\u2069");
+  EXPECT_EQ(m->summary()[1].toMap().value("value").toString().toStdString(), "\u20662026-10-07 \u2192 2026-10-07\u2069");
   EXPECT_TRUE(m->suggestedName().endsWith("-heliopolis-2026-10-07_to_2026-10-07")) << m->suggestedName().toStdString();
   m->run();
   w.settle();
@@ -708,6 +710,56 @@ TEST(OrdersExport, ThePeriodIsNamedByItsBusinessDays) {
   }
   ASSERT_EQ(files->saved.size(), 1u);
   EXPECT_EQ(files->saved[0].name, m->suggestedName().toStdString() + "-2026-10-08.xlsx");
+}
+
+// In Arabic, the panel names the period by its first and last business days
+// in ISO form held left to right, so that the first day reads first (not
+// last, as a right-to-left line of two dates would read); the workbook the
+// run writes, read back, names the same days in its own words, the first
+// before the last.
+TEST(OrdersExport, TheArabicPanelReadsThePeriodFromItsFirstDay) {
+  SellWorld w(mock::Persona::owner, "ar");
+  w.branch(mock::SeedIds::heliopolis());
+  w.container->override_value(businessTimeZoneProvider, std::string("Africa/Cairo"));
+  // 10 September to 8 October in Cairo (UTC+3).
+  w.container->notifier(scopeProvider).set_custom_range("2026-09-09T21:00:00.000Z", "2026-10-08T20:59:59.999Z");
+  auto workbooks = std::make_shared<CoreExportGateway>(bridge_core_xlsx(), [](const std::optional<std::string>&) {
+    return Future<std::optional<QByteArray>>::ready(std::nullopt);
+  });
+  auto files = std::make_shared<MemoryFiles>();
+  w.container->override_with(exporterProvider, [workbooks, files](Ref& ref) {
+    return std::make_shared<DashExporter>(workbooks, files, ref.watch(formatProvider), ref.watch(tProvider),
+                                          now_of(ref.clock()));
+  });
+  auto m = w.make<OrdersExportModel>();
+  m->setFilters({{"status", "completed"}});
+  w.settle();
+  EXPECT_EQ(m->summary()[1].toMap().value("value").toString().toStdString(), "\u20662026-09-10 \u2192 2026-10-08\u2069");
+
+  m->run();
+  ASSERT_TRUE(palvo::testing::wait_until([&] {
+    w.settle();
+    return !m->busy();
+  }));
+  ASSERT_EQ(files->saved.size(), 1u);
+  const auto read = workbooks->read_xlsx(files->saved[0].bytes);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return read.is_ready(); }));
+  ASSERT_FALSE(read.has_error());
+  const DashFormat& format = w.container->read(formatProvider);
+  const PeriodRange period = w.container->read(periodRangeProvider);
+  const std::string first = format.fmt_date(LooseValue(period.from)), last = format.fmt_date(LooseValue(period.to));
+  ASSERT_NE(first, last);
+  ASSERT_FALSE(read.get().empty());
+  for (const SheetData& sheet : read.get()) {
+    std::string line;
+    for (const auto& row : sheet.rows) {
+      for (const auto& cell : row) {
+        if (cell.is_string() && cell.text().find(first) != std::string::npos) line = cell.text();
+      }
+    }
+    ASSERT_FALSE(line.empty()) << sheet.name << ": no line names " << first;
+    EXPECT_LT(line.find(first), line.find(last)) << line;
+  }
 }
 
 // A run made before the panel's own read of the branch record has answered

@@ -137,7 +137,7 @@ TEST(LoyaltyRewards, AddsFromThePickerAndSavesWhatTheServiceKeeps) {
   QMetaObject::invokeMethod(add, "clicked");
   pane.view.pump(1);
   ASSERT_EQ(r->count(), 6);
-  EXPECT_EQ(pane.cost(5), "5");  // the programme's usual cost
+  EXPECT_EQ(pane.cost(5), "6");  // the programme's usual cost
   EXPECT_TRUE(r->picked().isEmpty());
   EXPECT_EQ(r->pickerOptions().size(), options.size() - 1);
   EXPECT_EQ(pane.puts(), 0u);  // nothing is sent before Save
@@ -316,7 +316,7 @@ TEST(LoyaltyRewards, AnyItemNoteAndTheEarningCardFollowTheProgramme) {
   RewardsPane pane(w);
   auto* r = pane.model;
   ASSERT_TRUE(r && r->loaded());
-  EXPECT_EQ(r->anyItemNote(), r->qtext("loyalty.rewardsAnyItemOn", Json::object().add("cost", std::string("5 stamps"))));
+  EXPECT_EQ(r->anyItemNote(), r->qtext("loyalty.rewardsAnyItemOn", Json::object().add("cost", std::string("6 stamps"))));
   EXPECT_TRUE(pane.view.find("rewardsAnyItem")->isVisible());
   // A visits programme has the earning items card in the pane.
   EXPECT_TRUE(r->visits());

@@ -1,7 +1,7 @@
 // Every action of the settings screens, run for an owner who lacks the
 // action's capability, acts or says why: its request goes out and the
 // service's refusal is shown, or its control is disabled by the right the
-// loyalty, combo, staff pool and integrations pages keep for themselves.
+// brand, loyalty, combo, staff pool and integrations pages keep for themselves.
 #include "appearance/appearance_model.h"
 #include "bookings/booking_rules_model.h"
 #include "brand/brand_page_model.h"
@@ -22,9 +22,6 @@
 #include "whatsapp/whatsapp_model.h"
 
 #include "palvo/testing/app/action_guard.h"
-#include "palvo/testing/temp_dir.h"
-
-#include <QImage>
 
 #include <algorithm>
 #include <sstream>
@@ -84,21 +81,11 @@ std::vector<GuardClass> settings_table() {
       guard_class<BookingRulesModel>(
           "", "setSwitch setSlot setNumber setNumberText retry setDay setDayTime addBlackout removeBlackout",
           {{.method = "save", .capability = "bookings.edit"}}),
-      guard_class<BrandPageModel>(
-          "", "setSocial choosePicture copyAddress openAddress retry",
-          {{.method = "saveSocial", .capability = "org.settings.edit"},
-           {.method = "uploadFile",
-            .capability = "org.settings.edit",
-            .args_from =
-                [](QObject&, GuardWorld&) {
-                  // A picture on disk, as the file picker hands it over.
-                  static const palvo::testing::TempDir dir;
-                  const QString path = QString::fromStdString((dir / "logo.png").string());
-                  QImage image(8, 8, QImage::Format_RGB32);
-                  image.fill(Qt::darkGreen);
-                  image.save(path);
-                  return QVariantList{"logo", path};
-                }}}),
+      // The pictures and the links are offered only with the right to change them.
+      guard_class<BrandPageModel>("", "setSocial copyAddress openAddress retry",
+                                  {{.method = "saveSocial", .capability = "org.settings.edit", .enabled = "canEdit"},
+                                   {.method = "uploadFile", .capability = "org.settings.edit", .enabled = "canEdit"},
+                                   {.method = "choosePicture", .capability = "org.settings.edit", .enabled = "canEdit"}}),
       guard_class<ComboSettingsModel>("", "retryBranches retry setChannel",
                                       {{.method = "save", .capability = "menu.combos.edit", .enabled = "editable"},
                                        {.method = "setBranch", .capability = "menu.combos.edit", .enabled = "editable"}}),

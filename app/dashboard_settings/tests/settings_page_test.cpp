@@ -23,6 +23,7 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/settings/setup_mocks.h"
+#include <QAccessible>
 #include <QQmlEngine>
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -230,6 +231,55 @@ TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
   EXPECT_FALSE(model->openAddress("javascript:alert(1)"));
   EXPECT_TRUE(model->openAddress("https://beans.palvo.app/"));
   EXPECT_EQ(w.opened, std::vector<std::string>{"https://beans.palvo.app/"});
+}
+
+// Without the right to edit the organisation's settings the brand is shown,
+// not offered: both uploaders and the links stand disabled, say why in the
+// person's language (under the box, and as its description to a reader), and
+// nothing is sent.
+TEST(SettingsPages, BrandPageWithoutTheRightToEditOffersNoUploadAndSaysWhy) {
+  const std::map<std::string, QString> why = {
+      {"en", QStringLiteral("Changing the logo, the card picture and the links needs the right to edit the "
+                            "organisation's settings. Ask the owner for it.")},
+      {"ar", QString::fromUtf8("تغيير الشعار وصورة البطاقة والروابط يحتاج صلاحية تعديل إعدادات المؤسسة. اطلبها من المالك.")}};
+  for (const auto& [lang, refusal] : why) {
+    SettingsWorld w(lang, "teller", {"org.settings.edit"});
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("BrandPage", "/settings/brand"));
+    auto* model = view.model<BrandPageModel>();
+    ASSERT_TRUE(model && model->hasBrand());
+    EXPECT_FALSE(model->canEdit());
+    EXPECT_EQ(model->editRefusal(), refusal) << lang;
+    for (const char* name : {"logoUploader", "cardImageUploader"}) {
+      QQuickItem* uploader = view.find(name);
+      ASSERT_TRUE(uploader) << name;
+      EXPECT_FALSE(uploader->isEnabled()) << name;
+      QQuickItem* choose = palvo::testing::find_item(uploader, "chooseImage");
+      ASSERT_TRUE(choose) << name;
+      EXPECT_FALSE(choose->property("interactive").toBool()) << name;
+      QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(choose);
+      ASSERT_TRUE(reader) << name;
+      EXPECT_TRUE(reader->state().disabled) << name;
+      EXPECT_EQ(reader->text(QAccessible::Description), refusal) << name;
+      QQuickItem* note = palvo::testing::find_item(uploader, "uploaderNote");
+      ASSERT_TRUE(note) << name;
+      EXPECT_TRUE(note->isVisible()) << name;
+      EXPECT_EQ(note->property("text").toString(), refusal) << name;
+    }
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+    model->choosePicture("logo");
+    EXPECT_FALSE(model->upload_picture("logo", "logo.png", png));
+    model->setSocial("instagram", "https://instagram.com/beans");
+    model->saveSocial();
+    view.pump();
+    const std::string org = mock::SeedIds::cafe_org();
+    EXPECT_EQ(w.requests->count("PUT", "/orgs/" + org + "/logo"), 0u);
+    EXPECT_EQ(w.requests->count("PATCH", "/orgs/" + org), 0u);
+    EXPECT_TRUE(w.notices->seen.empty()) << "no refusal is met";
+    ASSERT_TRUE(palvo::testing::wait_until([&] { return view.find("saveSocial") != nullptr; }));
+    EXPECT_FALSE(view.find("saveSocial")->isEnabled());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-no-right-light-" + QString::fromStdString(lang) + ".png"));
+  }
 }
 
 // A brand's picture is decoded at the size it is shown (twice over for a
@@ -489,6 +539,53 @@ TEST(QrPage, CodesOfTheScopeAndTheTables) {
   EXPECT_EQ(w.opened.back(), org.value("shortUrl").toString().toStdString());
 }
 
+// The organisation's codes are made with every branch chosen. Someone kept to
+// a branch of their own, who cannot choose them, is told who makes these
+// codes and offered no button for them; an owner in a branch is told to
+// choose all branches, beside the button that will make the code then.
+TEST(QrPage, TheOrganisationsCodesSayWhoMakesThemToThoseKeptToABranch) {
+  const std::map<std::string, QString> said = {
+      {"en", QStringLiteral("Only the owner makes this code: it is made with all branches chosen.")},
+      {"ar", QString::fromUtf8("المالك وحده ينشئ هذا الرمز، فهو يُنشأ مع اختيار كل الفروع.")}};
+  const std::string branch = mock::SeedIds::cafe_branches()[1];
+  for (const bool kept : {true, false}) {
+    for (const auto& [lang, words] : said) {
+      auto world = kept ? std::make_unique<SettingsWorld>(lang, "teller", std::vector<std::string>{"org.settings.edit"})
+                        : std::make_unique<SettingsWorld>(lang);
+      SettingsWorld& w = *world;
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("QrPage", "/settings/qr"));
+      auto* qr = view.model<QrPageModel>();
+      ASSERT_TRUE(qr);
+      qr->setBranchId(QString::fromStdString(branch));
+      view.pump();
+      for (const QVariant& v : qr->kinds()) {
+        const QVariantMap k = v.toMap();
+        const std::string kind = k.value("kind").toString().toStdString();
+        const bool org_level = k.value("orgLevel").toBool();
+        QQuickItem* button = view.find(QString::fromStdString("qr-generate-" + kind));
+        ASSERT_TRUE(button) << kind;
+        EXPECT_EQ(button->isVisible(), !(kept && org_level)) << kind << (kept ? " kept to a branch" : " owner");
+        if (!org_level) continue;
+        QQuickItem* note = view.find(QString::fromStdString("qr-note-" + kind));
+        ASSERT_TRUE(note && note->isVisible()) << kind;
+        if (kept) {
+          EXPECT_EQ(note->property("text").toString(), words) << kind << " " << lang;
+        } else {
+          EXPECT_EQ(k.value("noteKey").toString(), "qr.needsAllBranches") << kind;
+        }
+      }
+      if (kept) {
+        const size_t sent = w.requests->sent.size();
+        qr->generate("orgOrder");
+        view.pump();
+        EXPECT_EQ(w.requests->sent.size(), sent);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-kept-to-a-branch-light-" + QString::fromStdString(lang) + ".png"));
+      }
+    }
+  }
+}
+
 TEST(QrPage, TableCodesAndTheirSheet) {
   SettingsWorld w;
   SettingsView view(w);
@@ -732,7 +829,7 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[3]));
   view.pump();
   EXPECT_FALSE(program->inherited());
-  EXPECT_EQ(program->values().value("program_name"), "Bean Club Plus");
+  EXPECT_EQ(program->values().value("program_name"), "Nile Roasters Stamps — Zamalek");
 }
 
 TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
@@ -1747,9 +1844,8 @@ TEST(LoyaltyPage, SignUpCodeOfTheScope) {
   EXPECT_EQ(signUp->code().value("kind"), "branch_loyalty");
 
   // A programme switched off: the service's refusal shows, no code is kept from it.
-  mock::Row off = w.db->table("loyalty_settings").view()[0];
-  mock::set_member(off, "enabled", false);
-  w.db->table("loyalty_settings").put(off);
+  for (mock::Row* row : w.db->table("loyalty_settings").where([](const mock::Row& r) { return !r.find("branch_id"); }))
+    mock::set_member(*row, "enabled", false);
   signUp->setBranchId(QString());
   w.container->read(realtimeBusProvider)->invalidate({"/loyalty/settings"});
   view.pump();
@@ -1769,9 +1865,13 @@ TEST(LoyaltyPage, BirthdayPreviewWaitsForAPauseAndFollowsOnlyItsInputs) {
   EXPECT_TRUE(program->birthdayPreview().isEmpty());
   w.clock.advance(LoyaltyProgramModel::kPreviewDelayMs);
   view.pump();
-  // The seeded message, with the sample name in place of {name}.
-  EXPECT_EQ(program->birthdayPreview().value("en"), "Happy birthday, Nour! A treat is waiting for you.");
-  EXPECT_EQ(program->birthdayPreview().value("ar"), QString::fromUtf8("عيد ميلاد سعيد يا Nour! هديتك في انتظارك."));
+  // The seeded programme has no message of its own: the service's greeting
+  // for its birthday stamp, with the sample name.
+  const QString greeting = QString::fromUtf8(
+      "Happy birthday, Nour! 🎉 We've put 1 stamps on your Nile Roasters Stamps card — come and enjoy something on us.");
+  EXPECT_EQ(program->birthdayPreview().value("en"), greeting);
+  EXPECT_EQ(program->birthdayPreview().value("ar"),
+            QString::fromUtf8("كل سنة وأنت طيب يا Nour! 🎉 أضفنا 1 أختام إلى بطاقتك في Nile Roasters Stamps — تعال واستمتع بشيء على حسابنا."));
 
   // Typing: asked once, 400 ms after the last key.
   program->setText("birthday_message", "Hi {name}");
@@ -1779,7 +1879,7 @@ TEST(LoyaltyPage, BirthdayPreviewWaitsForAPauseAndFollowsOnlyItsInputs) {
   program->setText("birthday_message", "Hi {name}!");
   w.clock.advance(300);
   view.pump();
-  EXPECT_EQ(program->birthdayPreview().value("en"), "Happy birthday, Nour! A treat is waiting for you.");
+  EXPECT_EQ(program->birthdayPreview().value("en"), greeting);
   w.clock.advance(100);
   view.pump();
   EXPECT_EQ(program->birthdayPreview().value("en"), "Hi Nour!");

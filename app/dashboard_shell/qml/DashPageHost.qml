@@ -135,5 +135,5 @@ Rectangle {
     Component { id: placeholder; DashPlaceholderPage { title: route.title } }
     Component { id: gateLoading; Item { objectName: "gateLoading" } }
     Component { id: loadError; AuthzLoadError { shell: host.shell } }
-    Component { id: restricted; Restricted { title: route.title } }
+    Component { id: restricted; Restricted { title: route.title; shell: host.shell } }
 }

@@ -2,13 +2,15 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Shell
 
 // Shown instead of a page the user may not open: the page's title, then the
-// lock and the refusal.
+// lock and the refusal, and the way back to where they came from.
 Item {
     id: restricted
     objectName: "restrictedPage"
     property string title
+    property ShellModel shell: null
 
     Text {
         id: heading
@@ -32,6 +34,14 @@ Item {
             icon: "lock"
             title: Tr.lang.t("common.restrictedTitle")
             message: Tr.lang.t("common.restrictedBody", "", { title: restricted.title })
+            DashButton {
+                objectName: "restrictedBack"
+                visible: restricted.shell !== null && restricted.shell.canGoBack
+                variant: Kit.Outline
+                icon.name: Kit.lang.backwardChevron()
+                text: Kit.lang.text("common.back")
+                onClicked: restricted.shell.back()
+            }
         }
     }
 }

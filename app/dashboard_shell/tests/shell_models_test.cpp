@@ -495,7 +495,7 @@ TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
 
 // A report's route asks for no right: the shell opens the page, which gates
 // itself; a gated route of the table (the chat's among them) keeps the
-// shell's refusal.
+// shell's refusal, and the way back.
 TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   World w(user("u1"), false);
   w.core->answer_on("/authz/me", 200,
@@ -520,6 +520,16 @@ TEST(ShellQml, AReportsRouteIsOpenedForThePageToGate) {
   ASSERT_TRUE(heading && state);
   EXPECT_EQ(heading->property("text").toString(), view.find<QObject>("routeHost")->property("title").toString());
   EXPECT_FALSE(state->property("message").toString().isEmpty());
+  // The refusal keeps the way back to where the person came from.
+  QQuickItem* back = view.find("restrictedBack");
+  ASSERT_TRUE(back && back->isVisible()) << "a refused page with no way back";
+  QMetaObject::invokeMethod(back, "clicked");
+  view.pump();
+  EXPECT_EQ(view.shell()->path(), "/talira");
+  QMetaObject::invokeMethod(view.find("restrictedBack"), "clicked");
+  view.pump();
+  EXPECT_EQ(view.shell()->path(), "/reports/staff");
+  EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Open);
 }
 
 TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {

@@ -129,6 +129,34 @@ TEST_F(DemoSeeds, ASoldLineNamesItsStockAsTheStockCatalogueDoes) {
   }
 }
 
+// One loyalty programme: the one Settings shows is the one the stamp ledger
+// redeems with and the reward catalogue prices its drinks in, and Zamalek's
+// own card is the cheaper one the customers' demo keeps for it.
+TEST_F(DemoSeeds, SettingsShowTheProgrammeTheStampsAreCountedWith) {
+  const Json org = get("/loyalty/settings");
+  EXPECT_EQ(text_of(org, "program_name"), "Nile Roasters Stamps");
+  EXPECT_EQ(int_of(org, "default_reward_cost"), 6);
+  EXPECT_EQ(org.find("require_otp")->as_bool(), true);
+  const Json zamalek = get("/loyalty/settings", {{"branch_id", SeedIds::zamalek()}});
+  EXPECT_EQ(text_of(zamalek, "program_name"), "Nile Roasters Stamps — Zamalek");
+  EXPECT_EQ(int_of(zamalek, "default_reward_cost"), 5);
+  const Json rewards = get("/loyalty/reward-items");
+  ASSERT_NE(rewards.find("items"), nullptr);
+  for (const Json& item : rewards.find("items")->items()) {
+    if (text_of(item, "menu_item_id") == MockSeed::menu_item_id("latte"))
+      EXPECT_EQ(int_of(item, "cost_amount"), int_of(org, "default_reward_cost"));
+  }
+  const Json first = get("/loyalty/members/" + MockSeed::customer_id(0));
+  ASSERT_NE(first.find("ledger"), nullptr);
+  int64_t redeemed = 0;
+  for (const Json& entry : first.find("ledger")->items()) {
+    if (text_of(entry, "kind") != "redeem") continue;
+    ++redeemed;
+    EXPECT_EQ(int_of(entry, "points"), -int_of(org, "default_reward_cost")) << json::write(entry);
+  }
+  EXPECT_GT(redeemed, 0);
+}
+
 // The menu's own seed and the stock's own seed, each alone, name and measure
 // every ingredient they share alike.
 TEST(DemoCatalogue, TheMenuAndTheStockSeedsNameTheirSharedIngredientsAlike) {

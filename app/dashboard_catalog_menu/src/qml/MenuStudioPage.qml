@@ -100,8 +100,10 @@ MenuUnsavedBarHost {
             Row {
                 spacing: 8
                 visible: studio.state === "ready"
+                // The price matrix is opened only by those who may change prices.
                 DashButton {
                     objectName: "studioPricingLink"
+                    visible: studio.caps.canEditItems
                     variant: Kit.Ghost; size: Kit.Compact
                     trailingIcon: Tr.rightToLeft ? "arrow-left" : "arrow-right"
                     text: Tr.lang.t("menu.studio.pricingLink")

@@ -54,15 +54,17 @@ void StudioModel::warmBack() {
   if (attached()) prefetch_menu_items(*container(), org().empty() ? std::nullopt : std::optional<std::string>(org()));
 }
 
-// Resting on the prices link reads the price matrix's first pages ahead.
+// Resting on the prices link reads the price matrix's first pages ahead. The
+// matrix is offered only to those who may change prices (its page asks that
+// right): nobody is sent to a page that refuses them.
 void StudioModel::warmPricing() {
-  if (!attached()) return;
+  if (!attached() || !canEditItem()) return;
   prefetch_pricing(*container(), org().empty() ? std::nullopt : std::optional<std::string>(org()),
                    branch().empty() ? std::nullopt : std::optional<std::string>(branch()));
 }
 
 void StudioModel::openPricing() {
-  if (!attached()) return;
+  if (!attached() || !canEditItem()) return;
   warmPricing();
   container()->notifier(routerLocationProvider).go(keeping_query("/menu/pricing"));
 }

@@ -545,10 +545,15 @@ SheetSpec DashExporter::sheet_spec(const ExcelSheet& sheet, const std::optional<
     }
   }
   const auto types = sheet.column_types();
-  for (const auto& raw : sheet.raw_rows) {
+  for (size_t i = 0; i < sheet.raw_rows.size(); ++i) {
+    const auto& raw = sheet.raw_rows[i];
     std::vector<SheetCell> row;
     row.reserve(raw.size());
     for (size_t j = 0; j < raw.size(); ++j) {
+      if (const std::string* shown = sheet.shown_text(i, j)) {
+        row.emplace_back(guarded(*shown));
+        continue;
+      }
       row.push_back(
           excel_cell_value(raw[j], j < types.size() ? types[j] : std::nullopt, format_.rules(), format_.time_zone()));
     }
@@ -590,10 +595,15 @@ std::string DashExporter::csv_text(const ExcelConfig& config) const {
     out += csv_cell(guarded(sheet.columns[j].header));
   }
   const auto types = sheet.column_types();
-  for (const auto& row : sheet.raw_rows) {
+  for (size_t i = 0; i < sheet.raw_rows.size(); ++i) {
+    const auto& row = sheet.raw_rows[i];
     out += "\r\n";
     for (size_t j = 0; j < row.size(); ++j) {
       if (j) out += ',';
+      if (const std::string* shown = sheet.shown_text(i, j)) {
+        out += csv_cell(guarded(*shown));
+        continue;
+      }
       bool quote = true;
       const std::string text = csv_value(row[j], j < types.size() ? types[j] : std::nullopt, quote);
       out += quote ? csv_cell(text) : text;

@@ -153,6 +153,23 @@ TEST_F(ExporterTest, TotalsOverSummedColumns) {
   EXPECT_FALSE(exporter.workbook_spec(c).sheets[0].totals_row);
 }
 
+// A cell the screen shows as a text of its own (a price known only as its
+// lower bound) is that text in both files; its column keeps its format and
+// the other rows their figures.
+TEST_F(ExporterTest, ACellShownAsItsOwnTextIsWrittenAsThatText) {
+  ExcelConfig c = menu();
+  c.sheets[0].shown_texts[{1, 1}] = "≥ EGP 12.00";
+  c.sheets[0].shown_texts[{0, 0}] = "=not a formula";
+  const SheetSpec s = exporter.workbook_spec(c).sheets[0];
+  EXPECT_EQ(s.rows[0][1], SheetCell(12.5));
+  EXPECT_EQ(s.rows[1][1], SheetCell(std::string("≥ EGP 12.00")));
+  EXPECT_EQ(s.rows[0][0], SheetCell(std::string("'=not a formula")));
+  EXPECT_EQ(s.columns[1].num_fmt, "#,##0.00 \"EGP\"");
+  EXPECT_EQ((*s.totals_row)[1], SheetCell(ExcelFormula{"SUM(B8:B9)"}));
+  const std::string csv = exporter.csv_text(c);
+  EXPECT_NE(csv.find("\r\n\"Cake, large\",≥ EGP 12.00,"), std::string::npos) << csv;
+}
+
 TEST_F(ExporterTest, StatSpansAndPadding) {
   struct Case {
     size_t columns, stats;

@@ -45,6 +45,12 @@ std::string bundle_local_date(const DashFormat& f, const std::string& iso) {
   return out;
 }
 
+// A cost as the screen shows it: with parts of unknown cost it is only a
+// lower bound, "≥ EGP 4,928.25".
+std::string cost_text(const DashFormat& f, const api::BundlesRow& r) {
+  return (r.cost_missing ? "≥ " : "") + f.fmt_money(static_cast<double>(r.cost));
+}
+
 const QList<QByteArray> kBundleFields = {"key", "id", "name", "sold", "orders", "revenue", "list", "saving", "cost", "margin"};
 
 }  // namespace
@@ -156,7 +162,7 @@ void BundlesReportModel::reload() {
                         {"revenue", bq(money(r.revenue))},
                         {"list", bq(money(r.list_value))},
                         {"saving", bq(money(r.saving))},
-                        {"cost", bq((r.cost_missing ? "≥ " : "") + money(r.cost))},
+                        {"cost", bq(cost_text(fmt, r))},
                         {"margin", bq(r.cost_missing || !rate ? "—" : fmt.fmt_percent(*rate))}});
       }
     }
@@ -224,11 +230,18 @@ ExcelConfig BundlesReportModel::export_config() const {
     return f.fmt_date(wall_clock(f.rules(), f.time_zone(), y, m - 1, dd, 12));
   };
   const std::string name = t(combo ? "reports.bundles.combos" : "reports.bundles.deals");
+  const std::vector<R> rows = report_ ? report_->rows : std::vector<R>{};
+  ExcelSheet sheet = ExcelSheet::of(report_sheet_name(name), t("reports.bundles.title"), columns, rows, {}, true,
+                                    text("reports.bundles.period", Json::object().add("from", day(from_)).add("to", day(to_))));
+  // A cost with parts of unknown cost reads as the screen shows it, its
+  // lower bound marked, and stays out of the column's total.
+  constexpr size_t kCostColumn = 6;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].cost_missing) sheet.shown_texts[{i, kCostColumn}] = cost_text(f, rows[i]);
+  }
   ExcelConfig config;
   config.file_base_name = safe_file_name("Palvo-Bundles-" + std::string(combo ? "Combos" : "Deals") + "-" + from_ + "_" + to_);
-  config.sheets = {ExcelSheet::of(
-      report_sheet_name(name), t("reports.bundles.title"), columns, report_ ? report_->rows : std::vector<R>{}, {},
-      true, text("reports.bundles.period", Json::object().add("from", day(from_)).add("to", day(to_))))};
+  config.sheets = {std::move(sheet)};
   return config;
 }
 

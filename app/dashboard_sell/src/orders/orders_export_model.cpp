@@ -274,13 +274,14 @@ QVariantList OrdersExportModel::summary() const {
   if (!container()) return out;
   const PeriodRange period = container()->read(periodRangeProvider);
   const std::string name = branch_name();
-  // The days as every sheet's line of filters names them, first to last left
-  // to right in both languages, each date whole in its own language's order.
+  // The period's first and last business days as the suggested file name
+  // writes them ("2026-12-05 → 2027-01-03"), held left to right in both
+  // languages, so that the first day reads first.
   std::string dates = "\xE2\x80\x94";
   try {
     const DashFormat& format = container()->read(formatProvider);
-    dates = ltr(isolate(format.fmt_date(LooseValue(period.from))) + " \xE2\x86\x92 " +
-                isolate(format.fmt_date(LooseValue(period.to))));
+    dates = ltr(format.fmt_day_key(LooseValue(period.from)) + " \xE2\x86\x92 " +
+                format.fmt_day_key(LooseValue(period.to)));
   } catch (const std::exception&) {
   }
   const auto payment = effective("payment");

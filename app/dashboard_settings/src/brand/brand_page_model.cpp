@@ -33,6 +33,13 @@ std::string clean_file_name(const std::string& name) {
 BrandPageModel::BrandPageModel(QObject* parent)
     : ScreenModel(parent), root_(public_root_domain(PALVO_API_BASE_URL)) {
   social_form_ = social_links_to_form(Json::object());
+  connect(this, &ScreenModel::permissionsChanged, this, &BrandPageModel::editRightChanged);
+  connect(this, &ScreenModel::languageChanged, this, &BrandPageModel::editRightChanged);
+}
+
+QString BrandPageModel::editRefusal() const {
+  if (authz() == nullptr || canEdit()) return {};
+  return qtext("settings.brandNoRight");
 }
 
 void BrandPageModel::set_public_root(std::optional<std::string> root) {
@@ -132,7 +139,7 @@ void BrandPageModel::setSocial(const QString& key, const QString& text) {
 
 void BrandPageModel::saveSocial() {
   // Without the stored brand the form holds blanks, not the stored links.
-  if (busy() || org().empty() || !brand_ || !socialValid()) return;
+  if (busy() || org().empty() || !brand_ || !socialValid() || !canEdit()) return;
   api::UpdateOrgRequest body;
   body.social_links = social_links_patch(social_form_, social_stored_);
   const std::string org_id = org();
@@ -155,7 +162,7 @@ void BrandPageModel::set_upload_error(const std::string& field, const QString& k
 bool BrandPageModel::upload_picture(const std::string& field, const std::string& file_name, std::string bytes) {
   if (field != "logo" && field != "image") return false;
   set_upload_error(field, QString());
-  if (org().empty() || !brand_ || !uploading_.isEmpty()) return false;
+  if (org().empty() || !brand_ || !uploading_.isEmpty() || !canEdit()) return false;
   if (static_cast<int64_t>(bytes.size()) > kMaxPictureBytes) {
     set_upload_error(field, "uploader.tooLarge");
     return false;
@@ -195,7 +202,8 @@ bool BrandPageModel::upload_picture(const std::string& field, const std::string&
 }
 
 void BrandPageModel::choosePicture(const QString& field) {
-  if (!container()) return;
+  // Nothing is asked for that could not be sent.
+  if (!container() || !canEdit()) return;
   std::shared_ptr<FileGateway> files;
   try {
     files = container()->read(fileGatewayProvider);

@@ -34,11 +34,16 @@ class BrandPageModel : public ScreenModel {
   Q_PROPERTY(QString uploading READ uploading NOTIFY uploadChanged)
   Q_PROPERTY(QString logoError READ logoError NOTIFY uploadChanged)
   Q_PROPERTY(QString cardImageError READ cardImageError NOTIFY uploadChanged)
+  // The pictures and the links are changed only with the right to edit the
+  // organisation's settings; without it they stand disabled and say why.
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY editRightChanged)
+  Q_PROPERTY(QString editRefusal READ editRefusal NOTIFY editRightChanged)
   // The programme title the card preview carries (the page passes its translated loyalty word).
   Q_PROPERTY(QString cardTitle READ cardTitle WRITE setCardTitle NOTIFY brandChanged)
 
  public:
   static constexpr int64_t kMaxPictureBytes = 5242880;
+  static constexpr const char* kEditRight = "org.settings.edit";
 
   explicit BrandPageModel(QObject* parent = nullptr);
 
@@ -57,6 +62,9 @@ class BrandPageModel : public ScreenModel {
   QString cardImageError() const { return card_error_; }
   QString cardTitle() const { return card_title_; }
   void setCardTitle(const QString& v);
+  bool canEdit() const { return can(kEditRight); }
+  // Why the brand cannot be changed here; empty while it can, or while the rights are not known yet.
+  QString editRefusal() const;
 
   // The root of the public shop addresses (tests set it; the build's API address otherwise).
   void set_public_root(std::optional<std::string> root);
@@ -80,6 +88,7 @@ class BrandPageModel : public ScreenModel {
   void socialChanged();
   void copiedChanged();
   void uploadChanged();
+  void editRightChanged();
 
  protected:
   void reload() override;

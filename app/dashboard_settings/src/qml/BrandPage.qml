@@ -62,7 +62,8 @@ SettingsShell {
                     imageUrl: brand.logoUrl
                     hint: Tr.lang.t("settings.logoHint")
                     chooseLabel: Tr.lang.t("named.of", "", { label: Kit.lang.text("uploader.choose"), name: Tr.lang.t("settings.logo") })
-                    enabled: brand.hasOrg
+                    enabled: brand.hasOrg && brand.canEdit
+                    refusal: brand.editRefusal
                     uploading: brand.uploading === "logo"
                     error: brand.logoError.startsWith("uploader.") ? Kit.lang.text(brand.logoError) : brand.logoError
                     onPickRequested: brand.choosePicture("logo")
@@ -88,7 +89,8 @@ SettingsShell {
                     square: true
                     imageUrl: brand.cardImageUrl
                     chooseLabel: Tr.lang.t("named.of", "", { label: Kit.lang.text("uploader.choose"), name: Tr.lang.t("settings.cardImage") })
-                    enabled: brand.hasOrg
+                    enabled: brand.hasOrg && brand.canEdit
+                    refusal: brand.editRefusal
                     uploading: brand.uploading === "image"
                     error: brand.cardImageError.startsWith("uploader.") ? Kit.lang.text(brand.cardImageError) : brand.cardImageError
                     onPickRequested: brand.choosePicture("image")
@@ -130,7 +132,7 @@ SettingsShell {
                             SocialLinksFields {
                                 width: parent.width
                                 fields: brand.socialFields
-                                enabled: !brand.busy
+                                enabled: !brand.busy && brand.canEdit
                                 onEdited: (key, text) => brand.setSocial(key, text)
                                 onSubmitted: brand.saveSocial()
                             }
@@ -138,9 +140,17 @@ SettingsShell {
                                 anchors.left: parent.left
                                 objectName: "saveSocial"
                                 text: Tr.lang.t("common.save")
-                                enabled: brand.socialEdited && brand.socialValid
+                                enabled: brand.canEdit && brand.socialEdited && brand.socialValid
                                 loading: brand.busy
+                                Accessible.description: brand.editRefusal
                                 onClicked: brand.saveSocial()
+                            }
+                            Text {
+                                objectName: "socialNoRight"
+                                visible: brand.editRefusal.length > 0
+                                width: parent.width
+                                text: brand.editRefusal
+                                font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                             }
                         }
                     }

@@ -112,7 +112,8 @@ SettingsShell {
                             Text {
                                 visible: !kindCard.modelData.available
                                 width: parent.width
-                                text: kindCard.modelData.orgLevel ? Tr.lang.t("qr.needsAllBranches") : Tr.lang.t("qr.needsBranch")
+                                objectName: "qr-note-" + kindCard.modelData.kind
+                                text: Tr.lang.t(kindCard.modelData.noteKey)
                                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                             }
                             // The place inside the mall, asked only by that kind.
@@ -160,6 +161,7 @@ SettingsShell {
                             DashButton {
                                 anchors.left: parent.left
                                 objectName: "qr-generate-" + kindCard.modelData.kind
+                                visible: kindCard.modelData.offered
                                 icon.name: "qr-code"
                                 text: Tr.lang.t("qr.generate")
                                 semanticLabel: Tr.lang.t("named.of", "", { label: text, name: Tr.lang.t(kindCard.modelData.titleKey) })

@@ -6,6 +6,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/settings/settings_rules.h"
 #include "palvo/json.h"
@@ -154,7 +155,10 @@ QByteArray qr_table_sheet_pdf(const std::vector<TableCode>& codes, bool right_to
 
 // ---- The page's own codes -----------------------------------------------------------------------
 
-QrPageModel::QrPageModel(QObject* parent) : ScreenModel(parent) {}
+QrPageModel::QrPageModel(QObject* parent) : ScreenModel(parent) {
+  // Who may choose every branch follows the rights.
+  connect(this, &ScreenModel::permissionsChanged, this, &QrPageModel::kindsChanged);
+}
 
 void QrPageModel::setCard(bool v) {
   if (v == card_) return;
@@ -188,15 +192,23 @@ bool QrPageModel::available(const std::string& kind) const {
 
 QVariantList QrPageModel::kinds() const {
   QVariantList out;
+  // The organisation's codes are made with every branch chosen; a person who
+  // may not choose them (kept to a branch of their own) is told who makes
+  // them, and offered no button.
+  const bool every_branch = attached() && container()->read(canPickBranchProvider);
   for (const auto& k : kind_table()) {
     const auto result = results_.find(k.value);
     const auto error = errors_.find(k.value);
+    const bool is_available = available(k.value);
+    const bool owners_only = k.org_level && !is_available && !every_branch;
     out.push_back(QVariantMap{{"kind", k.value},
                               {"orgLevel", k.org_level},
                               {"icon", k.icon},
                               {"titleKey", k.title},
                               {"descriptionKey", k.description},
-                              {"available", available(k.value)},
+                              {"available", is_available},
+                              {"offered", !owners_only},
+                              {"noteKey", QString::fromLatin1(owners_only ? "qr.madeByOwner" : k.org_level ? "qr.needsAllBranches" : "qr.needsBranch")},
                               {"generating", generating_ == k.value},
                               {"result", result == results_.end() ? QVariant() : QVariant(qr_map(result->second))},
                               {"error", error == errors_.end() ? QString() : error->second}});

@@ -19,6 +19,7 @@
 #include "qml_modules.h"
 #include "shell_model.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -189,6 +190,27 @@ struct ExportingApp : RunningApp {
           deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker, &print_dialog);
         },
         width, height);
+  }
+
+  // The sheets of a workbook the program saved, read back by its own reader.
+  std::vector<SheetData> read_workbook(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "no file at " << path.toStdString();
+      return {};
+    }
+    std::vector<SheetData> sheets;
+    bool read = false;
+    container->read(exportGatewayProvider)->read_xlsx(file.readAll()).on_complete([&](const Future<std::vector<SheetData>>& f) {
+      if (f.has_error()) {
+        ADD_FAILURE() << "the workbook at " << path.toStdString() << " cannot be read";
+      } else {
+        sheets = f.get();
+      }
+      read = true;
+    });
+    EXPECT_TRUE(wait([&] { return read; })) << "the workbook was never read";
+    return sheets;
   }
 };
 

@@ -3,7 +3,6 @@
 
 #include <openssl/rand.h>
 #include <pthread.h>
-#include <sys/utsname.h>
 
 #include <array>
 #include <atomic>
@@ -155,10 +154,31 @@ void redact_map(json::Value& map) {
   }
 }
 
-std::string os_version() {
-  utsname u{};
-  if (uname(&u) != 0) return {};
-  return u.release;
+std::string address_text(uint64_t address) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  do {
+    out.insert(out.begin(), kDigits[address & 0xF]);
+    address >>= 4;
+  } while (address != 0);
+  return "0x" + out;
+}
+
+json::Value stacktrace_json(const std::vector<StackFrame>& frames) {
+  json::Value list = json::Value::array();
+  for (const StackFrame& f : frames) {
+    json::Value frame = json::Value::object();
+    frame.add("instruction_addr", address_text(f.instruction_addr));
+    if (!f.function.empty()) frame.add("function", f.function);
+    if (!f.package.empty()) frame.add("package", f.package);
+    if (f.image_addr != 0) frame.add("image_addr", address_text(f.image_addr));
+    list.push(std::move(frame));
+  }
+  json::Value out = json::Value::object();
+  out.add("frames", std::move(list));
+  // Every frame's address is a return address, the first one's too.
+  out.add("instruction_addr_adjustment", "all");
+  return out;
 }
 
 }  // namespace
@@ -305,6 +325,13 @@ void before_send(Event& event) {
   }
   if (event.message) scrub_in_place(*event.message);
   for (auto& ex : event.exceptions) scrub_in_place(ex.value);
+  // A function's name or a file's path leaves no more than a message would.
+  for (auto& frame : event.stacktrace) {
+    scrub_in_place(frame.function);
+    scrub_in_place(frame.package);
+  }
+  for (auto& image : event.debug_images) scrub_in_place(image.code_file);
+  if (event.thread) scrub_in_place(event.thread->name);
   event.server_name = "palvo-pos-terminal";
   event.tags["pii.scrubbed"] = "true";
   event.request = json::Value();  // request data and bodies never leave
@@ -410,27 +437,59 @@ std::string serialize_envelope(const Event& event) {
     wrap.add("values", std::move(values));
     payload.add("breadcrumbs", std::move(wrap));
   }
+  // The frames go with the last exception when there is one (it was raised
+  // where they lead), else with the capturing thread.
+  const bool has_stack = !event.stacktrace.empty();
   if (!event.exceptions.empty()) {
     json::Value values = json::Value::array();
-    for (const auto& e : event.exceptions) {
+    for (size_t i = 0; i < event.exceptions.size(); ++i) {
+      const auto& e = event.exceptions[i];
       json::Value ex = json::Value::object();
       ex.add("type", e.type);
       ex.add("value", e.value);
+      if (i + 1 == event.exceptions.size()) {
+        if (has_stack) ex.add("stacktrace", stacktrace_json(event.stacktrace));
+        if (event.thread) ex.add("thread_id", static_cast<int64_t>(event.thread->id));
+      }
       values.push(std::move(ex));
     }
     json::Value wrap = json::Value::object();
     wrap.add("values", std::move(values));
     payload.add("exception", std::move(wrap));
   }
+  if (event.thread) {
+    json::Value thread = json::Value::object();
+    thread.add("id", static_cast<int64_t>(event.thread->id));
+    if (!event.thread->name.empty()) thread.add("name", event.thread->name);
+    thread.add("current", true);
+    thread.add("crashed", event.level == kLevelFatal);
+    if (has_stack && event.exceptions.empty()) thread.add("stacktrace", stacktrace_json(event.stacktrace));
+    json::Value values = json::Value::array();
+    values.push(std::move(thread));
+    json::Value wrap = json::Value::object();
+    wrap.add("values", std::move(values));
+    payload.add("threads", std::move(wrap));
+  }
+  if (!event.debug_images.empty()) {
+    json::Value images = json::Value::array();
+    for (const DebugImage& d : event.debug_images) {
+      json::Value image = json::Value::object();
+      image.add("type", "elf");
+      image.add("code_file", d.code_file);
+      image.add("image_addr", address_text(d.image_addr));
+      image.add("image_size", static_cast<int64_t>(d.image_size));
+      if (!d.code_id.empty()) image.add("code_id", d.code_id);
+      if (!d.debug_id.empty()) image.add("debug_id", d.debug_id);
+      images.push(std::move(image));
+    }
+    json::Value meta = json::Value::object();
+    meta.add("images", std::move(images));
+    payload.add("debug_meta", std::move(meta));
+  }
   payload.add("server_name", event.server_name);
   payload.add("release", event.release);
   payload.add("environment", event.environment);
-  json::Value os = json::Value::object();
-  os.add("name", "Linux");
-  os.add("version", os_version());
-  json::Value contexts = json::Value::object();
-  contexts.add("os", std::move(os));
-  payload.add("contexts", std::move(contexts));
+  if (event.contexts.is_object() && !event.contexts.members().empty()) payload.add("contexts", event.contexts);
   json::Value sdk = json::Value::object();
   sdk.add("name", "palvo-core");
   sdk.add("version", std::string(kVersion));
@@ -480,7 +539,23 @@ void Reporter::detach_worker() {
   if (worker_.joinable()) worker_.detach();
 }
 
-void Reporter::capture(Event event) {
+// Not inlined: each takes the return address of its own call, where the
+// event's frames start.
+[[gnu::noinline]] void Reporter::capture(Event event) { capture_from(std::move(event), __builtin_return_address(0)); }
+
+[[gnu::noinline]] void Reporter::capture_bg(std::string_view site, int level, std::string_view message) {
+  capture_bg_from(site, level, message, __builtin_return_address(0));
+}
+
+void Reporter::capture_from(Event event, const void* from) {
+  // The thread's frames and the machine, before the hook scrubs what leaves.
+  if (event.stacktrace.empty()) event.stacktrace = current_stack(from);
+  if (!event.thread) event.thread = current_thread();
+  if (event.debug_images.empty()) event.debug_images = images_of(event.stacktrace);
+  if (!event.contexts.is_object()) event.contexts = json::Value::object();
+  for (const auto& [key, value] : machine_contexts().members()) {
+    if (event.contexts.find(key) == nullptr) event.contexts.add(key, value);
+  }
   if (event.event_id.empty()) event.event_id = hex_id();
   if (event.timestamp_ms == 0) event.timestamp_ms = options_.clock->wall_ms();
   for (const auto& [k, v] : scope_tags_) event.tags.emplace(k, v);
@@ -494,7 +569,7 @@ void Reporter::capture(Event event) {
   transport_->queue(serialize_envelope(event));
 }
 
-void Reporter::capture_bg(std::string_view site, int level, std::string_view message) {
+void Reporter::capture_bg_from(std::string_view site, int level, std::string_view message, const void* from) {
   {
     MutexLock lock(last_seen_mutex_);
     const int64_t now = options_.clock->wall_ms();
@@ -516,7 +591,7 @@ void Reporter::capture_bg(std::string_view site, int level, std::string_view mes
   event.tags["bg.site"] = std::string(site);
   if (const size_t dot = site.find('.'); dot != std::string_view::npos)
     event.tags["bg.subsystem"] = std::string(site.substr(0, dot));
-  capture(std::move(event));
+  capture_from(std::move(event), from);
 }
 
 namespace {
@@ -545,7 +620,7 @@ void report_terminate() {
       }
     }
     event.exceptions.push_back(ExceptionInfo{"terminate", what});
-    r->capture(std::move(event));
+    r->capture_from(std::move(event), __builtin_return_address(0));
     (void)r->transport().flush(std::chrono::seconds(2));
   }
   if (g_previous_terminate != nullptr) g_previous_terminate();
@@ -576,11 +651,14 @@ bool init(std::shared_ptr<store::Store> store, std::string_view environment, std
 
 bool enabled() { return g_enabled.load(); }
 
-void capture_bg(std::string_view site, int level, std::string_view message) {
+[[gnu::noinline]] void capture_bg(std::string_view site, int level, std::string_view message) {
   if (!g_enabled.load()) return;
-  g_reporter->capture_bg(site, level, message);
+  g_reporter->capture_bg_from(site, level, message, __builtin_return_address(0));
 }
 
-void capture_bg_warning(std::string_view site, std::string message) { capture_bg(site, kLevelWarning, message); }
+[[gnu::noinline]] void capture_bg_warning(std::string_view site, std::string message) {
+  if (!g_enabled.load()) return;
+  g_reporter->capture_bg_from(site, kLevelWarning, message, __builtin_return_address(0));
+}
 
 }  // namespace palvo::http::obs

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
@@ -85,6 +92,27 @@ TEST(Scrub, HookKeepsOnlyWhatMayLeave) {
   EXPECT_EQ(e.server_name, "palvo-pos-terminal");
   EXPECT_TRUE(e.request.is_null());
   EXPECT_EQ(serialize_envelope(e).find("secret body"), std::string::npos);
+}
+
+// A frame's function and file, the thread's name and a file's path are
+// scrubbed as a message is: what the scrubber removes there does not leave
+// through a frame.
+TEST(Scrub, FramesLeaveNoMoreThanAMessage) {
+  Event e;
+  const std::string home = "/home/mona@nile-roasters.example/palvo";
+  const std::string token = "0123456789abcdef0123456789abcdef";
+  e.stacktrace.push_back(StackFrame{0x1000, "sign_in(" + token + ")", home + "/palvo_dashboard", 0x400});
+  e.stacktrace.push_back(StackFrame{0x2000, "ask", "/usr/lib/libc.so.6 01001234567", 0x800});
+  e.thread = ThreadInfo{7, "Bearer " + token};
+  e.debug_images.push_back(DebugImage{home + "/palvo_dashboard", 0x400, 0x100, "", ""});
+  before_send(e);
+  const std::string envelope = serialize_envelope(e);
+  for (const std::string& left : {std::string("mona@"), token, std::string("01001234567")})
+    EXPECT_EQ(envelope.find(left), std::string::npos) << left;
+  EXPECT_EQ(e.stacktrace[0].function, "sign_in([redacted-secret])");
+  EXPECT_EQ(e.stacktrace[1].package, "/usr/lib/libc.so.6 [redacted-number]");
+  EXPECT_EQ(e.thread->name, "Bearer [redacted]");
+  EXPECT_EQ(e.debug_images[0].code_file, "[redacted-email]");
 }
 
 TEST(Dsn, Parse) {
@@ -171,6 +199,107 @@ TEST_F(ReporterTest, TokenInAMessageNeverReachesTheUpload) {
   auto left = sentry_pending_count(*store);
   ASSERT_TRUE(left.ok());
   EXPECT_EQ(*left, 0u);
+}
+
+// The thread that captures a report is the one its frames show: a report
+// made inside a comparator that the C library's binary search calls.
+Reporter* g_reporting = nullptr;
+int compare_and_report(const void* a, const void* b) {
+  g_reporting->capture_bg("store.integrity", kLevelError, "check failed for owner@example.com");
+  return std::memcmp(a, b, 1);
+}
+
+// Whether a program file was linked with its symbol table.
+bool keeps_symbol_table(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Elf64_Ehdr eh{};
+  if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) || eh.e_ident[EI_CLASS] != ELFCLASS64) return false;
+  for (uint16_t i = 0; i < eh.e_shnum; ++i) {
+    Elf64_Shdr sh{};
+    in.seekg(static_cast<std::streamoff>(eh.e_shoff + i * sizeof(Elf64_Shdr)));
+    if (!in.read(reinterpret_cast<char*>(&sh), sizeof sh)) return false;
+    if (sh.sh_type == SHT_SYMTAB) return true;
+  }
+  return false;
+}
+
+TEST_F(ReporterTest, AReportCarriesTheFramesOfItsThreadAndTheMachine) {
+  TestHttpServer server;
+  server.post("/api/42/envelope/", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+  server.start();
+  std::string body;
+  {
+    ReporterOptions options;
+    options.environment = "prod";
+    Reporter reporter(store, *parse_dsn("http://pubkey@127.0.0.1:" + std::to_string(server.port()) + "/42"), options);
+    g_reporting = &reporter;
+    // Through a pointer, so that the search is the library's own frame whatever the build inlines.
+    using Search = void* (*)(const void*, const void*, size_t, size_t, int (*)(const void*, const void*));
+    Search volatile search = &bsearch;
+    const char key = 'k', items[] = {'k'};
+    EXPECT_NE(search(&key, items, 1, 1, compare_and_report), nullptr);
+    g_reporting = nullptr;
+    const auto seen = server.requests_when(1);
+    ASSERT_EQ(seen.size(), 1u);
+    body = seen[0].body;
+  }
+  // header, item header, the event
+  const size_t second = body.find('\n', body.find('\n') + 1);
+  ASSERT_NE(second, std::string::npos);
+  const json::Value event = json::parse(body.substr(second + 1, body.find('\n', second + 1) - second - 1)).value();
+  EXPECT_EQ(body.find("owner@example.com"), std::string::npos);
+
+  const json::Value* threads = event.find("threads");
+  ASSERT_NE(threads, nullptr) << "the event names no thread: " << json::write(event);
+  const json::Value& thread = threads->find("values")->items().at(0);
+  EXPECT_EQ(thread.find("id")->as_i64().value_or(0), static_cast<int64_t>(gettid()));
+  EXPECT_TRUE(thread.find("current")->as_bool());
+  const auto& frames = thread.find("stacktrace")->find("frames")->items();
+  ASSERT_GE(frames.size(), 3u);
+  const auto field = [](const json::Value& frame, const char* key) {
+    const json::Value* v = frame.find(key);
+    return v != nullptr && v->is_string() ? v->text() : std::string();
+  };
+  std::array<char, 4096> exe{};
+  const std::string program(exe.data(), static_cast<size_t>(readlink("/proc/self/exe", exe.data(), exe.size() - 1)));
+  // Newest last: the comparator, the library's search that called it, and the test that searched.
+  const json::Value& comparator = frames[frames.size() - 1];
+  const json::Value& search_frame = frames[frames.size() - 2];
+  EXPECT_EQ(field(comparator, "package"), program);
+  EXPECT_EQ(field(search_frame, "function"), "bsearch");
+  EXPECT_NE(field(search_frame, "package").find("libc"), std::string::npos) << field(search_frame, "package");
+  EXPECT_EQ(field(frames[frames.size() - 3], "package"), program);
+  for (const json::Value& f : frames) {
+    EXPECT_TRUE(field(f, "instruction_addr").starts_with("0x")) << json::write(f);
+    EXPECT_EQ(field(f, "function").find("capture"), std::string::npos) << "the reporting code's own frames stay out";
+  }
+  if (keeps_symbol_table(program))
+    EXPECT_NE(field(comparator, "function").find("compare_and_report(void const*, void const*)"), std::string::npos)
+        << field(comparator, "function");
+  // The files the frames run in, so the service can name the rest.
+  bool libc_named = false;
+  ASSERT_NE(event.find("debug_meta"), nullptr);
+  for (const json::Value& image : event.find("debug_meta")->find("images")->items()) {
+    if (field(image, "code_file") != field(search_frame, "package")) continue;
+    libc_named = true;
+    EXPECT_EQ(field(image, "type"), "elf");
+    EXPECT_EQ(field(image, "debug_id").size(), 36u);
+    EXPECT_FALSE(field(image, "code_id").empty());
+  }
+  EXPECT_TRUE(libc_named);
+
+  utsname u{};
+  ASSERT_EQ(uname(&u), 0);
+  ASSERT_NE(event.find("contexts"), nullptr);
+  const json::Value* os = event.find("contexts")->find("os");
+  ASSERT_NE(os, nullptr);
+  EXPECT_EQ(field(*os, "name"), "Linux");
+  EXPECT_EQ(field(*os, "kernel_version"), u.release);
+  const json::Value* device = event.find("contexts")->find("device");
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(field(*device, "arch"), u.machine);
+  EXPECT_GT(device->find("processor_count")->as_i64().value_or(0), 0);
+  EXPECT_GT(device->find("memory_size")->as_i64().value_or(0), 0);
 }
 
 TEST_F(ReporterTest, ProcessWideStart) {

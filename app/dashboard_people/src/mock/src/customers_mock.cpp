@@ -3,6 +3,7 @@
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
 #include "palvo/api/orders_api.h"
+#include "palvo/app/mock/loyalty_seed.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -195,40 +196,6 @@ constexpr int64_t kStampsPerReward = 6;
 bool is_member_row(const Json& row) {
   const Json* m = row.find("is_member");
   return m != nullptr && m->is_bool() && m->as_bool();
-}
-
-// The demo organisation's stamp card and Zamalek's own, cheaper one.
-std::vector<Json> programme() {
-  std::vector<Json> out;
-  for (const bool zamalek : {false, true}) {
-    Json r = Json::object();
-    r.add("org_id", SeedIds::cafe_org());
-    if (zamalek) r.add("branch_id", SeedIds::zamalek());
-    r.add("enabled", true);
-    r.add("mode", "visits");
-    r.add("default_reward_cost", zamalek ? 5 : 6);
-    r.add("effective_balance_cap", zamalek ? 5 : 6);
-    r.add("balance_cap_enabled", false);
-    r.add("allow_negative_balance", false);
-    r.add("earn_piastres_per_point", 1000);
-    r.add("earn_include_tax", true);
-    r.add("earn_on_discounted", true);
-    r.add("max_rewards_per_order", 1);
-    r.add("geofenced_branches", 2);
-    r.add("require_otp", !zamalek);
-    r.add("reward_any_item", false);
-    r.add("stamp_per_line_item", false);
-    r.add("winback_enabled", false);
-    r.add("birthday_enabled", !zamalek);
-    if (!zamalek) r.add("birthday_reward_amount", 1);
-    r.add("program_name", zamalek ? "Nile Roasters Stamps — Zamalek" : "Nile Roasters Stamps");
-    r.add("program_name_ar", zamalek ? "طوابع نايل روسترز — الزمالك" : "طوابع نايل روسترز");
-    r.add("terms", zamalek ? "One stamp per order. Five stamps buy any regular hot drink."
-                           : "One stamp per order. Six stamps buy any regular hot drink.");
-    if (!zamalek) r.add("terms_ar", "طابع واحد لكل طلب. ستة طوابع تساوي أي مشروب ساخن بالحجم العادي.");
-    out.push_back(std::move(r));
-  }
-  return out;
 }
 
 std::vector<Json> enrolments(MockDb& db) {
@@ -562,7 +529,7 @@ void load_customers_seed(MockDb& db) {
   db.table("customers_erased");
   db.table("export_hits");
   db.table("customer_addresses").insert_all(seeded_addresses(db));
-  if (!db.has_table("loyalty_settings")) db.lazy_table("loyalty_settings", [] { return programme(); });
+  if (!db.has_table("loyalty_settings")) db.lazy_table("loyalty_settings", [] { return loyalty_programme_rows(); });
   MockDb* d = &db;
   db.lazy_table("loyalty_members", [d] { return enrolments(*d); });
   db.lazy_table("loyalty_ledger", [d] { return stamp_ledger(*d); });

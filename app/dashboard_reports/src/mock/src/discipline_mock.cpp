@@ -232,7 +232,7 @@ void register_discipline_mocks(MockServer& server, MockDb& db) {
     if (branch) {
       r.require_branch(*branch);
       const Row* b = r.db->table("branches").find(*branch);
-      if (!b || text_of(*b, "org_id") != org) r.fail(MockResponse::forbidden("Forbidden: Branch belongs to a different org"));
+      if (!b || text_of(*b, "org_id") != org) r.fail(MockResponse::forbidden("Branch belongs to a different org"));
       branches = std::vector<std::string>{*branch};
     } else if (const auto pinned = persona_branch_ids(r.persona)) {
       branches.emplace();

@@ -17,10 +17,11 @@ class Discipline : public ::testing::Test {
     register_core_mocks(*server, *db);
     register_reports_demo(*server, *db);
   }
-  MockResponse get(const std::vector<std::pair<std::string, std::string>>& query) {
+  MockResponse get(const std::vector<std::pair<std::string, std::string>>& query, Persona who = Persona::owner) {
     ApiRequest r{"GET", "/staff/discipline-report", {}, std::nullopt, {}, {}};
     for (const auto& [k, v] : query) r.query.set(k, {v});
-    return server->dispatch(r, Persona::owner);
+    if (who == Persona::platform) r.headers.set("X-Org-Id", SeedIds::cafe_org());
+    return server->dispatch(r, who);
   }
   std::shared_ptr<MockDb> db;
   std::unique_ptr<MockServer> server;
@@ -70,6 +71,13 @@ TEST_F(Discipline, RefusalsNameTheirReason) {
     EXPECT_NE(r.body.find(c.says), std::string::npos) << r.body;
   }
   EXPECT_EQ(get({{"from", "2025-01-01"}, {"to", "2026-02-05"}}).status, 200);
+  // A branch of another organisation than the one in scope, as the
+  // platform's staff may name one, is refused in the service's words, once.
+  const MockResponse other = get(
+      {{"from", "2026-09-01"}, {"to", "2026-09-30"}, {"branch_id", SeedIds::bakehouse_branches().front()}},
+      Persona::platform);
+  EXPECT_EQ(other.status, 403);
+  EXPECT_EQ(text_of(json::parse(other.body).value(), "error"), "Forbidden: Branch belongs to a different org");
 }
 
 }  // namespace

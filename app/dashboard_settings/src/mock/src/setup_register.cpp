@@ -1,5 +1,6 @@
 #include "palvo/app/settings/setup_mocks.h"
 
+#include "palvo/app/mock/loyalty_seed.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include <algorithm>
@@ -23,35 +24,9 @@ namespace SetupSeed {
 
 const std::vector<api::LoyaltySettings>& loyalty_settings() {
   static const std::vector<api::LoyaltySettings> list = [] {
-    const auto& branches = SeedIds::cafe_branches();
-    api::LoyaltySettings org{.allow_negative_balance = false,
-                             .balance_cap_enabled = false,
-                             .birthday_enabled = true,
-                             .birthday_message = "Happy birthday, {name}! A treat is waiting for you.",
-                             .birthday_message_ar = "عيد ميلاد سعيد يا {name}! هديتك في انتظارك.",
-                             .birthday_reward_amount = 1,
-                             .default_reward_cost = 5,
-                             .earn_include_tax = false,
-                             .earn_on_discounted = true,
-                             .earn_piastres_per_point = 1000,
-                             .enabled = true,
-                             .max_rewards_per_order = 1,
-                             .mode = "visits",
-                             .org_id = SeedIds::cafe_org(),
-                             .program_name = "Bean Club",
-                             .program_name_ar = "نادي البن",
-                             .require_otp = false,
-                             .reward_any_item = false,
-                             .stamp_per_line_item = false,
-                             .terms = "One stamp per paid order. Rewards cannot be exchanged for cash.",
-                             .terms_ar = "ختم واحد لكل طلب مدفوع. لا تستبدل المكافآت نقدًا.",
-                             .winback_enabled = false};
-    api::LoyaltySettings branch = org;
-    branch.branch_id = branches.size() > 3 ? branches[3] : branches.back();
-    branch.default_reward_cost = 8;
-    branch.program_name = "Bean Club Plus";
-    branch.program_name_ar = "نادي البن بلس";
-    return std::vector<api::LoyaltySettings>{org, branch};
+    std::vector<api::LoyaltySettings> out;
+    for (const Row& row : loyalty_programme_rows()) out.push_back(api::LoyaltySettings::from_json(row));
+    return out;
   }();
   return list;
 }
@@ -145,15 +120,8 @@ void load_into(MockDb& db) {
     for (const auto& s : booking_settings()) rows.push_back(s.to_json());
     return rows;
   });
-  seed_table_if_absent(db, "loyalty_settings", [] {
-    std::vector<Row> rows;
-    for (const auto& s : loyalty_settings()) {
-      Row row = s.to_json();
-      set_member(row, "id", s.branch_id.value_or(s.org_id));
-      rows.push_back(std::move(row));
-    }
-    return rows;
-  });
+  // The same rows as the customers' demo makes when it comes first.
+  seed_table_if_absent(db, "loyalty_settings", [] { return loyalty_programme_rows(); });
 }
 
 }  // namespace SetupSeed

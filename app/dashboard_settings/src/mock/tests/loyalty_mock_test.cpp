@@ -734,11 +734,10 @@ TEST_F(LoyaltyDemo, AMembersNextRewardIsTheCheapestOfferedReward) {
   ASSERT_FALSE(members.empty());
   EXPECT_EQ(members[0].next_reward_cost, *std::min_element(costs.begin(), costs.end()));
   // With any item as a reward, the programme's default cost is the price.
-  Json any_item = Json::object();
-  any_item.add("reward_any_item", true);
-  for (const std::string& id : {org, SeedIds::cafe_branches()[3]}) db->table("loyalty_settings").update(id, any_item);
+  for (Row* row : db->table("loyalty_settings").where([&](const Row& r) { return text_of(r, "org_id") == org; }))
+    set_member(*row, "reward_any_item", true);
   const auto any = api::MembersPage::from_json(call("GET", "/loyalty/members").body).members;
-  EXPECT_EQ(any[0].next_reward_cost, 5);
+  EXPECT_EQ(any[0].next_reward_cost, 6);
 }
 
 }  // namespace

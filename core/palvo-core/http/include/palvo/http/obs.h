@@ -6,11 +6,13 @@
 // sends anything itself: events become envelopes that the report queue
 // (report_queue.h) writes to the database first and uploads later.
 //
-// What leaves the process: before an event is queued, the hook strips
-// personal data (denied keys, e-mail addresses, phone and account numbers,
-// the user's e-mail, name and address) and secrets (bearer tokens, long hex or
-// base64 runs, URL query strings); the envelope then carries only an
-// allow-list of event fields and never request data or bodies.
+// What leaves the process: an event is given the frames of the thread that
+// captured it, the files they run in and the system's and the machine's
+// description (stack_trace.h); then the hook strips personal data (denied
+// keys, e-mail addresses, phone and account numbers, the user's e-mail, name
+// and address) and secrets (bearer tokens, long hex or base64 runs, URL query
+// strings), from the frames' names and files too; the envelope then carries
+// only an allow-list of event fields and never request data or bodies.
 //
 // Thread-safety: every function may be called from any thread. Reporting
 // never fails its caller and never reaches the user.
@@ -28,6 +30,7 @@
 
 #include "palvo/core_error.h"
 #include "palvo/http/report_queue.h"
+#include "palvo/http/stack_trace.h"
 #include "palvo/json.h"
 #include "palvo/store/store.h"
 
@@ -86,6 +89,12 @@ struct Event {
   std::string server_name;
   std::string release;
   std::string environment;
+  // Where it was captured, oldest frame first (the capturing thread's, unless
+  // the event brings its own), that thread, and the files its frames run in.
+  std::vector<StackFrame> stacktrace;
+  std::optional<ThreadInfo> thread;
+  std::vector<DebugImage> debug_images;
+  json::Value contexts = json::Value::object();  // "os" and "device" (machine_contexts()) unless set
   json::Value request;  // never serialised
 };
 
@@ -130,8 +139,12 @@ class Reporter {
 
   // A background report of a site, at most one per site every 5 minutes.
   void capture_bg(std::string_view site, int level, std::string_view message);
-  // Scope tags and defaults, the hook, then the queue.
+  // Scope tags, defaults, the stack trace and the machine, the hook, then the queue.
   void capture(Event event);
+  // The same, for reporting code of its own: `from` is the return address
+  // taken at its entry, where the event's frames start (current_stack).
+  void capture_bg_from(std::string_view site, int level, std::string_view message, const void* from);
+  void capture_from(Event event, const void* from);
   SqliteTransport& transport() { return *transport_; }
   std::shared_ptr<EnvelopeChannel> channel() const { return channel_; }
   // Leaves the worker thread running for the life of the process.

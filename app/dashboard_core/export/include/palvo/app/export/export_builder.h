@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,8 +59,17 @@ struct ExcelSheet {
   std::vector<std::vector<LooseValue>> raw_rows;
   std::vector<ExcelStat> stats;
   bool totals = false;
+  // Cells that read as a text of their own, by row and column: a figure the
+  // screen marks as incomplete ("≥ EGP 4,928.25", a cost known only as its
+  // lower bound) is written as the screen shows it, a text cell in its typed
+  // column, which the totals row's sum leaves out.
+  std::map<std::pair<size_t, size_t>, std::string> shown_texts;
 
   size_t row_count() const { return raw_rows.size(); }
+  const std::string* shown_text(size_t row, size_t column) const {
+    const auto it = shown_texts.find({row, column});
+    return it == shown_texts.end() ? nullptr : &it->second;
+  }
   std::vector<std::optional<ExcelColumnType>> column_types() const;
 
   template <typename Row>
