@@ -3,9 +3,9 @@ import Palvo.Design
 import Palvo.Kit
 
 // The line under a field that says what is wrong with what it holds (or,
-// without an error, its `note` in the secondary colour). The error reads as
-// an alert carrying its words, and it reaches a screen reader as it appears:
-// an alert is only read once its field is met again.
+// without an error, its `notice` and its `note` in the secondary colour). The
+// error reads as an alert carrying its words, and it reaches a screen reader
+// as it appears: an alert is only read once its field is met again.
 // When the error appears because a button was pressed (a save refused, the
 // keyboard still on the button), the keyboard is taken to the first field in
 // error instead, which says its error as it is met; a field whose error comes
@@ -14,6 +14,11 @@ Text {
     id: line
     property string error
     property string note
+    // Words about what the field holds that are no fault in it (a value
+    // someone else saved while the form stood open): shown before the note
+    // while there is no error, and read as its field's description, as an
+    // error is.
+    property string notice
     // The input the error speaks of: where the keyboard goes.
     property Item field: null
     property bool leads: true
@@ -23,7 +28,7 @@ Text {
     property string said
 
     visible: text.length > 0
-    text: showing ? error : note
+    text: showing ? error : [notice, note].filter((words) => words.length > 0).join("\n")
     font: Theme.small
     color: showing ? Theme.errorText : Theme.textSecondary
     wrapMode: Text.Wrap

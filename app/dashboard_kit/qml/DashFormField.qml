@@ -7,12 +7,16 @@ import Palvo.Kit
 // `validator` the message appears when the enclosing DashForm (or the field
 // itself) validates, and while one shows, later edits of `value` check it
 // again after the frame (a field that shows none stays quiet); an `error` from
-// the owner always wins (an empty one is none).
+// the owner always wins (an empty one is none). A `notice` says something of
+// what the field holds that is no fault (a value someone else saved while the
+// form stood open): under the input while no message shows, and read as the
+// input's description, as a message is.
 Column {
     id: field
     property string label
     property string description
     property string error
+    property string notice
     property string hint
     property bool required: false
     // Keeps one message line's room while there is no message, so that the
@@ -127,6 +131,7 @@ Column {
         // so a reader hears it on the field.
         error: field.invalid && field.message.trim().length > 0 ? field.message : field.inputRefusal
         note: field.invalid ? "" : field.description
+        notice: field.invalid ? "" : field.notice
         field: holder
         // What the input itself refuses comes from leaving it: the keyboard,
         // gone on to a button, stays there. A refused press's error leads.

@@ -79,22 +79,25 @@ QString kitText(const QObject* item, const char* key) {
   return parts && parts->kit ? parts->kit->text(QString::fromLatin1(key), {}) : QString();
 }
 
-// The error shown for what `at` holds: a kit error line beside it whose
-// `field` it is (DashFieldError), while that line shows an error.
+// What a kit line beside `at` whose `field` it is (DashFieldError) says of
+// what `at` holds: its error while it shows one, else its notice (a value
+// saved elsewhere while the form stood open), which is no fault but is news
+// of the value all the same.
 QString errorLineFor(const QQuickItem* at) {
   const QQuickItem* parent = at->parentItem();
   if (parent == nullptr) return {};
   for (const auto siblings = parent->childItems(); const QQuickItem* line : siblings) {
-    if (!hasProperty(line, "kitFieldError") || !line->property("showing").toBool()) continue;
-    if (line->property("field").value<QQuickItem*>() == at) return line->property("error").toString().trimmed();
+    if (!hasProperty(line, "kitFieldError") || line->property("field").value<QQuickItem*>() != at) continue;
+    if (line->property("showing").toBool()) return line->property("error").toString().trimmed();
+    if (const QString notice = line->property("notice").toString().trimmed(); !notice.isEmpty()) return notice;
   }
   return {};
 }
 
-// The error of the field an input stands in, or nothing: the kit's error line
-// that speaks of it (a number box's own, a price cell's), else the message of
-// the form field it stands in while it is invalid (a DashFormField is known
-// by its properties).
+// The error of the field an input stands in (or the notice of its line), or
+// nothing: the kit's error line that speaks of it (a number box's own, a
+// price cell's, a form field's), else the message of the form field it stands
+// in while it is invalid (a DashFormField is known by its properties).
 QString fieldError(const QQuickItem* input) {
   int depth = 0;
   for (const QQuickItem* at = input ? input->parentItem() : nullptr; at != nullptr && depth < 8;

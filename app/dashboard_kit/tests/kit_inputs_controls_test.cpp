@@ -825,6 +825,46 @@ TEST(DashNumberInputTest, DecimalsPastItsPlacesRoundAsItSettlesAndRefusalsAreSai
   }
 }
 
+// A field's notice (a value someone else saved while the form stood open)
+// stands under it before its description, and its input, of whatever kind,
+// reads it as its description, as it reads an error; an error takes its
+// place while it shows.
+TEST(DashFormFieldTest, ANoticeStandsUnderTheFieldAndIsReadOnItsInput) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string notice: "Someone else changed this"
+    property string error: ""
+    Column {
+      x: 10; y: 10; spacing: 8
+      DashTextField { objectName: "nameField"; width: 300; label: "Name"; description: "As on the ID"
+                      notice: root.notice; errorText: root.error }
+      DashFormField { objectName: "activeField"; width: 300; notice: root.notice
+                      DashSwitchField { objectName: "active"; width: 300; title: "Active" } }
+    })"));
+  turns();
+  auto* line = h.find("nameField")->findChild<QQuickItem*>("fieldMessage");
+  auto* name = h.find("nameField")->findChild<QQuickItem*>("textField");
+  auto* active = h.find("active")->findChild<QQuickItem*>("fieldSwitch");
+  ASSERT_TRUE(line && name && active);
+  EXPECT_TRUE(line->isVisible());
+  const QString notice = QStringLiteral("Someone else changed this");
+  EXPECT_EQ(line->property("text").toString(), notice + QStringLiteral("\nAs on the ID"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Description), notice);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(active)->text(QAccessible::Description), notice);
+  EXPECT_EQ(h.find("activeField")->findChild<QQuickItem*>("fieldMessage")->property("text").toString(), notice);
+  h.root->setProperty("error", "Type a name");
+  turns();
+  EXPECT_EQ(line->property("text").toString(), QStringLiteral("Type a name"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Description), QStringLiteral("Type a name"));
+  h.root->setProperty("error", "");
+  h.root->setProperty("notice", "");
+  turns();
+  EXPECT_EQ(line->property("text").toString(), QStringLiteral("As on the ID"));
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Description).isEmpty());
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(active)->text(QAccessible::Description).isEmpty());
+  EXPECT_FALSE(h.find("activeField")->findChild<QQuickItem*>("fieldMessage")->isVisible());
+}
+
 // A press that leaves fields in error (a save refused with the keyboard on
 // its button), each time it is refused, takes the keyboard to the first of
 // them, which reads its error as it is met; an error that appears while the keyboard is elsewhere in a

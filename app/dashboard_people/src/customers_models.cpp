@@ -1123,10 +1123,10 @@ void CustomerDialogModel::apply(const api::CustomerDetail& d) {
   const std::string seen = json::write(d.customer.to_json());
   if (seen == applied_) return;
   applied_ = seen;
-  basis_ = customer_fields(d.customer);
-  name_ = QString::fromStdString(basis_["name"]);
-  phone_ = QString::fromStdString(basis_["phone"]);
-  notes_ = QString::fromStdString(basis_["notes"]);
+  basis_.fill(customer_fields(d.customer));
+  name_ = QString::fromStdString(basis_.fields().at("name"));
+  phone_ = QString::fromStdString(basis_.fields().at("phone"));
+  notes_ = QString::fromStdString(basis_.fields().at("notes"));
   emit_once_read(&CustomerDialogModel::fieldsChanged);
 }
 
@@ -1135,12 +1135,11 @@ void CustomerDialogModel::changed_meanwhile(const api::CustomerDetail& now) {
   const FormFields shown = {{"name", name_.trimmed().toStdString()},
                             {"phone", phone_.trimmed().toStdString()},
                             {"notes", notes_.trimmed().toStdString()}};
-  const SavedMeanwhile took = saved_meanwhile(*this, kCustomerLabels, "customers.changedElsewhere", basis_, is, shown);
+  const SavedMeanwhile took = basis_.held_back(*this, kCustomerLabels, "customers.changedElsewhere", is, shown);
   for (const auto& [key, value] : took.take) {
     QString& field = key == "name" ? name_ : key == "phone" ? phone_ : notes_;
     field = QString::fromStdString(value);
   }
-  basis_ = is;
   applied_ = json::write(now.customer.to_json());
   changed_elsewhere_ = took.words;
   emit fieldsChanged();
@@ -1182,8 +1181,8 @@ void CustomerDialogModel::submit() {
       // text): a field someone else saved meanwhile, and this person left
       // alone, keeps their value. Typed into before the customer was read,
       // the check below fills what was left alone.
-      const FormFields changed =
-          changed_fields(basis_, {{"name", name}, {"phone", phone}, {"notes", notes}});
+      const FormFields shown = {{"name", name}, {"phone", phone}, {"notes", notes}};
+      const FormFields changed = basis_.changes(shown);
       if (changed.count("name")) r.name = name;
       if (changed.count("phone")) r.phone = phone;
       if (changed.count("notes")) r.notes = notes;
@@ -1193,8 +1192,9 @@ void CustomerDialogModel::submit() {
         return;
       }
       // The service's copy is read first: saved elsewhere since the dialog
-      // was filled, the save is held back and the dialog says so.
-      call = [r, id = id_, seen = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
+      // was filled (or typed over where a newer copy changed a field under
+      // the person), the save is held back and the dialog says so.
+      call = [r, id = id_, seen = basis_.judged(shown), changed, api = api_ptr()](api::DashboardApi& a) {
         return unless_saved_elsewhere(
             a.customers().get_customer(id), [](const api::CustomerDetail& now) { return customer_fields(now.customer); },
             seen, changed, [r, id, api](const api::CustomerDetail&) { return api->customers().update_customer(r, id); });

@@ -393,6 +393,9 @@ class CustomerDialogModel : public ScreenModel {
   // Words for a save held back because the customer was saved elsewhere
   // after the dialog was filled; "" otherwise.
   Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY fieldsChanged)
+  // The keys of the fields ("name", "phone", "notes") that changed under the
+  // person while the dialog stood open.
+  Q_PROPERTY(QStringList changedHere READ changedHere NOTIFY fieldsChanged)
 
  public:
   static constexpr int kNameMax = 120;
@@ -410,6 +413,7 @@ class CustomerDialogModel : public ScreenModel {
   QString phoneError() const;
   QString notesError() const;
   QString changedElsewhere() const { return changed_elsewhere_; }
+  QStringList changedHere() const { return basis_.changed_here(); }
 
   // Starts afresh: a new customer (empty id) or the customer with this id.
   Q_INVOKABLE void start(const QString& customerId);
@@ -434,7 +438,7 @@ class CustomerDialogModel : public ScreenModel {
   std::string id_;
   QString name_, phone_, notes_;
   // The fields as the service held them when the dialog was filled.
-  FormFields basis_;
+  RecordBasis basis_;
   QString changed_elsewhere_;
   bool edited_ = false;
   // The errors show once a save was tried, then follow the typing.

@@ -50,7 +50,7 @@ void UserDialogModel::start(const QVariantMap& user) {
   }
   account_role_ = user_id_.empty() ? std::string() : role;
   basis_.clear();
-  if (!user_id_.empty()) basis_ = shown();
+  if (!user_id_.empty()) basis_.fill(shown());
   changed_elsewhere_.clear();
   clear_errors();
   clear_edited();
@@ -180,7 +180,7 @@ FormFields UserDialogModel::shown() const {
 
 void UserDialogModel::changed_meanwhile(const api::UserPublic& now) {
   const FormFields is = account_fields(now);
-  const SavedMeanwhile took = saved_meanwhile(*this, kAccountFields, "users.changedElsewhere", basis_, is, shown());
+  const SavedMeanwhile took = basis_.held_back(*this, kAccountFields, "users.changedElsewhere", is, shown());
   for (const auto& [key, value] : took.take) {
     if (key == "name") name_ = value;
     else if (key == "phone") phone_ = value;
@@ -193,7 +193,6 @@ void UserDialogModel::changed_meanwhile(const api::UserPublic& now) {
     role_ = std::find(offered.begin(), offered.end(), is.at("role")) != offered.end() ? is.at("role") : std::string();
   }
   account_role_ = is.at("role");
-  basis_ = is;
   changed_elsewhere_ = took.words;
   emit formChanged();
   // The list behind the dialog shows the saved copy too.
@@ -225,7 +224,7 @@ void UserDialogModel::save() {
     // Only what the person changed goes (an emptied e-mail or phone as null,
     // which clears it; a PIN or password whenever typed), and only while the
     // service still holds the account the form was filled from.
-    const FormFields changed = changed_fields(basis_, shown());
+    const FormFields changed = basis_.changes(shown());
     api::UpdateUserRequest body;
     if (changed.count("name")) body.name = name_;
     const std::string& role = role_.empty() ? account_role_ : role_;
@@ -241,7 +240,7 @@ void UserDialogModel::save() {
     const std::string id = user_id_;
     const std::string org_id = chosen_org_.empty() ? org() : chosen_org_;
     run_steps({{"update",
-                [body, id, org_id, basis = basis_, changed, api = api_ptr()] {
+                [body, id, org_id, basis = basis_.judged(shown()), changed, api = api_ptr()] {
                   return unless_saved_elsewhere_in(api->users().list_users(org_id), id, account_fields, basis, changed,
                                                    [api, body, id] { return api->users().update_user(body, id); })
                       .then([](const api::UserPublic&) { return Done{}; });

@@ -37,6 +37,9 @@ class UserDialogModel : public FormModel {
   // Words for a save held back because the account was saved elsewhere
   // after the form was filled; "" otherwise.
   Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
+  // The keys of the fields ("name", "role", "phone", "email", "active") that
+  // a save held back found changed by someone else.
+  Q_PROPERTY(QStringList changedHere READ changedHere NOTIFY formChanged)
 
  public:
   explicit UserDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
@@ -70,6 +73,7 @@ class UserDialogModel : public FormModel {
   void setChosenOrg(const QString& id);
   QVariantList orgOptions() const { return org_options_; }
   QString changedElsewhere() const { return changed_elsewhere_; }
+  QStringList changedHere() const { return basis_.changed_here(); }
 
   Q_INVOKABLE void suggestPin();
   Q_INVOKABLE void save();
@@ -99,7 +103,7 @@ class UserDialogModel : public FormModel {
   std::string chosen_org_;
   QVariantList org_options_;
   // The edited account's fields as the form was filled with them.
-  FormFields basis_;
+  RecordBasis basis_;
   QString changed_elsewhere_;
 };
 

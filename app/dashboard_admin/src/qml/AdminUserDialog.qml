@@ -16,6 +16,9 @@ DashDialog {
     onAboutToShow: form.start(dialog.subject)
 
     UserDialogModel { id: form; onSaved: dialog.close() }
+    // What a field says while its value is one someone else saved after the
+    // dialog opened.
+    function changedHere(key) { return form.changedHere.indexOf(key) >= 0 ? Tr.lang.t("forms.changedHere") : "" }
 
     contentItem: Column {
         LayoutMirroring.enabled: Tr.rightToLeft
@@ -36,6 +39,7 @@ DashDialog {
             width: parent.inner
             label: Tr.lang.t("users.fullName")
             error: form.errors["name"] || ""
+            notice: dialog.changedHere("name")
             DashTextInput { objectName: "user-name"; width: parent.width; value: form.name; onEdited: (t) => form.name = t; onSubmitted: form.save() }
         }
         Flow {
@@ -45,6 +49,7 @@ DashDialog {
                 width: dialog.contentItem.half
                 label: Tr.lang.t("users.role")
                 error: form.errors["role"] || ""
+                notice: dialog.changedHere("role")
                 DashSelect { objectName: "user-role"; width: parent.width; options: form.roleOptions; value: form.role; onChanged: (v) => form.role = v }
             }
             // The platform creating an account picks its organisation beside the role.
@@ -60,6 +65,7 @@ DashDialog {
                 width: dialog.contentItem.half
                 label: Tr.lang.t("users.phone")
                 error: form.errors["phone"] || ""
+                notice: dialog.changedHere("phone")
                 DashTextInput { objectName: "user-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
             }
         }
@@ -68,6 +74,7 @@ DashDialog {
             width: parent.inner
             label: Tr.lang.t("users.phone")
             error: form.errors["phone"] || ""
+            notice: dialog.changedHere("phone")
             DashTextInput { objectName: "user-phone-own"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
         }
         DashFormField {
@@ -102,6 +109,7 @@ DashDialog {
                 width: dialog.contentItem.half
                 label: form.tillRole ? Tr.lang.t("users.emailOptional") : Tr.lang.t("auth.email")
                 error: form.errors["email"] || ""
+                notice: dialog.changedHere("email")
                 DashTextInput { objectName: "user-email"; width: parent.width; value: form.email; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; onEdited: (t) => form.email = t; onSubmitted: form.save() }
             }
             DashFormField {
@@ -116,13 +124,17 @@ DashDialog {
             text: form.tillRole ? Tr.lang.t("users.posCredHint2") : Tr.lang.t("users.dashCredHint2")
             font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
         }
-        Row {
+        DashFormField {
             visible: form.editing
-            spacing: 8
-            DashSwitch { objectName: "user-active"; value: form.active; label: Tr.lang.t("users.activeAccount"); onChanged: (on) => form.active = on }
-            Column {
-                Text { text: Tr.lang.t("users.activeAccount"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { text: Tr.lang.t("users.activeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            width: parent.inner
+            notice: dialog.changedHere("active")
+            Row {
+                spacing: 8
+                DashSwitch { objectName: "user-active"; value: form.active; label: Tr.lang.t("users.activeAccount"); onChanged: (on) => form.active = on }
+                Column {
+                    Text { text: Tr.lang.t("users.activeAccount"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { text: Tr.lang.t("users.activeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                }
             }
         }
         // Saved elsewhere since the dialog was filled: said before anything

@@ -8,6 +8,7 @@
 #include "palvo/app/scaffold/export_run.h"
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/saved_elsewhere.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -66,7 +67,11 @@ class TableWords final : public Words {
                                                           {"common.requiredField", "Required"},
                                                           {"sample.created", "Created {{name}}"},
                                                           {"roles.manager", "Manager"},
-                                                          {"forms.keptWorkBack", "What you typed is back"}};
+                                                          {"forms.keptWorkBack", "What you typed is back"},
+                                                          {"common.listSeparator", ", "},
+                                                          {"things.name", "Name"},
+                                                          {"things.notes", "Notes"},
+                                                          {"things.changedElsewhere", "Saved elsewhere ({{fields}} changed)"}};
     static const std::map<std::string, std::string> ar = {{"common.savedChanges", "تم حفظ التغييرات"},
                                                           {"roles.manager", "مدير"}};
     return language_ == "ar" ? ar : en;
@@ -1001,6 +1006,91 @@ TEST(FormModel, TypedWorkComesBackOnceTheFormIsFilledAsBefore) {
   again.setRecordId("r1");
   QCoreApplication::processEvents();
   EXPECT_EQ(again.name(), "Rose Latte");
+}
+
+// A form filled again from a newer copy while nothing was typed shows it, and
+// says so at each field it changed, for as long as the form stands open.
+TEST(RecordBasis, ANewerCopyTakenWhileNothingWasTypedIsSaidAtEachFieldItChanged) {
+  RecordBasis basis;
+  basis.fill({{"name", "Dina"}, {"notes", ""}});
+  EXPECT_TRUE(basis.changed_here().isEmpty()) << "the first fill is what the person sees";
+  basis.fill({{"name", "Dina"}, {"notes", ""}});
+  EXPECT_TRUE(basis.changed_here().isEmpty()) << "the same copy again changes nothing";
+  basis.fill({{"name", "Dina"}, {"notes", "Head Waiter"}});
+  EXPECT_EQ(basis.changed_here(), QStringList{"notes"});
+  EXPECT_EQ(basis.fields().at("notes"), "Head Waiter");
+  basis.fill({{"name", "Dina"}, {"notes", "Chief"}});
+  EXPECT_EQ(basis.changed_here(), QStringList{"notes"});
+  // Set back to what the person first saw: nothing changed under them after all.
+  basis.fill({{"name", "Dina"}, {"notes", ""}});
+  EXPECT_TRUE(basis.changed_here().isEmpty());
+  basis.fill({{"name", "Dina S."}, {"notes", ""}});
+  EXPECT_EQ(basis.changed_here(), QStringList{"name"});
+  // Another opening starts afresh.
+  basis.clear();
+  basis.fill({{"name", "Omar"}, {"notes", ""}});
+  EXPECT_TRUE(basis.changed_here().isEmpty());
+}
+
+// What the scaffold's check lets reach the service: a save over another
+// person's value of a field is held back once, naming it, whether the other
+// saved before the person typed (and the form showed it) or after; a save of
+// another field over a copy the form already shows goes.
+TEST(RecordBasis, ASaveOverAnothersValueOfTheSameFieldIsHeldBackOnceNamingIt) {
+  Rig rig;
+  ThingScreen screen;
+  screen.attach(rig.c);
+  const std::vector<NamedField> labels = {{"name", "things.name"}, {"notes", "things.notes"}};
+  struct Case {
+    const char* what;
+    FormFields opened;
+    std::optional<FormFields> newer;  // a newer copy the form took before anything was typed
+    FormFields shown;                 // the form as the person saves it
+    FormFields now;                   // the service's copy as the save reads it
+    bool held;
+    const char* words;
+    FormFields take;
+    QStringList marked;
+  };
+  const FormFields opened = {{"name", "Waiter"}, {"notes", ""}};
+  const std::vector<Case> cases = {
+      {"the newer copy changed the field the person then typed over", opened,
+       FormFields{{"name", "Head Waiter"}, {"notes", ""}}, {{"name", "Senior Waiter"}, {"notes", ""}},
+       {{"name", "Head Waiter"}, {"notes", ""}}, true, "Saved elsewhere (Name changed)", {}, {"name"}},
+      {"typed back to what the person first saw over the newer copy: kept, not taken back", opened,
+       FormFields{{"name", "Head Waiter"}, {"notes", ""}}, {{"name", "Waiter"}, {"notes", ""}},
+       {{"name", "Head Waiter"}, {"notes", ""}}, true, "Saved elsewhere (Name changed)", {}, {"name"}},
+      {"the newer copy changed another field, shown as the person typed", opened,
+       FormFields{{"name", "Waiter"}, {"notes", "Nights"}}, {{"name", "Senior Waiter"}, {"notes", "Nights"}},
+       {{"name", "Waiter"}, {"notes", "Nights"}}, false, "", {}, {"notes"}},
+      {"typed first, the other saved the same field", opened, std::nullopt, {{"name", "Senior Waiter"}, {"notes", ""}},
+       {{"name", "Head Waiter"}, {"notes", ""}}, true, "Saved elsewhere (Name changed)", {}, {"name"}},
+      {"typed first, the other saved another field", opened, std::nullopt, {{"name", "Senior Waiter"}, {"notes", ""}},
+       {{"name", "Waiter"}, {"notes", "Nights"}}, true, "Saved elsewhere (Notes changed)", {{"notes", "Nights"}},
+       {"notes"}},
+      {"nobody else saved", opened, std::nullopt, {{"name", "Senior Waiter"}, {"notes", ""}}, opened, false, "", {}, {}},
+      {"the person's own save already there (its answer never came)", opened,
+       FormFields{{"name", "Head Waiter"}, {"notes", ""}}, {{"name", "Head Waiter"}, {"notes", "Nights"}},
+       {{"name", "Head Waiter"}, {"notes", "Nights"}}, false, "", {}, {"name"}},
+  };
+  for (const Case& c : cases) {
+    RecordBasis basis;
+    basis.fill(c.opened);
+    if (c.newer) basis.fill(*c.newer);
+    const bool held = moved_elsewhere(c.now, basis.judged(c.shown), basis.changes(c.shown));
+    EXPECT_EQ(held, c.held) << c.what;
+    if (held) {
+      const SavedMeanwhile took = basis.held_back(screen, labels, "things.changedElsewhere", c.now, c.shown);
+      EXPECT_EQ(took.words.toStdString(), c.words) << c.what;
+      EXPECT_EQ(took.take, c.take) << c.what;
+      EXPECT_EQ(basis.fields(), c.now) << c.what;
+      // Said once: saved again over the same copy, the person's value goes.
+      FormFields shown = c.shown;
+      for (const auto& [key, value] : took.take) shown[key] = value;
+      EXPECT_FALSE(moved_elsewhere(c.now, basis.judged(shown), basis.changes(shown))) << c.what;
+    }
+    EXPECT_EQ(basis.changed_here(), c.marked) << c.what;
+  }
 }
 
 TEST(BilingualName, SendsArabicOnlyWhenThereIsSomeAndShowsItInArabic) {

@@ -22,6 +22,9 @@ DashDialog {
         id: form
         onSaved: dialog.close()
     }
+    // What a field says while its value is one someone else saved after the
+    // dialog opened.
+    function changedHere(key) { return form.changedHere.indexOf(key) >= 0 ? Tr.lang.t("forms.changedHere") : "" }
 
     // Made on the first opening and kept: a closed dialog costs its page
     // nothing when the page is built.
@@ -51,11 +54,13 @@ DashDialog {
             DashFormField {
                 width: 464
                 label: Tr.lang.t("inventory.purchasing.supplier")
+                notice: dialog.changedHere("name")
                 DashTextInput { id: nameInput; objectName: "supplier-name"; width: 464; value: form.name; onEdited: (text) => form.name = text }
             }
             DashFormField {
                 width: 464
                 label: Tr.lang.t("inventory.purchasing.contactName")
+                notice: dialog.changedHere("contact")
                 DashTextInput { objectName: "supplier-contact"; width: 464; value: form.contact; onEdited: (text) => form.contact = text }
             }
             Row {
@@ -64,12 +69,14 @@ DashDialog {
                     width: 226
                     label: Tr.lang.t("inventory.purchasing.email")
                     error: form.emailError
+                    notice: dialog.changedHere("email")
                     DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; value: form.email; onEdited: (text) => form.email = text }
                 }
                 DashFormField {
                     width: 226
                     label: Tr.lang.t("inventory.purchasing.phone")
                     error: form.phoneError
+                    notice: dialog.changedHere("phone")
                     DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
                 }
             }
@@ -78,20 +85,25 @@ DashDialog {
                 objectName: "supplier-active-box"
                 visible: form.supplierId.length > 0
                 width: 464
-                height: activeSwitch.implicitHeight + 24
+                height: activeField.implicitHeight + 24
                 radius: 10
                 color: "transparent"
                 border.width: 1
                 border.color: Theme.divider
-                DashSwitchField {
-                    id: activeSwitch
-                    objectName: "supplier-active"
+                DashFormField {
+                    id: activeField
                     x: 12
                     y: 12
                     width: parent.width - 24
-                    title: Tr.lang.t("inventory.purchasing.supplierActive")
-                    value: form.active
-                    onChanged: (on) => form.active = on
+                    notice: dialog.changedHere("active")
+                    DashSwitchField {
+                        id: activeSwitch
+                        objectName: "supplier-active"
+                        width: parent.width
+                        title: Tr.lang.t("inventory.purchasing.supplierActive")
+                        value: form.active
+                        onChanged: (on) => form.active = on
+                    }
                 }
             }
             // Saved elsewhere since the dialog was filled: said before anything

@@ -95,6 +95,8 @@ void SupplierDialogModel::setSupplierId(const QString& id) {
   id_ = id.toStdString();
   touched_ = false;
   changed_elsewhere_.clear();
+  // Another opening: what changed under the person in the last one goes with it.
+  basis_.clear();
   fill();
 }
 
@@ -102,7 +104,6 @@ void SupplierDialogModel::touch() { touched_ = true; }
 
 void SupplierDialogModel::fill() {
   seed_.clear();
-  basis_.clear();
   name_.clear();
   contact_.clear();
   email_.clear();
@@ -113,7 +114,7 @@ void SupplierDialogModel::fill() {
   for (const auto& s : list_) {
     if (s.id != id_) continue;
     seed_ = json::write(s.to_json());
-    basis_ = supplier_fields(s);
+    basis_.fill(supplier_fields(s));
     name_ = s.name;
     contact_ = s.contact_name.value_or("");
     email_ = s.email.value_or("");
@@ -195,7 +196,7 @@ void SupplierDialogModel::save() {
     changed_elsewhere_.clear();
     emit formChanged();
   }
-  const FormFields changed = changed_fields(basis_, shown());
+  const FormFields changed = basis_.changes(shown());
   api::UpdateSupplierRequest body;
   body.name = supplier_text(name_);
   body.is_active = active_;
@@ -205,7 +206,7 @@ void SupplierDialogModel::save() {
   const std::string id = id_;
   const std::string org_id = org();
   write<api::Supplier>(
-      [body, id, org_id, basis = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
+      [body, id, org_id, basis = basis_.judged(shown()), changed, api = api_ptr()](api::DashboardApi& a) {
         return unless_saved_elsewhere_in(a.purchasing().list_suppliers(org_id), id, supplier_fields, basis, changed,
                                          [api, body, id] { return api->purchasing().update_supplier(body, id); });
       },
@@ -225,7 +226,7 @@ FormFields SupplierDialogModel::shown() const {
 void SupplierDialogModel::changed_meanwhile(const api::Supplier& now) {
   const FormFields is = supplier_fields(now);
   const SavedMeanwhile took =
-      saved_meanwhile(*this, kSupplierLabels, "inventory.purchasing.supplierChangedElsewhere", basis_, is, shown());
+      basis_.held_back(*this, kSupplierLabels, "inventory.purchasing.supplierChangedElsewhere", is, shown());
   for (const auto& [key, value] : took.take) {
     if (key == "name") name_ = value;
     else if (key == "contact") contact_ = value;
@@ -233,7 +234,6 @@ void SupplierDialogModel::changed_meanwhile(const api::Supplier& now) {
     else if (key == "phone") phone_ = value;
     else if (key == "active") active_ = value == "1";
   }
-  basis_ = is;
   seed_ = json::write(now.to_json());
   stored_email_ = now.email.value_or("");
   stored_phone_ = now.phone.value_or("");

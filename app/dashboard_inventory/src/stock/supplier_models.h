@@ -53,6 +53,9 @@ class SupplierDialogModel : public ScreenModel {
   // Words for a save held back because the supplier was saved elsewhere
   // after the form was filled; "" otherwise.
   Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
+  // The keys of the fields ("name", "contact", "email", "phone", "active")
+  // that changed under the person while the dialog stood open.
+  Q_PROPERTY(QStringList changedHere READ changedHere NOTIFY formChanged)
 
  public:
   explicit SupplierDialogModel(QObject* parent = nullptr);
@@ -74,6 +77,7 @@ class SupplierDialogModel : public ScreenModel {
   QString emailError() const;
   QString phoneError() const;
   QString changedElsewhere() const { return changed_elsewhere_; }
+  QStringList changedHere() const { return basis_.changed_here(); }
   // Creates, or saves the fields the person changed once the service still
   // holds the supplier the form was filled from: saved elsewhere meanwhile,
   // the fields left alone take the saved values and the form says so.
@@ -95,7 +99,7 @@ class SupplierDialogModel : public ScreenModel {
   std::vector<api::Supplier> list_;
   bool touched_ = false;
   std::string seed_;  // the stored supplier the form was filled from, as its record writes it
-  FormFields basis_;  // its fields
+  RecordBasis basis_;  // its fields
   QString changed_elsewhere_;
   std::string id_, name_, contact_, email_, phone_;
   // The e-mail and phone the supplier was stored with, taken as they are.

@@ -199,6 +199,8 @@ std::string BookingDialogModel::values() const {
 
 void BookingDialogModel::seed(const api::BookingView* b) {
   const AvailabilityKey k = booking_dialog_open_key(branch(), date_, b, rules(), zone_);
+  // A newer copy of the booking shown is a refill; any other is a first fill.
+  if (!b || !editing_ || editing_->id != b->id) basis_.clear();
   if (b) editing_ = *b; else editing_.reset();
   day_ = k.date;
   party_ = std::to_string(k.party_size);
@@ -221,7 +223,7 @@ void BookingDialogModel::seed(const api::BookingView* b) {
   notes_ = b ? b->notes.value_or("") : "";
   phone_ = b ? sell::format_phone_input(b->guest_phone) : "";
   seeded_ = values();
-  basis_ = b ? booking_fields(*b) : FormFields();
+  if (b) basis_.fill(booking_fields(*b));
   changed_elsewhere_.clear();
   form_error_.clear();
   time_error_.clear();
@@ -237,6 +239,7 @@ void BookingDialogModel::open(const QString& bookingId, const QString& date) {
   date_ = date.toStdString();
   link_id_ = bookingId.isEmpty() ? std::nullopt : std::optional<std::string>(bookingId.toStdString());
   editing_.reset();
+  basis_.clear();
   if (container()) {
     zone_ = container()->read(activeTimezoneProvider);
     if (!link_id_) seed(nullptr);
@@ -501,10 +504,9 @@ void BookingDialogModel::put(const FormFields& fields) {
 
 void BookingDialogModel::changed_meanwhile(const api::BookingView& now) {
   const FormFields is = booking_fields(now);
-  const SavedMeanwhile took = saved_meanwhile(*this, kBookingFields, "bookings.changedElsewhere", basis_, is, shown());
+  const SavedMeanwhile took = basis_.held_back(*this, kBookingFields, "bookings.changedElsewhere", is, shown());
   put(took.take);
   editing_ = now;
-  basis_ = is;
   changed_elsewhere_ = took.words;
   watch_availability();
   emit formChanged();
@@ -572,7 +574,7 @@ void BookingDialogModel::submit() {
     // and only while the day's list still holds the booking as the form was
     // filled from it: a field someone else saved meanwhile, and this person
     // left alone, keeps their value.
-    const FormFields changed = changed_fields(basis_, shown());
+    const FormFields changed = basis_.changes(shown());
     api::UpdateBookingRequest r;
     r.force = force_;
     if (changed.count("startsAt")) r.starts_at = *chosen_;
@@ -598,7 +600,7 @@ void BookingDialogModel::submit() {
       failed(e);
     };
     write<api::BookingView>(
-        [r, id, branch = branch(), day = date_, basis = basis_, changed, api = api_ptr()](api::DashboardApi& a) {
+        [r, id, branch = branch(), day = date_, basis = basis_.judged(shown()), changed, api = api_ptr()](api::DashboardApi& a) {
           return unless_saved_elsewhere_in(a.bookings().list_bookings(branch, day), id, booking_fields, basis, changed,
                                            [api, r, id] { return api->bookings().update_booking(r, id); });
         },

@@ -4,7 +4,8 @@
 // tables are chosen by the service or ticked by hand. An edit sends only what
 // the person changed, once the service still holds the booking the form was
 // filled from: saved elsewhere meanwhile, the fields left alone show the saved
-// values and the dialog says so; the next save sends the person's changes.
+// values and the dialog says so; the next save sends the person's changes. A
+// newer copy shown before anything was typed says so at each field it changed.
 
 #include "bookings_models.h"
 
@@ -60,6 +61,10 @@ class BookingDialogModel : public ScreenModel {
   // Words for a save held back because the booking was saved elsewhere
   // after the form was filled; "" otherwise.
   Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
+  // The keys of the fields ("startsAt", "duration", "party", "section",
+  // "tables", "name", "phone", "notes") that changed under the person while
+  // the dialog stood open.
+  Q_PROPERTY(QStringList changedHere READ changedHere NOTIFY formChanged)
   // What the form holds that no field or choice of the dialog shows: the day
   // and the start chosen ("day", "startsAt"), which the dialog keeps over a
   // sign-out the service forced beside what was typed (palvo::kit::DialogWork).
@@ -111,6 +116,7 @@ class BookingDialogModel : public ScreenModel {
   QString partyError() const { return party_error_; }
   QString durationError() const { return duration_error_; }
   QString changedElsewhere() const { return changed_elsewhere_; }
+  QStringList changedHere() const { return basis_.changed_here(); }
   QVariantMap keptChoices() const;
   void setKeptChoices(const QVariantMap& v);
 
@@ -163,7 +169,7 @@ class BookingDialogModel : public ScreenModel {
   std::vector<std::string> table_ids_;
   std::string seeded_;
   // The fields of the booking the form was last filled from.
-  FormFields basis_;
+  RecordBasis basis_;
   QString changed_elsewhere_;
   QString form_error_, time_error_, name_error_, phone_error_, party_error_, duration_error_;
   std::vector<api::SlotAvailability> slots_;

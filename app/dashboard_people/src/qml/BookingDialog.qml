@@ -16,6 +16,9 @@ DashDialog {
         form.open(bookingId, date)
         open()
     }
+    // What a field says while its value is one someone else saved after the
+    // dialog opened.
+    function changedHere(key) { return form.changedHere.indexOf(key) >= 0 ? Tr.lang.t("forms.changedHere") : "" }
 
     BookingDialogModel {
         id: form
@@ -77,6 +80,7 @@ DashDialog {
                         width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
                         label: Tr.lang.t("bookings.party")
                         value: form.party
+                        notice: dialog.changedHere("party")
                         errorText: form.partyError
                         inputMethodHints: Qt.ImhDigitsOnly
                         onChanged: (text) => form.party = text
@@ -150,6 +154,7 @@ DashDialog {
                         objectName: "booking-time-field"
                         width: parent.width
                         error: form.timeError
+                        notice: dialog.changedHere("startsAt")
                         description: Tr.lang.t("bookings.customTimeHint")
                         Flow {
                             width: parent.width
@@ -208,6 +213,7 @@ DashDialog {
                         width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
                         label: Tr.lang.t("bookings.guestName")
                         value: form.name
+                        notice: dialog.changedHere("name")
                         errorText: form.nameError
                         onChanged: (text) => form.name = text
                     }
@@ -217,6 +223,7 @@ DashDialog {
                         label: Tr.lang.t("bookings.phone")
                         hint: Tr.lang.t("bookings.phoneHint")
                         value: form.phone
+                        notice: dialog.changedHere("phone")
                         errorText: form.phoneError
                         inputMethodHints: Qt.ImhDialableCharactersOnly
                         textDirection: Kit.LeftToRight
@@ -230,6 +237,7 @@ DashDialog {
                         searchable: true
                         options: form.sections
                         value: form.sectionId
+                        notice: dialog.changedHere("section")
                         onChanged: (value) => form.sectionId = value || ""
                         onIntent: (value) => form.warmSection(value || "")
                     }
@@ -239,6 +247,7 @@ DashDialog {
                         label: Tr.lang.t("bookings.duration")
                         placeholder: form.durationHint
                         value: form.duration
+                        notice: dialog.changedHere("duration")
                         errorText: form.durationError
                         inputMethodHints: Qt.ImhDigitsOnly
                         onChanged: (text) => form.duration = text
@@ -251,6 +260,7 @@ DashDialog {
                     label: Tr.lang.t("bookings.notes")
                     placeholder: Tr.lang.t("bookings.notesPlaceholder")
                     value: form.notes
+                    notice: dialog.changedHere("notes")
                     onChanged: (text) => form.notes = text
                 }
 
@@ -266,46 +276,55 @@ DashDialog {
                         x: 12; y: 12
                         width: parent.width - 24
                         spacing: 12
-                        DashSwitchField {
-                            objectName: "booking-manual-tables"
+                        // The tables the booking stands at, said to have changed as one.
+                        DashFormField {
                             width: parent.width
-                            title: Tr.lang.t("bookings.chooseTables")
-                            description: form.autoHint
-                            value: form.manualTables
-                            onChanged: (on) => form.manualTables = on
-                        }
-                        Grid {
-                            id: tableGrid
-                            visible: form.manualTables
-                            width: parent.width
-                            columns: dialog.wide ? 5 : 3
-                            spacing: 6
-                            Repeater {
-                                model: form.manualTables ? form.tables : []
-                                delegate: DashPressable {
-                                    id: tick
-                                    required property var modelData
-                                    objectName: "booking-table-" + modelData.id
-                                    width: (tableGrid.width - tableGrid.spacing * (tableGrid.columns - 1)) / tableGrid.columns
-                                    height: 44
-                                    semanticLabel: modelData.label + " · " + modelData.seats
-                                    // A box ticked or not: read as checked, as it shows.
-                                    announceChecked: true
-                                    checked: modelData.ticked
-                                    onClicked: form.toggleTable(modelData.id, !modelData.ticked)
-                                    Rectangle {
-                                        anchors.fill: parent
-                                        radius: 6
-                                        color: tick.modelData.ticked ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
-                                        border.color: tick.modelData.ticked ? Theme.primary : Theme.border
-                                    }
-                                    Row {
-                                        x: 8
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        spacing: 6
-                                        DashCheckboxFace { anchors.verticalCenter: parent.verticalCenter; on: tick.modelData.ticked }
-                                        Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.label; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                        Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.seats; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            notice: dialog.changedHere("tables")
+                            Column {
+                                width: parent.width
+                                spacing: 12
+                                DashSwitchField {
+                                    objectName: "booking-manual-tables"
+                                    width: parent.width
+                                    title: Tr.lang.t("bookings.chooseTables")
+                                    description: form.autoHint
+                                    value: form.manualTables
+                                    onChanged: (on) => form.manualTables = on
+                                }
+                                Grid {
+                                    id: tableGrid
+                                    visible: form.manualTables
+                                    width: parent.width
+                                    columns: dialog.wide ? 5 : 3
+                                    spacing: 6
+                                    Repeater {
+                                        model: form.manualTables ? form.tables : []
+                                        delegate: DashPressable {
+                                            id: tick
+                                            required property var modelData
+                                            objectName: "booking-table-" + modelData.id
+                                            width: (tableGrid.width - tableGrid.spacing * (tableGrid.columns - 1)) / tableGrid.columns
+                                            height: 44
+                                            semanticLabel: modelData.label + " · " + modelData.seats
+                                            // A box ticked or not: read as checked, as it shows.
+                                            announceChecked: true
+                                            checked: modelData.ticked
+                                            onClicked: form.toggleTable(modelData.id, !modelData.ticked)
+                                            Rectangle {
+                                                anchors.fill: parent
+                                                radius: 6
+                                                color: tick.modelData.ticked ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
+                                                border.color: tick.modelData.ticked ? Theme.primary : Theme.border
+                                            }
+                                            Row {
+                                                x: 8
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                spacing: 6
+                                                DashCheckboxFace { anchors.verticalCenter: parent.verticalCenter; on: tick.modelData.ticked }
+                                                Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.label; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.seats; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                            }
+                                        }
                                     }
                                 }
                             }

@@ -17,6 +17,9 @@ DashDialog {
         form.start(id)
         open()
     }
+    // What a field says while its value is one someone else saved after the
+    // dialog opened.
+    function changedHere(key) { return form.changedHere.indexOf(key) >= 0 ? Tr.lang.t("forms.changedHere") : "" }
 
     CustomerDialogModel {
         id: form
@@ -64,6 +67,7 @@ DashDialog {
                 label: Tr.lang.t("customers.name")
                 value: form.name
                 maxLength: 120
+                notice: dialog.changedHere("name")
                 errorText: form.nameError
                 onChanged: (text) => form.name = text
                 onSubmitted: form.submit()
@@ -78,6 +82,7 @@ DashDialog {
                 textDirection: Kit.LeftToRight
                 inputMethodHints: Qt.ImhDialableCharactersOnly
                 errorText: form.phoneError
+                notice: dialog.changedHere("phone")
                 onChanged: (text) => form.phone = text
                 onSubmitted: form.submit()
             }
@@ -92,6 +97,7 @@ DashDialog {
                 // Saved trimmed, so counted trimmed: blanks around a full note cost none of it.
                 limitsTrimmed: true
                 errorText: form.notesError
+                notice: dialog.changedHere("notes")
                 onChanged: (text) => form.notes = text
             }
             // Saved elsewhere since the dialog was filled: said before anything

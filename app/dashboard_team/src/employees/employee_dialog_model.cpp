@@ -193,9 +193,9 @@ void EmployeeDialogModel::put(const FormFields& fields) {
 }
 
 void EmployeeDialogModel::seed(const api::Employee& e) {
-  basis_ = form_of(e);
+  basis_.fill(form_of(e));
   v_.clear();
-  put(basis_);
+  put(basis_.fields());
 }
 
 void EmployeeDialogModel::changed_meanwhile(const api::Employee& now) {
@@ -220,9 +220,8 @@ void EmployeeDialogModel::changed_meanwhile(const api::Employee& now) {
       {"emergencyName", "staff.emergencyName"},
       {"emergencyPhone", "staff.emergencyPhone"},
       {"notes", "staff.notes"}};
-  const SavedMeanwhile took = saved_meanwhile(*this, labels, "staff.changedElsewhere", basis_, is, shown());
+  const SavedMeanwhile took = basis_.held_back(*this, labels, "staff.changedElsewhere", is, shown());
   put(took.take);
-  basis_ = is;
   employee_ = now;
   changed_elsewhere_ = took.words;
   emit formChanged();
@@ -436,11 +435,12 @@ void EmployeeDialogModel::save(bool confirmed) {
   const std::string id = id_;
   auto words = team_words(container());
   // The employee is read again first (there is no read of one employee: the
-  // whole list): saved elsewhere since the form was filled, the replace is
-  // held back. Otherwise the stored copy is still the form's basis, so the
-  // whole record sent is that copy with this person's changes in it.
+  // whole list): saved elsewhere since the form was filled, or typed over
+  // where a newer copy changed a field under the person, the replace is held
+  // back. Otherwise the stored copy is still the form's basis, so the whole
+  // record sent is that copy with this person's changes in it.
   run_steps({{"put",
-              [body, id, words, basis = basis_, changes = changed_fields(basis_, shown()), api = api_ptr()] {
+              [body, id, words, basis = basis_.judged(shown()), changes = basis_.changes(shown()), api = api_ptr()] {
                 return unless_saved_elsewhere_in(
                            worded(api->staff().list_employees(), words), id, &EmployeeDialogModel::form_of, basis, changes,
                            [api, body, id, words] { return worded(api->staff().put_employee(body, id), words); })

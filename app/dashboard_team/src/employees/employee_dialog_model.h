@@ -3,7 +3,8 @@
 // replace; messages show once "save" was pressed. Before it replaces, the
 // employee is read again: saved elsewhere since the form was filled, the save
 // is held back, the fields left alone show the saved values and the dialog
-// says so; the next save sends the person's changes over that copy.
+// says so; the next save sends the person's changes over that copy. A newer
+// copy shown before anything was typed says so at each field it changed.
 
 #include "palvo/api/staff_api.h"
 #include "palvo/app/scaffold/form_model.h"
@@ -56,6 +57,8 @@ class EmployeeDialogModel : public FormModel {
   // Words for a save held back because the employee was saved elsewhere
   // after the form was filled; "" otherwise.
   Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
+  // The keys of the fields that changed under the person while the dialog stood open.
+  Q_PROPERTY(QStringList changedHere READ changedHere NOTIFY formChanged)
 
  public:
   explicit EmployeeDialogModel(QObject* parent = nullptr);
@@ -80,6 +83,7 @@ class EmployeeDialogModel : public FormModel {
   QString salaryState() const;
   bool canEditSalary() const { return canEditPay() && salaryState() != QStringLiteral("hidden"); }
   QString changedElsewhere() const { return changed_elsewhere_; }
+  QStringList changedHere() const { return basis_.changed_here(); }
   bool canRevoke() const { return can("hr.staff.edit") && employee_ && employee_->device_model.has_value(); }
 
   Q_INVOKABLE void set(const QString& field, const QString& value);
@@ -133,7 +137,7 @@ class EmployeeDialogModel : public FormModel {
   bool on_payroll_ = false;
   std::vector<std::string> branch_ids_;
   // The form's values as the employee it was last seeded from gave them.
-  FormFields basis_;
+  RecordBasis basis_;
   QString changed_elsewhere_;
   bool touched_ = false;
   bool show_errors_ = false;

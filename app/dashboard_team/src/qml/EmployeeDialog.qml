@@ -17,6 +17,9 @@ TeamDialogFrame {
     property string record
     property string listStatus
     property string listDepartment
+    // What a field says while its value is one someone else saved after the
+    // dialog opened.
+    function changedHere(key) { return form.changedHere.indexOf(key) >= 0 ? Tr.lang.t("forms.changedHere") : "" }
     onAboutToShow: {
         form.listStatus = dialog.listStatus
         form.listDepartment = dialog.listDepartment
@@ -85,6 +88,7 @@ TeamDialogFrame {
                     width: content.half
                     label: Tr.lang.t("staff.name")
                     value: form.values.name || ""
+                    notice: dialog.changedHere("name")
                     errorText: (form.shownProblems["name"] || "")
                     onChanged: (text) => form.set("name", text)
                 }
@@ -93,20 +97,26 @@ TeamDialogFrame {
                     width: content.half
                     label: Tr.lang.t("kelmo.whatsapp")
                     value: form.values.phone || ""
+                    notice: dialog.changedHere("phone")
                     formError: (form.shownProblems["phone"] || "")
                     onChanged: (text) => form.set("phone", text)
                 }
-                DashCheckboxField {
-                    objectName: "employeeAppAccess"
+                DashFormField {
                     width: content.inner
-                    title: Tr.lang.t("kelmo.appAccessLabel")
-                    description: form.deviceText
-                    value: !!form.values.appAccess
-                    onChanged: (on) => form.setAppAccess(on)
+                    notice: dialog.changedHere("appAccess")
+                    DashCheckboxField {
+                        objectName: "employeeAppAccess"
+                        width: parent.width
+                        title: Tr.lang.t("kelmo.appAccessLabel")
+                        description: form.deviceText
+                        value: !!form.values.appAccess
+                        onChanged: (on) => form.setAppAccess(on)
+                    }
                 }
                 DashFormField {
                     width: content.inner
                     label: Tr.lang.t("kelmo.branches")
+                    notice: dialog.changedHere("branches")
                     error: (form.shownProblems["branches"] || "")
                     Flow {
                         width: parent.width
@@ -122,19 +132,21 @@ TeamDialogFrame {
                         }
                     }
                 }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.jobTitle"); placeholder: Tr.lang.t("staff.jobTitlePlaceholder"); value: form.values.jobTitle || ""; errorText: (form.shownProblems["jobTitle"] || ""); onChanged: (text) => form.set("jobTitle", text) }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.employeeCode"); placeholder: "EMP-001"; value: form.values.employeeCode || ""; errorText: (form.shownProblems["employeeCode"] || ""); onChanged: (text) => form.set("employeeCode", text) }
+                DashTextField { objectName: "employeeJobTitle"; width: content.half; label: Tr.lang.t("staff.jobTitle"); placeholder: Tr.lang.t("staff.jobTitlePlaceholder"); value: form.values.jobTitle || ""; notice: dialog.changedHere("jobTitle"); errorText: (form.shownProblems["jobTitle"] || ""); onChanged: (text) => form.set("jobTitle", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.employeeCode"); placeholder: "EMP-001"; value: form.values.employeeCode || ""; notice: dialog.changedHere("employeeCode"); errorText: (form.shownProblems["employeeCode"] || ""); onChanged: (text) => form.set("employeeCode", text) }
                 DashSelectField {
                     objectName: "employeeDepartment"
                     width: content.half
                     label: Tr.lang.t("staff.department")
                     options: form.departmentOptions
                     value: form.values.department
+                    notice: dialog.changedHere("department")
                     onChanged: (value) => form.set("department", value)
                 }
                 DashFormField {
                     width: content.half
                     label: Tr.lang.t("staff.hireDate")
+                    notice: dialog.changedHere("hireDate")
                     TeamDateField { objectName: "employeeHireDate"; width: parent.width; today: content.today; semanticLabel: Tr.lang.t("staff.hireDate"); value: form.values.hireDate || ""; onChanged: (day) => form.set("hireDate", day) }
                 }
                 DashSelectField {
@@ -146,23 +158,29 @@ TeamDialogFrame {
                               { value: "terminated", label: Tr.lang.t("staff.statusTerminated") }]
                     hint: Tr.lang.t("staff.suspendedCannotClockIn")
                     value: form.values.status
+                    notice: dialog.changedHere("status")
                     onChanged: (value) => form.set("status", value)
                 }
                 DashFormField {
                     visible: form.values.status === "terminated"
                     width: content.half
                     label: Tr.lang.t("staff.terminationDate")
+                    notice: dialog.changedHere("terminationDate")
                     error: (form.shownProblems["terminationDate"] || "")
                     TeamDateField { objectName: "employeeTerminationDate"; width: parent.width; today: content.today; semanticLabel: Tr.lang.t("staff.terminationDate"); value: form.values.terminationDate || ""; onChanged: (day) => form.set("terminationDate", day) }
                 }
-                DashCheckboxField {
-                    objectName: "employeeOnPayroll"
+                DashFormField {
                     visible: form.canEditPay
                     width: content.inner
-                    title: Tr.lang.t("kelmo.onPayroll")
-                    description: Tr.lang.t("kelmo.onPayrollHint")
-                    value: !!form.values.onPayroll
-                    onChanged: (on) => form.setOnPayroll(on)
+                    notice: dialog.changedHere("onPayroll")
+                    DashCheckboxField {
+                        objectName: "employeeOnPayroll"
+                        width: parent.width
+                        title: Tr.lang.t("kelmo.onPayroll")
+                        description: Tr.lang.t("kelmo.onPayrollHint")
+                        value: !!form.values.onPayroll
+                        onChanged: (on) => form.setOnPayroll(on)
+                    }
                 }
                 TeamSalaryCalculator {
                     // Offered only where the amount is shown: a salary typed over a hidden one would not be sent.
@@ -173,6 +191,7 @@ TeamDialogFrame {
                     placeholder: form.salaryState === "notSet" ? Tr.lang.t("kelmo.notSet") : ""
                     note: form.salaryState === "notSet" ? Tr.lang.t("kelmo.salaryNotSetHint") : ""
                     value: form.values.salary || ""
+                    notice: dialog.changedHere("salary")
                     hireDate: form.values.hireDate || ""
                     hideEndedFirstPay: true
                     error: (form.shownProblems["salary"] || "")
@@ -184,6 +203,7 @@ TeamDialogFrame {
                     hint: Tr.lang.t("kelmo.genderSuggestHint")
                     options: [{ value: "__none__", label: Tr.lang.t("kelmo.notSet") }, { value: "f", label: Tr.lang.t("kelmo.gender_f") }, { value: "m", label: Tr.lang.t("kelmo.gender_m") }]
                     value: form.values.gender
+                    notice: dialog.changedHere("gender")
                     onChanged: (value) => form.set("gender", value)
                 }
                 DashSelectField {
@@ -191,6 +211,7 @@ TeamDialogFrame {
                     label: Tr.lang.t("kelmo.payMethod")
                     options: [{ value: "cash", label: Tr.lang.t("kelmo.pay_cash") }, { value: "bank", label: Tr.lang.t("kelmo.pay_bank") }, { value: "wallet", label: Tr.lang.t("kelmo.pay_wallet") }]
                     value: form.values.payMethod
+                    notice: dialog.changedHere("payMethod")
                     onChanged: (value) => form.set("payMethod", value)
                 }
                 DashTextField {
@@ -199,14 +220,15 @@ TeamDialogFrame {
                     label: form.values.payMethod === "bank" ? Tr.lang.t("kelmo.iban") : Tr.lang.t("kelmo.walletNumber")
                     description: Tr.lang.t("kelmo.payAccountHint")
                     value: form.values.payAccount || ""
+                    notice: dialog.changedHere("payAccount")
                     textDirection: Kit.LeftToRight
                     errorText: (form.shownProblems["payAccount"] || "")
                     onChanged: (text) => form.set("payAccount", text)
                 }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.nationalId"); value: form.values.nationalId || ""; textDirection: Kit.LeftToRight; errorText: (form.shownProblems["nationalId"] || ""); onChanged: (text) => form.set("nationalId", text) }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyName"); value: form.values.emergencyName || ""; errorText: (form.shownProblems["emergencyName"] || ""); onChanged: (text) => form.set("emergencyName", text) }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyPhone"); value: form.values.emergencyPhone || ""; textDirection: Kit.LeftToRight; errorText: (form.shownProblems["emergencyPhone"] || ""); onChanged: (text) => form.set("emergencyPhone", text) }
-                DashTextField { width: content.inner; label: Tr.lang.t("staff.notes"); value: form.values.notes || ""; errorText: (form.shownProblems["notes"] || ""); onChanged: (text) => form.set("notes", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.nationalId"); value: form.values.nationalId || ""; notice: dialog.changedHere("nationalId"); textDirection: Kit.LeftToRight; errorText: (form.shownProblems["nationalId"] || ""); onChanged: (text) => form.set("nationalId", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyName"); value: form.values.emergencyName || ""; notice: dialog.changedHere("emergencyName"); errorText: (form.shownProblems["emergencyName"] || ""); onChanged: (text) => form.set("emergencyName", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyPhone"); value: form.values.emergencyPhone || ""; notice: dialog.changedHere("emergencyPhone"); textDirection: Kit.LeftToRight; errorText: (form.shownProblems["emergencyPhone"] || ""); onChanged: (text) => form.set("emergencyPhone", text) }
+                DashTextField { width: content.inner; label: Tr.lang.t("staff.notes"); value: form.values.notes || ""; notice: dialog.changedHere("notes"); errorText: (form.shownProblems["notes"] || ""); onChanged: (text) => form.set("notes", text) }
             }
             // Saved elsewhere since the dialog was filled: said before anything
             // is overwritten, the keyboard left on Save for the next press.

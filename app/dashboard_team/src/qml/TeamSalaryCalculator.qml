@@ -17,6 +17,8 @@ Column {
     property bool hideEndedFirstPay: false
     property string error
     property string note
+    // Said at the monthly box: its amount is one someone else saved meanwhile.
+    property string notice
     signal changed(string text)
     spacing: 8
 
@@ -49,6 +51,7 @@ Column {
             // Marked here, worded under the three boxes: a message under the
             // monthly box alone is cut to its third and lifts the rates' boxes out of line.
             errorText: calc.error.length > 0 ? " " : ""
+            notice: calc.notice
             textDirection: Kit.LeftToRight
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             onChanged: (text) => { model.typeMonthly(text); calc.changed(text) }

@@ -8,15 +8,23 @@
 // save goes out over the copy it now shows. A write carries only what the
 // person changed; where the service takes the whole record, that is the copy
 // read with the person's changes in it.
+//
+// A form that takes a newer copy while nothing was typed in it shows the new
+// values, and each field that changed under the person says so where it
+// stands. Typed over afterwards, such a field still holds the save back
+// once, naming it: a value another person saved is never written over
+// without the form having said, at the save, that it is theirs.
 
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/write_keys.h"
 #include "palvo/json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,7 +97,44 @@ struct SavedMeanwhile {
   // fields that moved, their labels joined by "common.listSeparator".
   QString words;
 };
-SavedMeanwhile saved_meanwhile(const ScreenModel& form, const std::vector<NamedField>& labels, const std::string& words,
-                               const FormFields& basis, const FormFields& now, const FormFields& shown);
+
+// What an edit form knows of the record it edits: the fields of the copy it
+// was last filled from (its basis), and which of them changed under the
+// person while the form stood open.
+class RecordBasis {
+ public:
+  // The form filled from the service's copy. The first fill is what the
+  // person sees as the form opens; a later one (a newer copy, taken while
+  // nothing was typed) changes the fields that differ under the person, and
+  // each keeps what it showed before, until a save held back names it.
+  void fill(const FormFields& copy);
+  // Forgotten, with what changed under the person: the next fill is a first one.
+  void clear();
+  const FormFields& fields() const { return fields_; }
+  // What the person changed: the fields of `shown` that are not the basis's.
+  FormFields changes(const FormFields& shown) const { return changed_fields(fields_, shown); }
+  // What a save is judged against: the basis, where a field that changed
+  // under the person and that they then changed stands at what they saw
+  // before, so their value goes over the other's only once the form said so.
+  FormFields judged(const FormFields& shown) const;
+  // A save held back for the copy `now`: the fields that moved from what it
+  // was judged against are named in `words`, those the person left alone
+  // take the saved value, and each says at its field that it changed; `now`
+  // becomes the basis.
+  SavedMeanwhile held_back(const ScreenModel& form, const std::vector<NamedField>& labels, const std::string& words,
+                           const FormFields& now, const FormFields& shown);
+  // The keys of the fields that changed under the person while the form
+  // stood open: each says so where it stands ("forms.changedHere").
+  QStringList changed_here() const;
+
+ private:
+  bool filled_ = false;
+  FormFields fields_;
+  // What each field that a newer copy changed showed before it, while no
+  // save held back has named it.
+  FormFields before_;
+  // The fields a save held back named.
+  std::set<std::string> named_;
+};
 
 }  // namespace palvo::app
