@@ -281,6 +281,33 @@ TEST(CustomersPages, CustomerDialogAndSheetActionsScreenshots) {
   }
 }
 
+// A save answered while the dialog is still coming in closes it as any other
+// save does: a quick hand (or a quick service) leaves no saved form standing.
+TEST(CustomersPages, ASaveAnsweredWhileTheDialogComesInClosesIt) {
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QObject* dialog = view.find("page")->findChild<QObject*>("customerDialog");
+  ASSERT_TRUE(dialog);
+  // The dialog comes in as a person sees it, over its few hundred milliseconds.
+  view.theme()->setReducedMotion(false);
+  QMetaObject::invokeMethod(view.find("customers-add"), "clicked");
+  view.pump(1);
+  auto* form = dialog->findChild<CustomerDialogModel*>();
+  ASSERT_TRUE(form);
+  ASSERT_FALSE(dialog->property("opened").toBool()) << "the dialog had come in before the save was sent";
+  bool saved = false;
+  QObject::connect(form, &CustomerDialogModel::saved, [&] { saved = true; });
+  form->setName(QStringLiteral("Hala Ezz"));
+  form->setPhone(QStringLiteral("0109 555 0101"));
+  form->submit();
+  view.pump(1);
+  ASSERT_TRUE(saved);
+  view.pump(40);
+  EXPECT_FALSE(dialog->property("visible").toBool()) << "saved while it came in, the dialog stays open";
+}
+
 // Notes are held to their 2,000 characters once trimmed, as they are saved:
 // a note of 2,000 characters pasted with blanks around it keeps every one,
 // and one of 2,001 keeps its first 2,000 and says so.

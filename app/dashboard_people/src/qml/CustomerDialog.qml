@@ -24,7 +24,9 @@ DashDialog {
     CustomerDialogModel {
         id: form
         onSaved: (id) => {
-            if (dialog.opened) dialog.finish(id)
+            // Shown covers the dialog's entrance too: a save answered while it
+            // still comes in closes it as any other does.
+            if (dialog.visible) dialog.finish(id)
             dialog.saved(id)
         }
     }
