@@ -29,9 +29,11 @@ segmented controls of Approvals and Devices, a choice among views, aside). And w
 Then a reader started after the program: accessibility turned on once the program runs, and the accessibility bus
 stopped and started again under the running program (a fresh reader must find it and read it).
 
-It fails, and says which, when a bus, the X server or the service cannot be started.
+It fails, and says which, when a bus, the X server or the service cannot be started. With --shard K/N it reads the
+K-th of N shards of all this (see shard_plan), on a desktop of its own: the N shards run side by side.
 
   a11y_bus_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--languages en,ar]
+                   [--shard K/N]
 """
 
 import json
@@ -338,10 +340,19 @@ def said_in(events, window):
 
 
 class Run:
-    def __init__(self, A, C, args, tables):
+    def __init__(self, A, C, args, tables, units=None):
         self.A, self.C, self.args, self.tables = A, C, args, tables
         self.faults = []
         self.walked = []
+        # What this run reads (a shard's units, see shard_plan); None: everything.
+        self.units = units
+
+    def owns(self, lang, unit):
+        return self.units is None or (lang, unit) in self.units
+
+    def page_groups(self, lang):
+        """The groups of the sidebar's pages this run reads in `lang`, by number from 0."""
+        return [g for g in range(PAGE_GROUPS) if self.owns(lang, page_group(g))]
 
     def fail(self, lang, where, problems):
         if problems:
@@ -376,6 +387,9 @@ class Run:
         if app is None:
             raise A.Failure(f"[{lang}] the program did not appear on the accessibility bus")
         reader.at.Registry.registerEventListener(lambda event: None, "object:value-changed")
+        if not self.owns(lang, "sign-in"):
+            A.sign_in(session, reader, app, t, people["owner"], code)
+            return self.signed_in(session, reader, app, lang)
         nodes = self.read(reader, app, lang, "the sign-in page",
                           lambda ns: any(n.role == "push button" and n.name == t["auth.signIn"] for n in ns))
         fields = {n.name: n for n in nodes if n.role in A.TEXT_ROLES}
@@ -448,8 +462,18 @@ class Run:
             kinds = sorted({m.group(1) for m in (re.search(r"obj=([A-Za-z_:]+)", l) for l in unreadable) if m})
             self.fail(lang, "the home page", [f"{len(unreadable)} changed values a reader cannot read, from: "
                                               + ", ".join(kinds)])
+        return self.signed_in(session, reader, app, lang)
+
+    def signed_in(self, session, reader, app, lang):
+        """What is read of a language once signed in as the owner."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        if lang == "en" and self.owns(None, "platform"):
+            # The platform's own pages are those the owner's sidebar does not hold.
+            self.walked = C.open_sidebar(session, reader, app, lang, t)
         nav = C.SHELL_TEXTS[lang]["navigation"]
-        for page, reading in ((t["nav.customers"], "the list page"), (t.get("nav.schedule", "Schedule"), "the schedule")):
+        for page, reading in [(page, reading) for page, reading in (
+                (t["nav.customers"], "the list page"), (t.get("nav.schedule", "Schedule"), "the schedule"))
+                if self.owns(lang, reading)]:
             C.open_sidebar(session, reader, app, lang, t)
             row = C.find_row(session, reader, app, nav, page)
             if row is None:
@@ -486,14 +510,18 @@ class Run:
                     self.read(reader, app, lang, "the dialog with a long note",
                               lambda ns: any(n.role == "dialog" for n in ns))
                 session.keys("Escape")
-        if lang == "en":
+        if lang == "en" and self.owns(lang, "opening focus"):
             self.opening_focus(session, reader, app, lang)
-        self.exports(session, reader, app, lang)
-        self.menus(session, reader, app, lang)
+        if self.owns(lang, "exports"):
+            self.exports(session, reader, app, lang)
+        if self.owns(lang, "menus"):
+            self.menus(session, reader, app, lang)
+        groups = self.page_groups(lang)
+        if not groups:
+            return session.stop
         branchless = set()
-        walked = self.every_page(session, reader, app, lang, "owner", branchless=branchless)
-        if lang == "en":
-            self.walked = walked
+        self.every_page(session, reader, app, lang, "owner", branchless=branchless,
+                        places=lambda i: i % PAGE_GROUPS in groups)
         # What asks for a branch is read again with one in scope.
         branch = self.choose_branch(session, reader, app, lang)
         if branch is None:
@@ -635,18 +663,19 @@ class Run:
                 + placement_problems(reader, nodes)
                 + button_and_check_box(reader, nodes) + marked_names(nodes) + stray_stops(nodes))
 
-    def every_page(self, session, reader, app, lang, who, walked=None, only=None, branchless=None):
+    def every_page(self, session, reader, app, lang, who, walked=None, only=None, branchless=None, places=None):
         """Every page of the sidebar, every tab of each and every entry of a settings rail, read for what a reader
         misses on it; the labels of the pages read. Pages in `walked` (read for another person already) are passed
-        over; with `only`, only the pages and rail entries it names ((page, None) or (page, entry)) are read. Into
-        `branchless` go those that ask for a branch to be chosen."""
+        over; with `only`, only the pages and rail entries it names ((page, None) or (page, entry)) are read; with
+        `places`, only the pages whose places in the sidebar (from 0) it holds. Into `branchless` go those that ask for
+        a branch to be chosen."""
         A, C, t = self.A, self.C, self.tables[lang]
         nav = C.SHELL_TEXTS[lang]["navigation"]
         labels = C.open_sidebar(session, reader, app, lang, t)
         rows = self.sidebar_entries(reader, app, nav)
         if not labels:
             self.fail(lang, who, ["no page in the sidebar"])
-        labels = [label for label in labels if label not in (walked or ())]
+        labels = [label for i, label in enumerate(labels) if label not in (walked or ()) and (places is None or places(i))]
         if only is not None:
             labels = [label for label in labels if any(page == label for page, _ in only)]
         asks = branch_words(t)
@@ -1000,9 +1029,72 @@ class Run:
             print(f"[restart] a reader on the restarted bus reads {out} named controls", flush=True)
 
 
+# What the test reads, cut into units that run as shards side by side (--shard K/N), each shard on a desktop of its
+# own: per language the sign-in (its page and its refused form, the home page, the header's popups, the palette), the
+# list page with its dialog, the schedule, where the keyboard stands as dialogs open (English), the exports, the menus
+# and the pages of the sidebar in PAGE_GROUPS groups (the sidebar's i-th page in group i mod PAGE_GROUPS, each group
+# read again with a branch in scope where it asks for one); then the platform's own pages, and a reader started later
+# (the bus stopped and started again under the program). Each unit is read by one shard, and every unit by one.
+PAGE_GROUPS = 3
+
+
+def page_group(g):
+    return f"pages {g + 1}/{PAGE_GROUPS}"
+
+
+# What each unit took, in seconds, read on a busy machine (its shard's own start and sign-in aside), and what a shard
+# spends on bringing up the program in a language of its own.
+UNIT_SECONDS = {"sign-in": 12, "the list page": 28, "the schedule": 32, "opening focus": 23, "exports": 45, "menus": 60,
+                "platform": 20, "a reader started later": 5, **{page_group(g): 55 for g in range(PAGE_GROUPS)}}
+LANGUAGE_SECONDS = 15
+
+
+def read_units(languages):
+    """Every unit the test reads, (language, unit) (no language for the platform and the reader started later)."""
+    units = []
+    for lang in languages:
+        units += [(lang, "sign-in"), (lang, "the list page"), (lang, "the schedule")]
+        units += [(lang, "opening focus")] if lang == "en" else []
+        units += [(lang, "exports"), (lang, "menus")] + [(lang, page_group(g)) for g in range(PAGE_GROUPS)]
+    return units + [(None, "platform"), (None, "a reader started later")]
+
+
+def shard_plan(languages, count):
+    """The units of each of `count` shards: the longest first, each to the shard it lengthens least (a language the
+    shard does not yet bring up costs it that too); each shard's in the order the whole run reads them."""
+    units = read_units(languages)
+    shards, load = [[] for _ in range(count)], [0.0] * count
+
+    def cost(k, unit):
+        lang = unit[0] or "en" if unit[1] == "platform" else unit[0]
+        fresh = lang is not None and all(u[0] != lang for u in shards[k])
+        return load[k] + UNIT_SECONDS[unit[1]] + (LANGUAGE_SECONDS if fresh else 0)
+
+    for unit in sorted(units, key=lambda u: -UNIT_SECONDS[u[1]]):
+        k = min(range(count), key=lambda k: (cost(k, unit), k))
+        load[k] = cost(k, unit)
+        shards[k].append(unit)
+    read = [u for shard in shards for u in shard]
+    assert sorted(read, key=str) == sorted(units, key=str) and len(set(read)) == len(units), "a unit read twice or never"
+    return [[u for u in units if u in shard] for shard in shards]
+
+
+def unit_name(unit):
+    return f"{unit[0]} {unit[1]}" if unit[0] else unit[1]
+
+
 def main():
-    args = A.desktop_arguments().parse_args()
+    parser = A.desktop_arguments()
+    parser.add_argument("--shard", default="1/1", help="K/N: read the K-th (from 1) of N shards of the units")
+    args = parser.parse_args()
     import bus_census as C  # noqa: E402
+    m = re.fullmatch(r"(\d+)/(\d+)", args.shard)
+    if not m or not 1 <= int(m.group(1)) <= int(m.group(2)):
+        print(f"a11y bus test: FAILED: --shard {args.shard} is not K/N with K from 1 to N", flush=True)
+        return 1
+    shard, languages = int(m.group(1)), args.languages.split(",")
+    units = shard_plan(languages, int(m.group(2)))[shard - 1]
+    print(f"a11y bus test: shard {args.shard} reads " + ", ".join(unit_name(u) for u in units), flush=True)
 
     try:
         A.in_private_network()
@@ -1022,32 +1114,36 @@ def main():
         print(f"a11y bus test: FAILED: {e}", flush=True)
         return 1
     tables = A.load_tables(args.tables)
-    run = Run(A, C, args, tables)
+    run = Run(A, C, args, tables, set(units))
     session = A.Session()
     try:
         session.start_desktop()
         code, people = session.start_service(args.demo_service, port)
-        for lang in args.languages.split(","):
+        for lang in languages:
+            if not any(u[0] == lang for u in units) and not (lang == "en" and run.owns(None, "platform")):
+                continue
             procs = [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]
             for p in procs:
                 session.stop(p)
             run.language(session, code, people, lang)
         for p in [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]:
             session.stop(p)
-        run.platform_pages(session, code, people)
+        if run.owns(None, "platform"):
+            run.platform_pages(session, code, people)
         for p in [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]:
             session.stop(p)
-        run.late(session)
-        run.restarted(session)
+        if run.owns(None, "a reader started later"):
+            run.late(session)
+            run.restarted(session)
     except A.Failure as e:
         run.faults.append(str(e))
         print(session.log_tails(), flush=True)
     finally:
         session.close()
     if run.faults:
-        print("a11y bus test: FAILED:\n  " + "\n  ".join(run.faults), flush=True)
+        print(f"a11y bus test (shard {args.shard}): FAILED:\n  " + "\n  ".join(run.faults), flush=True)
         return 1
-    print("a11y bus test: every page read as a reader needs it", flush=True)
+    print(f"a11y bus test (shard {args.shard}): every page read as a reader needs it", flush=True)
     return 0
 
 

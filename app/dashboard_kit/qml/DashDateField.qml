@@ -41,7 +41,7 @@ Column {
         // day the placeholder is no value ("Go to a date: Go to a date"), so
         // it reads as its name alone.
         semanticLabel: field.value.length === 0 && field.semanticLabel.length > 0 ? field.semanticLabel : undefined
-        expanded: pop.opened
+        expanded: pop.showing
         onActivated: { field.month = field.value.length > 0 ? field.value : field.today; pop.opened ? pop.close() : pop.open() }
     }
     Row {

@@ -41,7 +41,7 @@ Item {
         expand: picker.expand
         // It opens the choice of the period: a reader hears it open or shut.
         expandable: true
-        expanded: pop.opened
+        expanded: pop.showing
         onActivated: { picker.seed(); pop.opened ? pop.close() : pop.open() }
     }
     DashPopover {

@@ -110,6 +110,13 @@ T.Dialog {
         }
     }
     property bool everOpened: false
+    // Where the line its close mark stands in ends in the window while it
+    // shows (a side panel aside, which the toasts stand beside): the toasts
+    // start under it, so that none stands over the mark and takes the press
+    // meant for it.
+    readonly property real headerLineBottom: visible && showClose && surfaceScopeMode === "dialog" && markLoader.item
+                                             ? y + closeMarkTop + markLoader.item.height : 0
+    onHeaderLineBottomChanged: DashOverlays.dialogShown(dialog, headerLineBottom)
 
     // A save of the dialog's forms whose answer never came, said here under
     // what it holds until they save again or the dialog closes (written by

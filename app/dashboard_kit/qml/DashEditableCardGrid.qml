@@ -245,7 +245,7 @@ Column {
                                     iconSize: 16
                                     // Its menu is made the first time it opens: it says it opens one.
                                     expandable: true
-                                    expanded: cardMenu.item !== null && cardMenu.item.opened
+                                    expanded: cardMenu.item !== null && cardMenu.item.showing
                                     onActivated: {
                                         cardMenu.active = true
                                         cardMenu.item.opened ? cardMenu.item.close() : cardMenu.item.open()

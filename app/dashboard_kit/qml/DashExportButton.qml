@@ -78,7 +78,7 @@ Item {
         trailingIcon: exporter.csv ? "chevron-down" : ""
         // With CSV it opens a menu of formats (made the first time): it says so.
         expandable: exporter.csv
-        expanded: exporter.menu !== null && exporter.menu.opened
+        expanded: exporter.menu !== null && exporter.menu.showing
         loading: exporter.loading
         enabled: exporter.enabled
         onIntent: exporter.intent()

@@ -37,6 +37,13 @@ T.Popup {
         shownName = readerName.length > 0 ? readerName : KitLogic.readerName(anchor)
         frame.Accessible.name = shownName
     }
+    // Whether the panel is open as a person meets it: from the moment it is
+    // asked to open (it shows, and the keyboard goes into it, as it starts to
+    // fade in) until it is asked to close. `opened` waits for the fade-in to
+    // end, which on a busy machine comes long after: meanwhile what opened
+    // it read as shut to a reader already in the panel.
+    property bool showing: false
+    onAboutToHide: showing = false
     // What it opens from says so, shut or open as the panel is.
     onAnchorChanged: KitLogic.followOpener(popover, anchor)
     Component.onCompleted: KitLogic.followOpener(popover, anchor)
@@ -136,6 +143,7 @@ T.Popup {
     // Opened again while its fade-out ran, it never closed: what the last
     // closing was to run runs now, before the new opening.
     onAboutToShow: {
+        showing = true
         runAfterClose()
         DashOverlays.keepFocus(anchor)
         nameFrame()

@@ -44,7 +44,7 @@ Item {
         strongLabel: select.strongLabel
         semanticPrefix: select.semanticLabel
         expandable: true
-        expanded: select.popover !== null && select.popover.opened
+        expanded: select.popover !== null && select.popover.showing
         onActivated: select.popover && select.popover.opened ? select.popover.close() : select.openList()
     }
     // Opens the option list (made on first need).

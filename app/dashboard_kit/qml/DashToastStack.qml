@@ -46,10 +46,11 @@ Item {
         x: !clearOfPanel ? Math.round((room - width) / 2)
            : Kit.rightToLeft ? Math.round(DashOverlays.panelWidth + (besidePanel - width) / 2)
            : Math.round((besidePanel - width) / 2)
-        // Under the bar the owner keeps at the window's top and under the
+        // Under the bar the owner keeps at the window's top, under the
         // shown page's header (its title, actions and tabs), while it is in
-        // sight: a toast covers none of their buttons.
-        y: Math.max(stack.topInset, DashOverlays.headerBottom) + 16
+        // sight, and under the header line of a dialog standing open: a toast
+        // covers none of their buttons, nor a dialog's close mark.
+        y: Math.max(stack.topInset, DashOverlays.headerBottom, DashOverlays.dialogHeaderBottom) + 16
         contentItem: Column {
             id: column
             objectName: "toastColumn"

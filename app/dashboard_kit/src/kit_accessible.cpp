@@ -162,6 +162,9 @@ class Follower : public QObject {
   void onExpanded() {
     if (!item_->hasActiveFocus()) return;
     const bool open = item_->property("expanded").toBool();
+    // What a kit popover opens from says nothing as the popover opens: the
+    // popover takes the keyboard at once, and a reader reads it as it comes.
+    if (open && item_->property("kitOpenerOf").value<QObject*>() != nullptr) return;
     announce(item_, kitText(item_, open ? "common.expanded" : "common.collapsed"));
   }
 

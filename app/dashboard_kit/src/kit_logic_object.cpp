@@ -564,7 +564,7 @@ class OpenerState final : public QObject {
  public:
   explicit OpenerState(QObject* popover) : QObject(popover), popover_(popover) {
     setObjectName(QStringLiteral("kitOpenerState"));
-    const int from = popover->metaObject()->indexOfSignal("openedChanged()");
+    const int from = popover->metaObject()->indexOfSignal("showingChanged()");
     const int to = metaObject()->indexOfSlot("sync()");
     if (from >= 0 && to >= 0) connect(popover, popover->metaObject()->method(from), this, metaObject()->method(to));
   }
@@ -590,7 +590,7 @@ class OpenerState final : public QObject {
  public slots:
   void sync() {
     if (anchor_.isNull() || popover_.isNull()) return;
-    const bool open = popover_->property("opened").toBool();
+    const bool open = popover_->property("showing").toBool();
     // Written only when it differs: a control that binds its own state to
     // this popover keeps its binding.
     if (anchor_->property("expanded").toBool() != open) anchor_->setProperty("expanded", open);

@@ -98,8 +98,8 @@ class KitLogic : public QObject {
   Q_INVOKABLE QObject* declaringItem(QObject* panel) const;
   // The control a popover opens from (its anchor, when that is a kit control
   // that can say so) reads as one that opens something, shut or open as the
-  // popover is: a row's "Actions" button says it is collapsed, then expanded
-  // while its menu shows. A control that says so itself keeps its own words;
+  // popover is (its `showing`): a row's "Actions" button says it is collapsed,
+  // then expanded from the moment its menu shows. A control that says so itself keeps its own words;
   // an anchor left for another (a row menu moved to the next row) reads shut.
   Q_INVOKABLE void followOpener(QObject* popover, QQuickItem* anchor) const;
   // A tile `height` px high whose last line is `colour` (the rest clear), as an

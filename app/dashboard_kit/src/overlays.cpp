@@ -479,16 +479,19 @@ bool DashOverlays::keyboardLast(QQuickItem* from) const {
 
 void DashOverlays::modalChanged(QQuickItem* from) { announceWindowChildren(windowOf(from)); }
 
+void DashOverlays::keepShown(Shown& shown, QObject* owner, double value, void (DashOverlays::*forget)()) {
+  shown.erase(std::remove_if(shown.begin(), shown.end(),
+                             [owner](const auto& s) { return s.first.isNull() || s.first == owner; }),
+              shown.end());
+  if (owner == nullptr || value <= 0) return;
+  shown.emplace_back(owner, value);
+  // Gone without closing (its page went with it): forgotten.
+  connect(owner, &QObject::destroyed, this, forget, Qt::UniqueConnection);
+}
+
 void DashOverlays::panelShown(QObject* panel, double width) {
   const double before = panelWidth();
-  panels_.erase(std::remove_if(panels_.begin(), panels_.end(),
-                               [panel](const auto& p) { return p.first.isNull() || p.first == panel; }),
-                panels_.end());
-  if (panel != nullptr && width > 0) {
-    panels_.emplace_back(panel, width);
-    // Gone without closing (its page went with it): forgotten.
-    connect(panel, &QObject::destroyed, this, &DashOverlays::forgetGonePanels, Qt::UniqueConnection);
-  }
+  keepShown(panels_, panel, width, &DashOverlays::forgetGonePanels);
   if (panelWidth() != before) emit panelWidthChanged();
 }
 
@@ -496,13 +499,7 @@ void DashOverlays::forgetGonePanels() { panelShown(nullptr, 0); }
 
 void DashOverlays::headerShown(QObject* page, double bottom) {
   const double before = headerBottom();
-  headers_.erase(std::remove_if(headers_.begin(), headers_.end(),
-                                [page](const auto& h) { return h.first.isNull() || h.first == page; }),
-                 headers_.end());
-  if (page != nullptr && bottom > 0) {
-    headers_.emplace_back(page, bottom);
-    connect(page, &QObject::destroyed, this, &DashOverlays::forgetGoneHeaders, Qt::UniqueConnection);
-  }
+  keepShown(headers_, page, bottom, &DashOverlays::forgetGoneHeaders);
   if (headerBottom() != before) emit headerBottomChanged();
 }
 
@@ -512,6 +509,21 @@ double DashOverlays::headerBottom() const {
   for (auto it = headers_.rbegin(); it != headers_.rend(); ++it)
     if (!it->first.isNull()) return it->second;
   return 0;
+}
+
+void DashOverlays::dialogShown(QObject* dialog, double bottom) {
+  const double before = dialogHeaderBottom();
+  keepShown(dialogs_, dialog, bottom, &DashOverlays::forgetGoneDialogs);
+  if (dialogHeaderBottom() != before) emit dialogHeaderBottomChanged();
+}
+
+void DashOverlays::forgetGoneDialogs() { dialogShown(nullptr, 0); }
+
+double DashOverlays::dialogHeaderBottom() const {
+  double lowest = 0;
+  for (const auto& [dialog, bottom] : dialogs_)
+    if (!dialog.isNull()) lowest = std::max(lowest, bottom);
+  return lowest;
 }
 
 double DashOverlays::panelWidth() const {

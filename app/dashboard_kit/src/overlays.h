@@ -177,6 +177,10 @@ class DashOverlays : public QObject {
   // actions and its tabs), 0 when none shows: the toasts start under it, so
   // that none covers the page's buttons and tabs.
   Q_PROPERTY(double headerBottom READ headerBottom NOTIFY headerBottomChanged)
+  // Where the header line of the dialogs standing open ends in their window
+  // (the line their close mark stands in; the lowest of them, 0 when none):
+  // the toasts start under it too, so that none covers a dialog's way out.
+  Q_PROPERTY(double dialogHeaderBottom READ dialogHeaderBottom NOTIFY dialogHeaderBottomChanged)
 
  public:
   explicit DashOverlays(QQmlEngine* engine, QObject* parent = nullptr);
@@ -219,19 +223,29 @@ class DashOverlays : public QObject {
   // A routed page's header ends at `bottom` in its window (0: it no longer shows).
   Q_INVOKABLE void headerShown(QObject* page, double bottom);
   double headerBottom() const;
+  // A dialog's header line ends at `bottom` in its window (0: it no longer shows).
+  Q_INVOKABLE void dialogShown(QObject* dialog, double bottom);
+  double dialogHeaderBottom() const;
 
  signals:
   void panelWidthChanged();
   void headerBottomChanged();
+  void dialogHeaderBottomChanged();
 
  private slots:
   void forgetGonePanels();
   void forgetGoneHeaders();
+  void forgetGoneDialogs();
 
  private:
-  std::vector<std::pair<QPointer<QObject>, double>> panels_;
+  using Shown = std::vector<std::pair<QPointer<QObject>, double>>;
+  // Keeps `value` as what `owner` shows in `shown` (forgotten at 0, or once
+  // the owner has gone without saying so), the one shown last at the end.
+  void keepShown(Shown& shown, QObject* owner, double value, void (DashOverlays::*forget)());
+  Shown panels_;
   // The pages' headers, the one shown last at the end.
-  std::vector<std::pair<QPointer<QObject>, double>> headers_;
+  Shown headers_;
+  Shown dialogs_;
   QObject* open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
                 std::function<void(const QVariant&)> done);
   QPointer<QQmlEngine> engine_;

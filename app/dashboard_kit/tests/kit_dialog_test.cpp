@@ -1041,6 +1041,47 @@ TEST(DashToastTest, ToastsKeepClearOfAnOpenSidePanel) {
   }
 }
 
+// Toasts raised while a dialog stands open stand under the line its close
+// mark stands in, however narrow the dialog (a narrow one's mark stands where
+// the toasts' column does): none covers the mark, and a press on it closes
+// the dialog.
+TEST(DashToastTest, ToastsLeaveADialogsCloseMarkInSightAndPressable) {
+  struct Case {
+    const char* language;
+    int width;
+  };
+  for (const Case& c : {Case{"en", 384}, Case{"ar", 384}, Case{"en", 512}}) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashOverlayMirroring {}
+      DashToastStack { }
+      DashDialog { objectName: "dialog"; maxWidth: %1; contentItem: Item { implicitHeight: 700 } })")
+                           .arg(c.width),
+                       1300, 820));
+    auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+    sink->setClock(std::make_shared<app::ManualClock>());
+    QObject* dialog = h.root->findChild<QObject*>("dialog");
+    ASSERT_TRUE(openNow(dialog));
+    for (const char* words : {"Link copied", "Code copied", "The write was refused"}) sink->success(QString::fromLatin1(words));
+    QQuickWindow* window = h.harness.window();
+    QQuickItem* last = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (last = findItem(window->contentItem(), "toast2")) && last->y() > 0; }, 3000));
+    QQuickItem* mark = findItem(window->contentItem(), "dialogClose");
+    ASSERT_TRUE(mark);
+    const QRectF box = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+    for (int i = 0; i < 3; ++i) {
+      QQuickItem* card = findItem(window->contentItem(), QStringLiteral("toast%1").arg(i));
+      ASSERT_TRUE(card);
+      EXPECT_FALSE(card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).intersects(box))
+          << "toast " << i << " stands over the close mark";
+    }
+    QTest::mouseClick(window, Qt::LeftButton, {}, box.center().toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, 3000))
+        << "a press on the close mark does not close the dialog";
+  }
+}
+
 // A table of rows that open, under the overlays a page opens over it.
 QStandardItemModel* tableRows(QObject* parent) {
   auto* m = new QStandardItemModel(parent);

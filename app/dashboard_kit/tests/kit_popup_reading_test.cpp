@@ -13,6 +13,9 @@
 #include <QAccessible>
 #include <QTest>
 
+#include <functional>
+#include <vector>
+
 namespace palvo::kit {
 namespace {
 
@@ -159,6 +162,72 @@ TEST(PopupReadingTest, AModalSurfaceLeavesThePageOutOfReach) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return palette->property("opened").toBool(); }, 3000));
   EXPECT_FALSE(pageInReach()) << "the page stays in reach under the palette";
   EXPECT_GT(testing::accessibleNames(window).count(QStringLiteral("Search")), 0u);
+}
+
+// What opens a popup says it is open from the moment the popup shows, not
+// once it has faded in (which on a busy machine comes long after the
+// keyboard went into it), and shut from the moment it is asked to close:
+// a row's menu through its anchor, a card's menu, a select, a date, a
+// period and an export's formats, each opened by a reader's press.
+TEST(PopupReadingTest, WhatOpensAPopupSaysItIsOpenWhileThePopupFadesIn) {
+  ReaderPresent reader;
+  KitHarness h;
+  h.theme()->setReducedMotion(false);
+  ASSERT_TRUE(h.load(R"(
+      Column {
+          DashButton { id: opener; objectName: "rowActions"; text: "Actions for Zamalek"; onActivated: rowMenu.open() }
+          DashMenu { id: rowMenu; objectName: "rowMenu"; anchor: opener; items: [{ label: "Void" }] }
+          DashEditableCardGrid {
+              objectName: "grid"; width: 600
+              items: [{ id: "1", name: "Latte" }]
+              titleField: ({ key: "name", label: "Name", type: "text" })
+              fields: []
+              menuItems: (record) => [{ label: "Delete " + record.name }]
+          }
+          DashSelect { objectName: "select"; semanticLabel: "Branch"; options: [{ value: "z", label: "Zamalek" }] }
+          DashDateField { objectName: "date"; semanticLabel: "Day"; value: "2027-01-03" }
+          DashDateRangePicker { objectName: "period" }
+          DashExportButton { objectName: "export"; csv: true }
+      })", 800, 900));
+  QQuickWindow* window = h.harness.window();
+  const auto item = [&](const char* name) { return findItem(window->contentItem(), QString::fromLatin1(name)); };
+  const auto popupOf = [&](const char* holder, const char* property) -> QObject* {
+    QQuickItem* at = item(holder);
+    return at ? at->property(property).value<QObject*>() : nullptr;
+  };
+  struct Case {
+    const char* what;
+    const char* opener;  // the control a reader presses
+    std::function<QObject*()> popup;
+  };
+  const std::vector<Case> cases = {
+      {"a row's menu", "rowActions", [&] { return h.root->findChild<QObject*>(QStringLiteral("rowMenu")); }},
+      {"a card's menu", "cardMenuButton",
+       [&] { return item("editableCard") ? item("editableCard")->findChild<QObject*>(QStringLiteral("cardMenu")) : nullptr; }},
+      {"a select", "selectTrigger", [&] { return popupOf("select", "popover"); }},
+      {"a date", "dateTrigger", [&] { return popupOf("date", "popover"); }},
+      {"a period", "rangeTrigger", [&] { return popupOf("period", "popover"); }},
+      {"an export's formats", "exportButton", [&] { return popupOf("export", "menu"); }},
+  };
+  for (const Case& c : cases) {
+    QQuickItem* opener = item(c.opener);
+    ASSERT_TRUE(opener) << c.what;
+    QAccessibleInterface* reading = readingOf(opener);
+    ASSERT_TRUE(reading && reading->actionInterface()) << c.what;
+    EXPECT_FALSE(reading->state().expanded) << c.what;
+    reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QObject* popup = c.popup();
+    ASSERT_TRUE(popup) << c.what;
+    ASSERT_TRUE(popup->property("visible").toBool()) << c.what << " shows nothing";
+    ASSERT_FALSE(popup->property("opened").toBool()) << c.what << " shows at once, with no fade-in to read it in";
+    EXPECT_TRUE(readingOf(opener)->state().expanded) << c.what << ": says it is shut while its popup fades in";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 3000)) << c.what;
+    EXPECT_TRUE(readingOf(opener)->state().expanded) << c.what;
+    QMetaObject::invokeMethod(popup, "close");
+    EXPECT_FALSE(readingOf(opener)->state().expanded) << c.what << ": says it is open while its popup fades out";
+    EXPECT_TRUE(readingOf(opener)->state().collapsed) << c.what;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 3000)) << c.what;
+  }
 }
 
 }  // namespace

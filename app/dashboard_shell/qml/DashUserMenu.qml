@@ -21,7 +21,7 @@ DashPressable {
     semanticLabel: Tr.lang.t("common.account")
     // It opens the account menu: a reader hears it open or shut.
     expandable: true
-    expanded: menu.opened
+    expanded: menu.showing
     onActivated: menu.opened ? menu.close() : menu.open()
     function act(what) { menu.close(); what() }
 

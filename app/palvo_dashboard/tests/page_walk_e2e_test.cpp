@@ -404,9 +404,10 @@ INSTANTIATE_TEST_SUITE_P(PageWalk, OffersOnlyTheirs, ::testing::ValuesIn(rights_
 // header's period over every page) has every third day pressed, each
 // standing over what lies beneath (the page's tables), and no press of a day
 // reaches beneath it. Shared among a few processes side by side, each taking
-// every fourth page (the period's days pressed on every page made three
-// shards run near their bound on two busy cores).
-constexpr int kCalendarShards = 4;
+// every sixth page (the period's days pressed on every page made three
+// shards run near their bound on two busy cores, and in four the one that
+// drew the deals' and the employees' calendars was the suite's longest test).
+constexpr int kCalendarShards = 6;
 // The pages whose calendars the walk must press days in, with the fewest
 // days it presses there (on the page and in what it opens): a page whose
 // calendars stop being found, or stop opening, fails rather than passing on

@@ -62,7 +62,7 @@ DashDialog {
                 semanticPrefix: Tr.lang.t("customers.mergeWith")
                 trailingIcon: "chevrons-up-down"
                 enabled: !form.busy
-                expanded: picker.opened
+                expanded: picker.showing
                 onActivated: picker.opened ? picker.close() : picker.open()
             }
             DashPopover {

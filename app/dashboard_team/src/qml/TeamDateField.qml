@@ -34,7 +34,9 @@ Column {
         invalid: field.invalid
         leadingIcon: "calendar"
         semanticPrefix: field.semanticLabel
-        expanded: pop.opened
+        // Open from the moment the card shows (a kit dialog closes at once):
+        // `opened` waits for its entrance to end.
+        expanded: pop.visible
         onActivated: { card.month = field.hasDate ? field.value.substring(0, 10) : field.today; pop.open() }
     }
     // The month card: the kit's dialog, 384 wide, over the form that holds the field.
