@@ -26,6 +26,12 @@ state: the password's show mark, the schedule's coverage), and no page's tabs ba
 segmented controls of Approvals and Devices, a choice among views, aside). And where the keyboard stands as dialogs and sheets open
 (the stock transfer, the customer, the order sheet): on the first field, never on what removes something.
 
+With a branch in scope, the values the pages draw, each figure after its caption: the home page's cards read through from
+top to end, the tills' open bills and a till's report, an order's sheet, a member's sheet (its loyalty history a table), the
+employees' table showing every column it says it has, the waste form saying why Record waste takes no press, a new
+booking's seats said as a table is ticked, the team board's note of a closed month and a flag about oneself (the manager's).
+PALVO_A11Y_VALUES_ONLY=1 reads these alone.
+
 Then a reader started after the program: accessibility turned on once the program runs, and the accessibility bus
 stopped and started again under the running program (a fresh reader must find it and read it).
 
@@ -68,6 +74,10 @@ def named_problems(A, nodes, lang, tables):
         elif n.name in others and n.name not in own and n.name not in OWN_TONGUE:
             problems.append(f"{n.role} named in the other language: {n.name!r}")
     return problems
+
+
+# PALVO_A11Y_VALUES_ONLY=1: only the values the pages draw are read (a run of a few minutes while they are worked on).
+VALUES_ONLY = os.environ.get("PALVO_A11Y_VALUES_ONLY") == "1"
 
 
 # The marks of direction the formatting draws around a figure or a name: no part of a name or a description on the
@@ -339,6 +349,176 @@ def said_in(events, window):
     return words
 
 
+# What the pages draw as their values, read on the bus with them (the home page's cards, a till report, an order's
+# sheet, a customer's sheet): a figure after its caption, in the person's language, every text a card shows.
+FIGURE = re.compile(r"[\d٠-٩]")
+SHARE = re.compile(r"[\d٠-٩]([.,٫٬][\d٠-٩]+)?\s?[%٪]$")
+
+
+def forms_of(t, key):
+    """Every plural form of the text `key` as a pattern, its placeholders standing for any words."""
+    texts = [v for k, v in t.items() if k == key or re.fullmatch(re.escape(key) + r"_(zero|one|two|few|many|other)", k)]
+    return [re.compile(re.sub(r"\\\{\\\{\w+\\\}\\\}", ".+", re.escape(v))) for v in texts]
+
+
+def said_with(t, caption):
+    """A text that reads `caption` before its figure ("Open tills: 3")."""
+    return re.compile(re.escape(caption) + r": .*[\d٠-٩]")
+
+
+def labels_of(nodes):
+    return [n.name for n in nodes if n.role == "label" and n.name]
+
+
+def any_label(nodes, pattern):
+    return any(pattern.search(name) for name in labels_of(nodes))
+
+
+def under_heading(nodes, heading):
+    """The labels between the heading `heading` and the next one."""
+    at = next((i for i, n in enumerate(nodes) if n.role == "heading" and n.name == heading), None)
+    if at is None:
+        return None
+    out = []
+    for n in nodes[at + 1:]:
+        if n.role == "heading":
+            break
+        if n.role == "label" and n.name:
+            out.append(n.name)
+    return out
+
+
+def home_values(nodes, t, branch):
+    """What a reader misses of the home page's cards, read through from its top to its end."""
+    problems = []
+    names = labels_of(nodes)
+    # The scope line: its parts read, the dots between them not.
+    for part in (branch or t["scope.allBranches"], t["scope.preset.last30Days"]):
+        if part not in names:
+            problems.append(f"the scope line's {part!r} is not read")
+    if "·" in names:
+        problems.append("the scope line's dot is read")
+    # The setup banner, while it shows (its button with it).
+    if any(n.role == "push button" and n.name == t["onboarding.nudge.cta"] for n in nodes):
+        if not any(p.fullmatch(name) for p in forms_of(t, "onboarding.nudge.title") for name in names):
+            problems.append(f"the setup banner's title {t['onboarding.nudge.title']!r} is not read")
+        if t["onboarding.nudge.body"] not in names:
+            problems.append("the setup banner's words are not read")
+    # A card's buttons say what they act on.
+    bare = [n.name for n in nodes if n.role == "push button" and n.name in (t["common.viewAll"], t["common.dismiss"])]
+    if bare:
+        problems.append(f"buttons that name no card: {bare}")
+    if branch and not any_label(nodes, said_with(t, t["dashboard.openTills"])):
+        problems.append(f"the open tills card does not read {t['dashboard.openTills']!r} with its count")
+    # The margin watch: its figure and share, its signals, its two lists.
+    if any(n.role == "heading" and n.name == t["insights.watch.top"] for n in nodes):
+        known = said_with(t, t["insights.watch.known"])
+        if not any(known.search(name) and SHARE.search(name) for name in names):
+            problems.append(f"the margin's figure and its % are not read as {t['insights.watch.known']!r}: …")
+        for heading in (t["insights.watch.top"], t["insights.watch.bottom"]):
+            rows = under_heading(nodes, heading) or []
+            if not rows or not all(FIGURE.search(r) or r == t["common.noResults"] for r in rows):
+                problems.append(f"the list {heading!r} reads {rows!r}, not its items with their margins")
+        signals = forms_of(t, "insights.watch.openSignals")
+        counts = [n for n in nodes if n.role == "label" and any(p.fullmatch(n.name) for p in signals)]
+        if not counts:
+            problems.append("the open signals are not read")
+    # The payment mix: every method with its amount and its share.
+    chart = next((i for i, n in enumerate(nodes) if n.role == "chart" and n.name == t["dashboard.payments"]), None)
+    if chart is not None:
+        slices = []
+        for n in nodes[chart + 1:]:
+            if n.depth <= nodes[chart].depth:
+                break
+            if n.role == "list item":
+                slices.append(n.name)
+        bare = [s for s in slices if not SHARE.search(s)]
+        if not slices or bare:
+            problems.append(f"the payment mix reads its methods without their %: {bare or slices}")
+    # The delivery channels: each bar named by its channel, at 2 % of the largest at least.
+    bars = [n for n in nodes if n.role == "progress bar" and n.name.startswith(t["delivery.revenueShare"])]
+    if len({n.name for n in bars}) != len(bars):
+        problems.append(f"the delivery bars share a name: {[n.name for n in bars]}")
+    low = [(n.name, n.value) for n in bars if n.value is None or n.value < 2]
+    if low:
+        problems.append(f"delivery bars below 2 % of the largest: {low}")
+    delivered = said_with(t, t["delivery.deliveredOrders"])
+    if bars and sum(1 for name in names if delivered.search(name)) < 1 + len(bars):
+        problems.append(f"the channels' {t['delivery.deliveredOrders']!r} is not read with their figures")
+    return problems
+
+
+def till_report_values(nodes, t):
+    """What a reader misses of a till's report: each card's figures after its heading."""
+    problems = []
+    for heading in (t["tills.paymentSummary"], t["tills.cashReconciliation"]):
+        rows = under_heading(nodes, heading)
+        if rows is None:
+            problems.append(f"no heading {heading!r}")
+        elif not any(FIGURE.search(r) and ": " in r for r in rows):
+            problems.append(f"under {heading!r} the report reads {rows!r}, no figure with its caption")
+    return problems
+
+
+def order_sheet_values(nodes, t):
+    """What a reader misses of an order's sheet: its status, date, teller, payment, lines and total."""
+    problems = []
+    names = labels_of(nodes)
+    for caption in (t["common.status"], t["common.date"], t["tills.teller"], t["orders.payment"]):
+        if not any(name.startswith(caption + ": ") and len(name) > len(caption) + 2 for name in names):
+            problems.append(f"no {caption!r} read with its value")
+    lines = under_heading(nodes, t["menu.items"])
+    if not lines or not any(FIGURE.search(line) for line in lines):
+        problems.append(f"its lines are not read with their figures: {lines!r}")
+    if not any_label(nodes, said_with(t, t["common.total"])):
+        problems.append(f"its {t['common.total']!r} is not read with its figure")
+    return problems
+
+
+def customer_sheet_values(nodes, t, at):
+    """What a reader misses of a customer's sheet: the figures and details each after its label, and the loyalty
+    history a table of its movements under the columns' labels."""
+    problems = []
+    names = labels_of(nodes)
+    for caption in (t["customers.orders"], t["customers.language"], t["customers.source.label"]):
+        if not any(re.search(r"(^|[,،] )" + re.escape(caption) + ": ", name) for name in names):
+            problems.append(f"{caption!r} is not read with its value")
+    table = next((n for n in nodes if n.role == "table" and n.name == t["loyalty.ledgerTitle"]), None)
+    if table is None:
+        problems.append(f"its loyalty history is no table named {t['loyalty.ledgerTitle']!r}: "
+                        f"{[(n.role, n.name) for n in nodes if n.role in ('table', 'heading')]}")
+        return problems
+    try:
+        grid = table.obj.queryTable()
+        heads = [grid.getColumnDescription(c) for c in range(grid.nColumns)]
+        first = [grid.getAccessibleAt(0, c) for c in range(grid.nColumns)]
+        first = [(c.name or "").strip() if c is not None else None for c in first]
+        rows = grid.nRows
+    except Exception as e:
+        problems.append(f"its loyalty history reads as a table without its rows and columns ({e})")
+        return problems
+    want = [t[k] for k in ("loyalty.ledgerWhen", "loyalty.ledgerWhat", "loyalty.ledgerAmount", "loyalty.ledgerWhere")]
+    if heads != want or rows < 1 or not all(first) or not FIGURE.search(first[2] or ""):
+        problems.append(f"its loyalty history reads {rows} rows under {heads}, its first {first}")
+    return problems
+
+
+def employees_columns(nodes, at):
+    """A row of the employees' table reads every column the table says it has (a column out of sight too)."""
+    table = next((n for n in nodes if n.role == "table"), None)
+    if table is None:
+        return ["no table of employees"]
+    try:
+        grid = table.obj.queryTable()
+        cells = [grid.getAccessibleAt(0, c) for c in range(grid.nColumns)]
+        unread = [c for c, cell in enumerate(cells) if cell is None or not cell.getState().contains(at.STATE_SHOWING)]
+        columns = grid.nColumns
+    except Exception as e:
+        return [f"the employees' table has no rows and columns on the bus ({e})"]
+    return [f"the table says {columns} columns and its first row shows {columns - len(unread)} of them (not {unread})"] \
+        if unread else []
+
+
 class Run:
     def __init__(self, A, C, args, tables, units=None):
         self.A, self.C, self.args, self.tables = A, C, args, tables
@@ -380,6 +560,8 @@ class Run:
         return nodes
 
     def language(self, session, code, people, lang):
+        if VALUES_ONLY:
+            return self.values_alone(session, code, people, lang)
         A, C, t = self.A, self.C, self.tables[lang]
         session.start_dashboard(self.args.dashboard, lang)
         reader = A.Reader()
@@ -517,17 +699,19 @@ class Run:
         if self.owns(lang, "menus"):
             self.menus(session, reader, app, lang)
         groups = self.page_groups(lang)
-        if not groups:
-            return session.stop
-        branchless = set()
-        self.every_page(session, reader, app, lang, "owner", branchless=branchless,
-                        places=lambda i: i % PAGE_GROUPS in groups)
-        # What asks for a branch is read again with one in scope.
-        branch = self.choose_branch(session, reader, app, lang)
-        if branch is None:
-            self.fail(lang, "a branch in scope", ["no branch could be chosen in the header"])
-        elif branchless:
-            self.every_page(session, reader, app, lang, f"owner at {branch}", only=branchless)
+        branch = None
+        if groups:
+            branchless = set()
+            self.every_page(session, reader, app, lang, "owner", branchless=branchless,
+                            places=lambda i: i % PAGE_GROUPS in groups)
+            # What asks for a branch is read again with one in scope.
+            branch = self.choose_branch(session, reader, app, lang)
+            if branch is None:
+                self.fail(lang, "a branch in scope", ["no branch could be chosen in the header"])
+            elif branchless:
+                self.every_page(session, reader, app, lang, f"owner at {branch}", only=branchless)
+        if self.owns(lang, "values"):
+            self.values(session, reader, app, lang, branch, code, people)
         return session.stop
 
     def popups(self, session, reader, app, lang):
@@ -985,8 +1169,385 @@ class Run:
         finally:
             tracker.close()
 
+    # --- the values the pages draw ------------------------------------------------------------------------------
+
+    def read_through(self, session, reader, root, at_node, seconds=3):
+        """Every node shown while the part under `at_node` (a page, a sheet) is scrolled from its top to its end with
+        the mouse wheel, in reading order, each once, a progress bar with its value."""
+        A = self.A
+        try:
+            x, y = A.Reader.centre(at_node, reader.at)
+        except Exception:
+            return reader.read(root)
+        session.xdotool("mousemove", str(x), str(y))
+        for _ in range(30):
+            session.xdotool("click", "4")
+        time.sleep(0.5)
+        seen, out, still = set(), [], 0
+        for _ in range(60):
+            fresh = 0
+            for n in reader.read(root):
+                key = (n.role, n.name, n.description)
+                if key in seen:
+                    continue
+                seen.add(key)
+                if n.role == "progress bar":
+                    n.value = A.Reader.value(n)
+                out.append(n)
+                fresh += 1
+            still = still + 1 if fresh == 0 else 0
+            if still >= 3:
+                break
+            for _ in range(3):
+                session.xdotool("click", "5")
+            time.sleep(0.4)
+        return out
+
+    def open_page(self, session, reader, app, lang, label):
+        """Opens the sidebar's page `label` (the first of that label, the name a group gives it after a comma);
+        the page's nodes once settled, or None."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        C.open_sidebar(session, reader, app, lang, t)
+        rows = self.sidebar_entries(reader, app, nav)
+        name = next((n for n in rows if n == label or re.match(re.escape(label) + r"[,،] ", n)), None)
+        if name is None:
+            return None
+        rows[name].queryAction().doAction(0)
+        return self.settled(reader, app, nav, rows[name])
+
+    def sheet_of(self, reader, app, opener, ready, seconds=30):
+        """Presses `opener` (a row) and waits for the dialog it opens to read `ready`; the dialog's node, or None."""
+        A = self.A
+        A.Reader.press(opener)
+        def opened():
+            dialog = next((n for n in reader.read(app) if n.role == "dialog"), None)
+            return dialog if dialog is not None and ready(reader.read(dialog.obj)) else None
+        return A.wait_for(opened, seconds, 0.5)
+
+    def shut_dialogs(self, session, reader, app):
+        A = self.A
+        for _ in range(3):
+            if not any(n.role == "dialog" for n in reader.read(app)):
+                return
+            session.focus_window()
+            session.keys("Escape")
+            A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10, 0.3)
+
+    def values(self, session, reader, app, lang, branch, code=None, people=None):
+        """The values the pages draw, read on the bus as they show, with a branch in scope: the home page's cards
+        (the scope line, the setup banner, the open tills, the margin watch, the payment mix, the delivery
+        channels, every card's button named with its card), a till's report and the tills' open bills, an order's
+        sheet, a member's customer sheet (its figures, its details and its loyalty history as a table), every
+        column of the employees' table, the waste form saying why Record waste takes no press, a new booking
+        saying the seats its tables give as one is ticked, the team board's note of a closed month and, as the
+        manager, a flag about their own record."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        if branch is None:
+            branch = self.choose_branch(session, reader, app, lang)
+        # The home page, read from its top to its end.
+        if self.open_page(session, reader, app, lang, t["nav.dashboard"]) is None:
+            self.fail(lang, "values", ["no sidebar row for the home page"])
+        greeting = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                            if n.role == "heading"), None), 30, 0.5)
+        # Its figures have come once its delivery bars have (the last card).
+        A.wait_for(lambda: any(n.role == "progress bar" for n in reader.read(app, hidden_too=True)), 60, 0.5)
+        nodes = self.read_through(session, reader, app, greeting) if greeting else []
+        self.fail(lang, "the home page's values", home_values(nodes, t, branch))
+        print(f"[{lang}] the home page reads {len(labels_of(nodes))} labels", flush=True)
+        # The delivery bars of every branch (one that sold nothing on a channel among them), the branch put back.
+        self.fail(lang, "the delivery bars of each branch", self.bars_of_each_branch(session, reader, app, lang, branch))
+
+        # The tills: the open bills' line, and a till's report.
+        page = self.open_page(session, reader, app, lang, t["nav.tills"]) or []
+        where = "the tills' values"
+        problems = []
+        bills = next((n.name for n in page if n.role == "label" and n.name.startswith(t["tills.openBills"] + ": ")), "")
+        if re.search(r": [1-9١-٩]", bills):
+            notice = forms_of(t, "tills.openBillsNotice") + forms_of(t, "tills.openBillsCount")
+            if not any(p.match(name) for p in notice for name in labels_of(page)):
+                problems.append(f"{bills!r} is shown and no line of the open bills is read")
+        row = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                       if n.role == "table cell" and "focusable" in n.states), None), 60, 0.5)
+        report = row and self.sheet_of(reader, app, row, lambda ns: any(
+            n.role == "heading" and n.name == t["tills.paymentSummary"] for n in ns))
+        if not report:
+            problems.append("a till's row opens no report")
+        else:
+            problems += till_report_values(self.read_through(session, reader, report.obj, report), t)
+        self.fail(lang, where, problems)
+        self.shut_dialogs(session, reader, app)
+
+        # An order's sheet.
+        self.open_page(session, reader, app, lang, t["nav.orders"])
+        row = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                       if n.role == "table cell" and "focusable" in n.states), None), 60, 0.5)
+        sheet = row and self.sheet_of(reader, app, row, lambda ns: any(n.role == "heading" for n in ns))
+        # Loaded once its heading is the order's reference.
+        if sheet:
+            A.wait_for(lambda: any(n.role == "heading" and n.name and n.name != t["orders.order"]
+                                   for n in reader.read(sheet.obj)), 20, 0.5)
+        self.fail(lang, "an order's values", order_sheet_values(self.read_through(session, reader, sheet.obj, sheet), t)
+                  if sheet else ["an order's row opens no sheet"])
+        self.shut_dialogs(session, reader, app)
+
+        # A member's sheet (the first row that says it is a member's): its loyalty history comes with it.
+        self.open_page(session, reader, app, lang, t["nav.customers"])
+        member = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                          if n.role == "table cell" and "focusable" in n.states
+                                          and n.name.endswith(t["customers.member"])), None), 60, 0.5)
+        sheet = member and self.sheet_of(reader, app, member, lambda ns: any(
+            n.role == "table" and n.name == t["loyalty.ledgerTitle"] for n in ns) or any(
+            n.role == "label" and n.name.startswith(t["customers.orders"]) for n in ns))
+        # Its history comes after its figures.
+        if sheet:
+            A.wait_for(lambda: any(n.role == "table" for n in reader.read(sheet.obj)), 10, 0.5)
+        self.fail(lang, "a customer's values", customer_sheet_values(self.read_through(session, reader, sheet.obj, sheet), t, reader.at)
+                  if sheet else [f"no member's row ({t['customers.member']!r}) opens a sheet with its figures"])
+        self.shut_dialogs(session, reader, app)
+
+        # The employees' table: a row reads each of its columns.
+        page = self.open_page(session, reader, app, lang, t["nav.employees"]) or []
+        A.wait_for(lambda: any(n.role == "table cell" for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)),
+                   60, 0.5)
+        self.fail(lang, "the employees' columns",
+                  employees_columns(reader.read(app, sidebar_name=nav, skip_sidebar=True), reader.at))
+
+        # The waste form with more than is on hand: it says so, and Record waste says why it takes no press.
+        self.open_page(session, reader, app, lang, t["nav.invWaste"])
+        self.fail(lang, "the waste form", self.waste_beyond_stock(session, reader, app, lang))
+        self.shut_dialogs(session, reader, app)
+
+        # A new booking's tables chosen by hand: the seats they give are said as a table is ticked.
+        self.open_page(session, reader, app, lang, t["nav.bookings"])
+        self.fail(lang, "a new booking's tables", self.seats_chosen(session, reader, app, lang))
+        self.shut_dialogs(session, reader, app)
+
+        # The team board while today's payroll month is closed (approved here, and opened again after).
+        self.fail(lang, "the team board of a closed month", self.month_closed(session, reader, app, lang))
+        self.shut_dialogs(session, reader, app)
+        # A flag about the signed-in person's own record (the manager's), which offers nothing but its words.
+        if code is not None:
+            self.fail(lang, "a flag about oneself", self.own_flag(session, code, people, lang))
+
+    def month_closed(self, session, reader, app, lang):
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+
+        def press_in_page(name, seconds=60):
+            button = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                              if n.role == "push button" and n.name == name and "enabled" in n.states
+                                              and not any(d.role == "dialog" for d in reader.read(app))), None),
+                                seconds, 0.5)
+            if button is not None:
+                A.Reader.press(button)
+            return button
+
+        def confirm(name, reason=None):
+            dialog = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"), None), 20, 0.3)
+            if dialog is None:
+                return False
+            if reason is not None:
+                field = next((n for n in reader.read(dialog.obj) if n.role == "text"), None)
+                if field is not None:
+                    x, y = A.Reader.centre(field, reader.at)
+                    session.xdotool("mousemove", str(x), str(y), "click", "1")
+                    session.type_text(reason)
+            button = A.wait_for(lambda: next((n for n in reversed(reader.read(dialog.obj)) if n.role == "push button"
+                                              and n.name == name and "enabled" in n.states), None), 20, 0.3)
+            if button is None:
+                return False
+            A.Reader.press(button)
+            return bool(A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 20, 0.3))
+
+        self.open_page(session, reader, app, lang, t["nav.payroll"])
+        if press_in_page(t["kelmo.approve"], 30) is None or not confirm(t["kelmo.approve"]):
+            return [f"the payroll's {t['kelmo.approve']!r} closes no month"]
+        problems = []
+        self.open_page(session, reader, app, lang, t["nav.team"])
+        heading = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                           if n.role == "heading" and n.name.startswith(t["kelmo.rightNow"])), None),
+                             60, 0.5)
+        nodes = self.read_through(session, reader, app, heading) if heading else []
+        # The note stands over the day's punches: a day with none yet has no month to say closed.
+        punched = forms_of(t, "kelmo.inAt")
+        if any(p.search(n.name) for p in punched for n in nodes) and \
+                t["kelmo.todayMonthClosed"] not in labels_of(nodes):
+            problems.append(f"{t['kelmo.todayMonthClosed']!r} is not read")
+        print(f"[{lang}] the closed month's team board reads {len(labels_of(nodes))} labels", flush=True)
+        self.open_page(session, reader, app, lang, t["nav.payroll"])
+        if press_in_page(t["kelmo.reopen"]) is None or not confirm(t["kelmo.reopen"], "A reader's check"):
+            problems.append("the payroll closed here could not be opened again")
+        return problems
+
+    def own_flag(self, session, code, people, lang):
+        """As the manager: a flag about their own record opens a dialog that reads its words. The demo flags the
+        first person in at the branch today, who is the manager at some hours only: at others nothing is opened."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        for p in [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]:
+            session.stop(p)
+        session.start_dashboard(self.args.dashboard, lang)
+        reader = A.Reader()
+        app = A.wait_for(reader.app, 60)
+        if app is None:
+            return ["the program did not appear on the accessibility bus for the manager"]
+        A.sign_in(session, reader, app, t, people["manager"], code)
+        # Their name, as the home page greets them.
+        greeting = re.compile(re.escape(t["dashboard.greetingName"]).replace(re.escape("{{name}}"), "(.+)"))
+        name = next((m.group(1) for m in (greeting.fullmatch(n.name) for n in reader.read(app) if n.role == "heading")
+                     if m), "")
+        self.open_page(session, reader, app, lang, t["nav.team"])
+        flag = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                        if n.role == "push button" and name and n.name.startswith(name + " · ")), None),
+                          30, 0.5)
+        if flag is None:
+            print(f"[{lang}] no flag about {name!r} on the team board at this hour", flush=True)
+            return []
+        A.Reader.press(flag)
+        dialog = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"), None), 20, 0.3)
+        words = labels_of(reader.read(dialog.obj)) if dialog else []
+        print(f"[{lang}] the flag about {name!r} reads {words}", flush=True)
+        self.shut_dialogs(session, reader, app)
+        return [] if t["kelmo.ownFlag"] in words else [f"the flag {flag.name!r} reads {words}, not {t['kelmo.ownFlag']!r}"]
+
+    def seats_chosen(self, session, reader, app, lang):
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        opener = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                          if n.role == "push button" and n.name == t["bookings.new"]), None), 60, 0.5)
+        if opener is None:
+            return [f"no button {t['bookings.new']!r}"]
+        A.Reader.press(opener)
+        choose = A.wait_for(lambda: next((n for n in reader.read(app, hidden_too=True) if n.role == "check box"
+                                          and n.name == t["bookings.chooseTables"]), None), 20, 0.3)
+        if choose is None:
+            return [f"the booking offers no {t['bookings.chooseTables']!r}"]
+        A.Reader.press(choose)
+        def ticks():
+            return [n for n in reader.read(app, hidden_too=True) if n.role == "check box" and " · " in n.name
+                    and "checked" not in n.states]
+        table = A.wait_for(ticks, 20, 0.3)
+        if not table:
+            return ["choosing tables by hand offers no table"]
+        tracker = A.FocusTracker(reader)
+        try:
+            A.Reader.press(table[0])
+            forms = forms_of(t, "bookings.chooseTablesOn")
+            said = A.wait_for(lambda: tracker.pump() or [w for w in tracker.notified
+                                                          if any(p.fullmatch(w) for p in forms)], 20, 0.3)
+        finally:
+            tracker.close()
+        print(f"[{lang}] ticking {table[0].name!r} says {tracker.notified}", flush=True)
+        return [] if said else [f"ticking {table[0].name!r} does not say the seats chosen "
+                                f"({t['bookings.chooseTablesOn_other']!r}): {tracker.notified}"]
+
+    def pick_branch(self, session, reader, app, lang, name=None):
+        """Puts the branch `name` in scope through the header's picker (None: every branch in its list, one after
+        the other, each given to `self.picked`); the names offered."""
+        A, t = self.A, self.tables[lang]
+
+        def entries():
+            picker = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "combo box"
+                                              and n.name.startswith(t["nav.branches"])), None), 30, 0.5)
+            if picker is None:
+                return None
+            A.Reader.press(picker)
+            panel = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"
+                                             and n.name == t["nav.branches"]), None), 20, 0.3)
+            return [n for n in reader.read(panel.obj) if n.role == "list item" and n.name] if panel else None
+        found = entries() or []
+        entry = next((n for n in found if n.name == name), None)
+        if entry is None:
+            session.keys("Escape")
+        else:
+            A.Reader.press(entry)
+        A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10, 0.3)
+        return [n.name for n in found]
+
+    def bars_of_each_branch(self, session, reader, app, lang, branch):
+        A, t = self.A, self.tables[lang]
+        problems = []
+        names = [n for n in self.pick_branch(session, reader, app, lang) if n != t["scope.allBranches"]]
+        for name in names:
+            self.pick_branch(session, reader, app, lang, name)
+            def bars():
+                found = [n for n in reader.read(app, hidden_too=True) if n.role == "progress bar"
+                         and n.name.startswith(t["delivery.revenueShare"])]
+                for n in found:
+                    n.value = A.Reader.value(n)
+                return found if found and all(n.value is not None for n in found) else None
+            # The bars of the branch once its figures have come (its revenue's bar grows to its share).
+            found = A.wait_for(bars, 30, 0.5) or []
+            time.sleep(1)
+            found = bars() or found
+            if len({n.name for n in found}) != len(found):
+                problems.append(f"at {name} the delivery bars share a name: {[n.name for n in found]}")
+            low = [(n.name, n.value) for n in found if n.value is None or n.value < 2]
+            if low:
+                problems.append(f"at {name} delivery bars below 2 % of the largest: {low}")
+        if branch:
+            self.pick_branch(session, reader, app, lang, branch)
+        return problems
+
+    def waste_beyond_stock(self, session, reader, app, lang):
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+        record = t["inventory.waste.record"]
+        opener = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
+                                          if n.role == "push button" and n.name == record), None), 60, 0.5)
+        if opener is None:
+            return [f"no button {record!r}"]
+        A.Reader.press(opener)
+        picker = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "combo box"
+                                          and n.name.startswith(t["inventory.waste.ingredient"])), None), 20, 0.3)
+        if picker is None:
+            return [f"{record!r} opens no form with its ingredient"]
+        A.Reader.press(picker)
+        option = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "list item" and n.name), None), 20, 0.3)
+        if option is None:
+            return ["the ingredient offers no choice"]
+        A.Reader.press(option)
+        quantity = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "text"
+                                            and n.name == t["inventory.waste.quantity"]), None), 20, 0.3)
+        on_hand = forms_of(t, "inventory.waste.onHandHint")
+        if quantity is None or not A.wait_for(lambda: any(p.fullmatch(name) for p in on_hand
+                                                          for name in labels_of(reader.read(app))), 20, 0.3):
+            return [f"the form does not read what is on hand ({t['inventory.waste.onHandHint']!r})"]
+        x, y = A.Reader.centre(quantity, reader.at)
+        session.xdotool("mousemove", str(x), str(y), "click", "1")
+        session.type_text("99999999")
+        exceeds = t["inventory.waste.quantityExceeds"]
+        problems = []
+        if not A.wait_for(lambda: exceeds in labels_of(reader.read(app)), 20, 0.3):
+            problems.append(f"{exceeds!r} is not read")
+        button = next((n for n in reader.read(app) if n.role == "push button" and n.name == record
+                       and n.depth > 2 and "enabled" not in n.states), None)
+        if button is None:
+            problems.append(f"{record!r} takes a press with more than is on hand")
+        elif button.description != exceeds:
+            problems.append(f"{record!r} takes no press and says why not as {button.description!r}, not {exceeds!r}")
+        print(f"[{lang}] the waste form: {record!r} says {button.description if button else None!r}", flush=True)
+        return problems
+
+    def values_alone(self, session, code, people, lang):
+        """The values alone (PALVO_A11Y_VALUES_ONLY=1: the rest of the run is left out), as the owner with a branch in
+        scope."""
+        A, t = self.A, self.tables[lang]
+        session.start_dashboard(self.args.dashboard, lang)
+        reader = A.Reader()
+        app = A.wait_for(reader.app, 60)
+        if app is None:
+            raise A.Failure(f"[{lang}] the program did not appear on the accessibility bus")
+        A.sign_in(session, reader, app, t, people["owner"], code)
+        self.values(session, reader, app, lang, None, code, people)
+        return session.stop
+
     def platform_pages(self, session, code, people):
         """The platform's own staff: the pages of the platform (its organisations among them)."""
+        if VALUES_ONLY:
+            return
         A, C = self.A, self.C
         lang = "en"
         t = self.tables[lang]
@@ -1031,8 +1592,8 @@ class Run:
 
 # What the test reads, cut into units that run as shards side by side (--shard K/N), each shard on a desktop of its
 # own: per language the sign-in (its page and its refused form, the home page, the header's popups, the palette), the
-# list page with its dialog, the schedule, where the keyboard stands as dialogs open (English), the exports, the menus
-# and the pages of the sidebar in PAGE_GROUPS groups (the sidebar's i-th page in group i mod PAGE_GROUPS, each group
+# list page with its dialog, the schedule, where the keyboard stands as dialogs open (English), the exports, the menus,
+# the values the pages draw (with a branch in scope) and the pages of the sidebar in PAGE_GROUPS groups (the sidebar's i-th page in group i mod PAGE_GROUPS, each group
 # read again with a branch in scope where it asks for one); then the platform's own pages, and a reader started later
 # (the bus stopped and started again under the program). Each unit is read by one shard, and every unit by one.
 PAGE_GROUPS = 3
@@ -1045,7 +1606,8 @@ def page_group(g):
 # What each unit took, in seconds, read on a busy machine (its shard's own start and sign-in aside), and what a shard
 # spends on bringing up the program in a language of its own.
 UNIT_SECONDS = {"sign-in": 12, "the list page": 28, "the schedule": 32, "opening focus": 23, "exports": 45, "menus": 60,
-                "platform": 20, "a reader started later": 5, **{page_group(g): 55 for g in range(PAGE_GROUPS)}}
+                "values": 210, "platform": 20, "a reader started later": 5,
+                **{page_group(g): 55 for g in range(PAGE_GROUPS)}}
 LANGUAGE_SECONDS = 15
 
 
@@ -1055,7 +1617,8 @@ def read_units(languages):
     for lang in languages:
         units += [(lang, "sign-in"), (lang, "the list page"), (lang, "the schedule")]
         units += [(lang, "opening focus")] if lang == "en" else []
-        units += [(lang, "exports"), (lang, "menus")] + [(lang, page_group(g)) for g in range(PAGE_GROUPS)]
+        units += [(lang, "exports"), (lang, "menus"), (lang, "values")]
+        units += [(lang, page_group(g)) for g in range(PAGE_GROUPS)]
     return units + [(None, "platform"), (None, "a reader started later")]
 
 

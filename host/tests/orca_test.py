@@ -32,6 +32,8 @@ where it is held to it (read on the bus):
   - the payroll's notice that the month lists every branch's people is said as it appears, as a notification;
   - Tab from an opened item's head of the price matrix says the item's first price right after it;
   - the menu items' tabs bar is said as page tabs, not radio buttons;
+  - a till's report and a customer's sheet opened say what they hold, every figure after its caption; an employee's
+    row says every column the table says it has; a booking's table ticked says the seats chosen for the party;
   - the program's log holds no warning of the accessibility bridge about what the program sent it.
 
   orca_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--language en|ar]
@@ -489,6 +491,58 @@ def run(A, session, args, port, lang, tables):
         return n is not None and n[0] in ("page tab", "radio button")
     tab_to("the items' tabs", on_tabs)
     shown["items tabs"] = tracker.now()
+    # What a sheet holds, said as it opens (a till's report, a customer's figures and details), a row of the
+    # employees said with every column the table says it has, and the seats a booking's tables give said as one is
+    # ticked. The branch chosen above is in scope.
+    def first_row():
+        cell = A.wait_for(lambda: next((n for n in nodes() if n.role == "table cell" and "focusable" in n.states),
+                                       None), 60, 0.3)
+        if cell is None:
+            raise A.Failure(f"the page shows no row to reach (the focus is on {describe(tracker.now())})")
+        cell.obj.queryAction().doAction(A.Reader.actions(cell).index("SetFocus"))
+        session.focus_window()
+
+    def sheet_words():
+        dialog = next((n for n in nodes() if n.role == "dialog"), None)
+        return [n.name for n in reader.read(dialog.obj) if n.role == "label" and FIGURE.search(n.name)] if dialog else []
+
+    def spoken(words):
+        return lambda said, lines: (lambda ws: bool(ws) and all(any(plain(w) in plain(u) for u in said) for w in ws))(
+            words())
+    for label, row, what in ((t["nav.tills"], "till", "till report"), (t["nav.customers"], "customer", "customer sheet")):
+        close_panels()
+        page(label)
+        step(f"to the first {row}", on("table cell"), act=first_row)
+        step(f"Enter opens the {what}", lambda: any(n.role == "dialog" for n in nodes()), keys=["Return"],
+             answered=spoken(sheet_words))
+        shown[what] = sheet_words()
+    close_panels()
+    page(t["nav.employees"])
+    step("to the first employee", on("table cell"), act=first_row, answered=spoken(lambda: row_of(tracker, reader.at)))
+    shown["employee row"] = row_of(tracker, reader.at)
+    close_panels()
+    page(t["nav.bookings"])
+
+    def bus_press(role, name, unchecked=False):
+        def act():
+            found = A.wait_for(lambda: next((n for n in reader.read(app, hidden_too=True) if n.role == role
+                                             and name(n.name) and not (unchecked and "checked" in n.states)), None),
+                               30, 0.3)
+            if found is None:
+                raise A.Failure(f"no {role} to press (the focus is on {describe(tracker.now())})")
+            A.Reader.press(found)
+        return act
+    step("New booking", lambda: any(n.role == "dialog" for n in nodes()),
+         act=press("push button", t["bookings.new"]), answered=saying("dialog", "حوار"))
+    step("choose the tables by hand", lambda: any(n.role == "check box" and " · " in n.name
+                                                  for n in reader.read(app, hidden_too=True)),
+         act=bus_press("check box", lambda name: name == t["bookings.chooseTables"]), answered=lambda said, lines: True)
+    seats = [re.compile(re.escape(v).replace(re.escape("{{count}}"), r"[\d٠-٩]+").replace(re.escape("{{party}}"),
+                                                                                         r"[\d٠-٩]+"))
+             for k, v in t.items() if k.startswith("bookings.chooseTablesOn")]
+    step("tick a table", lambda: True, act=bus_press("check box", lambda name: " · " in name, unchecked=True),
+         answered=lambda said, lines: any(p.search(u) for p in seats for u in said))
+    shown["seats"] = seats
     tracker.close()
     orca.stop()
     faults = judge(heard, order, lang, tables, email, code, shown)
@@ -506,6 +560,50 @@ TABS = 8
 HEAD_TABS = 12
 # What Orca says of a key pressed (its echo), which answers nothing of the program.
 KEY_ECHO = re.compile(r"(left |right )?(control|shift|alt|super)|tab|return|escape|space|f\d+|.", re.I)
+
+
+# A text that holds a figure (a sheet's value).
+FIGURE = re.compile(r"[\d٠-٩]")
+
+
+def row_of(tracker, at):
+    """The names of every cell of the focused cell's row, as its table gives them (a column out of sight too),
+    those that show no value (a dash alone, nothing) left out."""
+    try:
+        cell = tracker.focused
+        table = cell.parent.queryTable()
+        row = table.getRowAtIndex(cell.getIndexInParent())
+        names = [(table.getAccessibleAt(row, c).name or "").strip() for c in range(table.nColumns)]
+    except Exception:
+        return []
+    return [n for n in names if n and not NO_VALUE.fullmatch(n)]
+
+
+def values_said(heard, lang, t, shown):
+    """What a sheet holds said as it opens, a row with each of its columns, a booking's seats as a table is ticked."""
+    faults = []
+
+    def missing(step, words):
+        said = plain(" ".join(heard.get(step, [])))
+        return [w for w in words if plain(w) not in said]
+    for step, what in (("Enter opens the till report", "till report"), ("Enter opens the customer sheet", "customer sheet")):
+        words = shown.get(what, [])
+        if not words:
+            faults.append(f"[{lang}] {step}: the {what} shows no figure on the bus")
+        elif missing(step, words):
+            faults.append(f"[{lang}] {step}: the {what} is opened without {missing(step, words)}: {heard.get(step, [])!r}")
+    for caption in (t["customers.orders"], t["customers.language"], t["customers.source.label"]):
+        if not any(caption + ": " in u for u in heard.get("Enter opens the customer sheet", [])):
+            faults.append(f"[{lang}] the customer's sheet opens without its {caption!r}")
+    row = shown.get("employee row", [])
+    said = heard.get("to the first employee", [])
+    left = [c for c in row if not any(plain(c) in plain(u) for u in said)]
+    if not row or left:
+        faults.append(f"[{lang}] an employee's row of {len(row)} columns is said without {left}: {said!r}")
+    if not any(p.search(u) and any(n in u for n in NOTIFICATION) for p in shown.get("seats", [])
+               for u in heard.get("tick a table", [])):
+        faults.append(f"[{lang}] ticking a booking's table does not say the seats chosen: {heard.get('tick a table')!r}")
+    return faults
 
 
 def palette_shown(reader, app, t):
@@ -837,6 +935,7 @@ def judge(heard, order, lang, tables, email, code, shown):
     elif not of_tab or not any(role_said(u.replace(tabs[1], ""), "page tab") for u in of_tab) \
             or any("radio" in u.lower() for u in of_tab):
         faults.append(f"[{lang}] the items' tab {tabs[1]!r} is not said as a page tab: {said(tab_step)!r}")
+    faults += values_said(heard, lang, other, shown)
     return faults
 
 

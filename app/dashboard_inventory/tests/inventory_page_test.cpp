@@ -614,7 +614,7 @@ TEST(StockPage, TodaysListsReadEachRowWithItsWords) {
       const QVariantList rows = today->property(l.data).toList();
       ASSERT_GE(rows.size(), 2) << "two rows show the list";
       // A row takes no press: it reads as its words, in the list.
-      const auto read = app::testing::read_list(view.find(l.name), QAccessible::Pane);
+      const auto read = app::testing::read_list(view.find(l.name), QAccessible::StaticText);
       EXPECT_EQ(read.role, QAccessible::List);
       EXPECT_EQ(read.name.toStdString(), words->text(l.heading, ""));
       ASSERT_EQ(read.rows.size(), rows.size()) << read.rows.join(" | ").toStdString();

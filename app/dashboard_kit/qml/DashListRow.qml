@@ -25,9 +25,13 @@ DashPressable {
     interactive: pressable && enabled
     // A row that takes no press is no button to a screen reader: a reader
     // reads its words, and rows of the same title (two wastes of one
-    // ingredient) are no two buttons of one name.
+    // ingredient) are no two buttons of one name. Its words are all it
+    // shows: the title, the subtitle and the value.
     announceAsButton: pressable
-    semanticLabel: title
+    readerRole: pressable ? 0 : Accessible.StaticText
+    readonly property string shownWords: subtitle.length > 0 ? Kit.lang.text("grid.fieldOf", { label: title, name: subtitle }) : title
+    semanticLabel: pressable ? title : value.length === 0 ? shownWords
+                   : Kit.lang.text("common.captioned", { label: shownWords, value: value })
     implicitHeight: Math.max(56, content.implicitHeight + 20)
     implicitWidth: 360
     background: Rectangle {

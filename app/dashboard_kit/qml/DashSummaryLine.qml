@@ -10,6 +10,9 @@ Item {
     property bool strong: false
     implicitWidth: 360
     implicitHeight: strong ? 48 : 36
+    // Read as one: the label and its figure.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: Kit.lang.text("common.captioned", { label: line.label, value: line.value })
     Text {
         anchors.left: parent.left
         anchors.right: figure.left

@@ -26,6 +26,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         value: row.value
         label: row.title
+        Accessible.description: row.description
         enabled: row.enabled
         onChanged: (v) => row.changed(v)
     }

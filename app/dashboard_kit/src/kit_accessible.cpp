@@ -318,7 +318,8 @@ class QmlPressableAccessible : public PressableAccessible {
     r.role = checks ? QAccessible::CheckBox : o->property("announceAsButton").toBool() ? QAccessible::Button
                                                                                       : QAccessible::Pane;
     if (const int own = o->property("readerRole").toInt(); own != 0) r.role = static_cast<QAccessible::Role>(own);
-    r.control = r.role != QAccessible::Pane;
+    // Words read as words (a row that takes no press) are no control either.
+    r.control = r.role != QAccessible::Pane && r.role != QAccessible::StaticText;
     r.checkable = checks;
     r.checked = o->property("checked").toBool();
     r.mixed = o->property("mixed").toBool();
@@ -689,9 +690,11 @@ class SlotCellAccessible : public DrawnPartAccessible, public QAccessibleTableCe
 // A cell of a row in sight that the grid has not made, its column scrolled
 // out of the table's sight to the side: read by its column's text (the row's
 // trailing controls by their column's name), standing nowhere on screen, so
-// that a row holds as many cells as the table says it has columns. Kept by
-// the table's reading.
-class OffSightCellAccessible final : public DrawnPartAccessible, public QAccessibleTableCellInterface {
+// that a row holds as many cells as the table says it has columns. It reads
+// as shown with its row: a reader says a row by the cells that show, and
+// would otherwise say a row of fewer cells than the table said it has. Kept
+// by the table's reading.
+class OffSightCellAccessible : public DrawnPartAccessible, public QAccessibleTableCellInterface {
  public:
   OffSightCellAccessible(QAccessibleInterface* table, QQuickItem* grid, int row, int column)
       : DrawnPartAccessible(table, grid), row_(row), column_(column) {}
@@ -703,12 +706,6 @@ class OffSightCellAccessible final : public DrawnPartAccessible, public QAccessi
     return model->shownCellText(column_, row_);
   }
   QAccessible::Role role() const override { return QAccessible::Cell; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.offscreen = true;
-    s.invisible = true;
-    return s;
-  }
   void* interface_cast(QAccessible::InterfaceType t) override {
     return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
   }
@@ -768,7 +765,7 @@ class TableAccessible : public QAccessibleQuickItem, public QAccessibleTableInte
     const quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
     auto it = offSight_.constFind(key);
     if (it == offSight_.constEnd()) {
-      auto* iface = new OffSightCellAccessible(const_cast<TableAccessible*>(this), item(), row, column);
+      auto* iface = new PlainWords<OffSightCellAccessible>(const_cast<TableAccessible*>(this), item(), row, column);
       it = offSight_.insert(key, QAccessible::registerAccessibleInterface(iface));
     }
     return QAccessible::accessibleInterface(it.value());
@@ -1144,9 +1141,12 @@ QString ChartPointAccessible::text(QAccessible::Text kind) const {
     }
     return parts.isEmpty() ? label : label + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
   }
+  // A slice with the share its page shows beside it (a legend's percent) reads with it too.
   const QVariantMap slice = paint->property("slices").toList().value(index_).toMap();
-  return slice.value(QStringLiteral("label")).toString() + QStringLiteral(": ") +
-         chartText(paint, "format", slice.value(QStringLiteral("value")).toDouble());
+  const QString said = slice.value(QStringLiteral("label")).toString() + QStringLiteral(": ") +
+                       chartText(paint, "format", slice.value(QStringLiteral("value")).toDouble());
+  const QString share = slice.value(QStringLiteral("share")).toString();
+  return share.isEmpty() ? said : said + kitText(paint, "common.listSeparator") + share;
 }
 
 class ChartAccessible : public QAccessibleQuickItem {
@@ -1217,13 +1217,132 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   return nullptr;
 }
 
+// A table a page draws of items of its own (a list of movements laid out in
+// columns under their labels): the page names the parts by their roles, the
+// holder a Table, each line a Row of the Cells it shows, each column's label
+// a ColumnHeader, and the holder reads as a table of those rows and columns,
+// each cell with its place and its column's label. A row's cells are those
+// that show (a phone's stacked layout of the same line has its own).
+bool ownRole(const QQuickItem* item, QAccessible::Role role) {
+  const QQuickAccessibleAttached* attached = item ? QQuickAccessibleAttached::attachedProperties(item) : nullptr;
+  return attached != nullptr && attached->role() == role;
+}
+
+// What a reader meets under `holder` that the page gave `role`, shown.
+QList<QQuickItem*> drawnParts(QQuickItem* holder, QAccessible::Role role) {
+  QList<QQuickItem*> parts;
+  if (holder == nullptr) return parts;
+  collectReadChildren(holder, parts);
+  parts.removeIf([role](const QQuickItem* part) { return !part->isVisible() || !ownRole(part, role); });
+  return parts;
+}
+
 // Any other item a reader meets (a page's text, heading or field) reads as
 // Qt Quick reads it, its name and description in plain words, standing where
-// it shows (a text half scrolled out of its page stands within the page).
-class ShownItemAccessible : public QAccessibleQuickItem {
+// it shows (a text half scrolled out of its page stands within the page);
+// a page's drawn table and its cells read as one. Which it is, is asked each
+// time: an item's reading is made as its attached properties are, before the
+// page has given it its role.
+class ShownItemAccessible : public QAccessibleQuickItem,
+                            public QAccessibleTableInterface,
+                            public QAccessibleTableCellInterface {
  public:
   using QAccessibleQuickItem::QAccessibleQuickItem;
   QRect rect() const override { return shownOnScreen(item(), QAccessibleQuickItem::rect()); }
+
+  bool isTable() const { return ownRole(item(), QAccessible::Table); }
+  // The drawn table this cell stands in, or none.
+  ShownItemAccessible* cellTable() const {
+    if (!ownRole(item(), QAccessible::Cell)) return nullptr;
+    for (QQuickItem* at = item()->parentItem(); at != nullptr; at = at->parentItem())
+      if (ownRole(at, QAccessible::Table) && !at->inherits("QQuickTableView"))
+        return dynamic_cast<ShownItemAccessible*>(QAccessible::queryAccessibleInterface(at));
+    return nullptr;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface && isTable()) return static_cast<QAccessibleTableInterface*>(this);
+    if (t == QAccessible::TableCellInterface && cellTable()) return static_cast<QAccessibleTableCellInterface*>(this);
+    return QAccessibleQuickItem::interface_cast(t);
+  }
+
+  // As a table: the rows of cells (a row of the columns' labels is the header, not a row).
+  QList<QQuickItem*> rows() const {
+    QList<QQuickItem*> all = drawnParts(item(), QAccessible::Row);
+    all.removeIf([](QQuickItem* row) { return drawnParts(row, QAccessible::Cell).isEmpty(); });
+    return all;
+  }
+  QList<QQuickItem*> cellsOf(int row) const {
+    const auto all = rows();
+    return row >= 0 && row < all.size() ? drawnParts(all.at(row), QAccessible::Cell) : QList<QQuickItem*>{};
+  }
+  // The columns' labels, standing in the table or in a row of their own.
+  QList<QQuickItem*> headers() const {
+    QList<QQuickItem*> out = drawnParts(item(), QAccessible::ColumnHeader);
+    for (QQuickItem* row : drawnParts(item(), QAccessible::Row)) out += drawnParts(row, QAccessible::ColumnHeader);
+    return out;
+  }
+  int rowOf(const QQuickItem* cell) const {
+    const auto all = rows();
+    for (int i = 0; i < all.size(); ++i)
+      if (all.at(i)->isAncestorOf(cell)) return i;
+    return -1;
+  }
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    const auto cells = cellsOf(row);
+    return column >= 0 && column < cells.size() ? QAccessible::queryAccessibleInterface(cells.at(column)) : nullptr;
+  }
+  int selectedCellCount() const override { return 0; }
+  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+  QString columnDescription(int column) const override {
+    const auto all = headers();
+    QAccessibleInterface* h =
+        column >= 0 && column < all.size() ? QAccessible::queryAccessibleInterface(all.at(column)) : nullptr;
+    return h ? h->text(QAccessible::Name) : QString();
+  }
+  QString rowDescription(int) const override { return {}; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  int columnCount() const override {
+    qsizetype most = headers().size();
+    for (QQuickItem* row : rows()) most = std::max(most, drawnParts(row, QAccessible::Cell).size());
+    return int(most);
+  }
+  int rowCount() const override { return int(rows().size()); }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+  // As a cell: its place in its table and its column's label.
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override {
+    ShownItemAccessible* t = cellTable();
+    const auto all = t ? t->headers() : QList<QQuickItem*>{};
+    const int column = columnIndex();
+    QAccessibleInterface* h =
+        column >= 0 && column < all.size() ? QAccessible::queryAccessibleInterface(all.at(column)) : nullptr;
+    return h ? QList<QAccessibleInterface*>{h} : QList<QAccessibleInterface*>{};
+  }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override {
+    ShownItemAccessible* t = cellTable();
+    return t ? int(t->cellsOf(rowIndex()).indexOf(item())) : -1;
+  }
+  int rowIndex() const override {
+    ShownItemAccessible* t = cellTable();
+    return t ? t->rowOf(item()) : -1;
+  }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return cellTable(); }
 };
 
 // Asked last of the kit's factories (Qt asks the one installed last first).

@@ -127,6 +127,7 @@ const std::vector<KitStringRow> kRows = {
     {"grid.pasteRows", "Paste rows", "لصق صفوف"},
     {"grid.moreActionsFor", "More actions for {{name}}", "إجراءات أخرى: {{name}}"},
     {"grid.fieldOf", "{{label}}, {{name}}", "{{label}}، {{name}}"},
+    {"common.captioned", "{{label}}: {{value}}", "{{label}}: {{value}}"},
     {"grid.selectAll", "Select all", "تحديد الكل"},
     {"grid.selectRow", "Select row", "تحديد الصف"},
     {"grid.selectedCount", "{{count}} selected", "{{count}} محدد"},

@@ -2135,9 +2135,10 @@ TEST(KitAccessibilityTest, EachControlReadsAsItsKindWithItsNameAndState) {
       {"progress", QAccessible::ProgressBar, "Milk", false, false, false, ""},
       {"heading", QAccessible::Heading, "Margins"},
       {"failure", QAccessible::AlertMessage, "Couldn't load this"},
-      // A list row is a button only when it takes a press; a ledger line is no control.
+      // A list row is a button only when it takes a press; a ledger line is no control but its words, its
+      // figure after its title.
       {"openingRow", QAccessible::Button, "Latte"},
-      {"ledgerRow", QAccessible::Pane, "Full Cream Milk"},
+      {"ledgerRow", QAccessible::StaticText, "Full Cream Milk: 2 L"},
   };
   for (const auto& row : table) {
     QAccessibleInterface* iface = readingOf(root, row.name);
@@ -2221,6 +2222,8 @@ TEST(KitAccessibilityTest, EmptyStatesChartsAndCalendarsRead) {
       DashLineChart { objectName: "trend"; width: 400; height: 200; label: "Revenue trend"; labels: ["Mon", "Tue"]
         series: [{ name: "Revenue", values: [1200, 800] }, { name: "Orders", values: [12, NaN] }] }
       DashDonutChart { objectName: "mix"; label: "Payment mix"; slices: [{ label: "Cash", value: 70 }, { label: "Card", value: 30 }] }
+      DashDonutChart { objectName: "shares"; label: "Payments"
+        slices: [{ label: "Cash", value: 70, share: "70%" }, { label: "Card", value: 30, share: "30%" }] }
       DashCalendar { objectName: "cal"; month: "2026-03-01"; today: "2026-03-10"; rangeAnchor: "2026-03-05"; rangeOther: "2026-03-08" }
     })");
   ASSERT_TRUE(root);
@@ -2231,9 +2234,13 @@ TEST(KitAccessibilityTest, EmptyStatesChartsAndCalendarsRead) {
   const std::vector<std::tuple<const char*, const char*, QStringList>> charts{
       {"linePaint", "Revenue trend", {"Mon: Revenue 1,200, Orders 12", "Tue: Revenue 800"}},
       {"donutPaint", "Payment mix", {"Cash: 70", "Card: 30"}},
+      // A slice given the share its legend shows reads with it.
+      {"shares", "Payments", {"Cash: 70, 70%", "Card: 30, 30%"}},
   };
   for (const auto& [name, label, points] : charts) {
-    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(findItem(root, QString::fromLatin1(name)));
+    QQuickItem* drawn = findItem(root, QString::fromLatin1(name));
+    if (drawn && !drawn->objectName().endsWith(QStringLiteral("Paint"))) drawn = findItem(drawn, QStringLiteral("donutPaint"));
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(drawn);
     ASSERT_TRUE(chart) << name;
     EXPECT_EQ(chart->role(), QAccessible::Chart) << name;
     EXPECT_EQ(chart->text(QAccessible::Name), QString::fromLatin1(label)) << name;
@@ -2261,6 +2268,54 @@ TEST(KitAccessibilityTest, EmptyStatesChartsAndCalendarsRead) {
   };
   walk(QAccessible::queryAccessibleInterface(h.harness.window()));
   EXPECT_EQ(nameless, 0) << "blank cells of the month's grid read as nameless buttons";
+}
+
+// A table a page draws of its own items reads as a table: its rows of cells
+// (a row of the columns' labels is its header), each cell with its place and
+// its column's label, a cell of a layout that does not show left out.
+TEST(KitAccessibilityTest, APageDrawnTableReadsAsATableOfItsRowsAndColumns) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      objectName: "ledger"
+      Accessible.role: Accessible.Table
+      Accessible.name: "Balance history"
+      Row {
+        Accessible.role: Accessible.Row
+        Text { text: "WHEN"; Accessible.role: Accessible.ColumnHeader; Accessible.name: "When" }
+        Text { text: "AMOUNT"; Accessible.role: Accessible.ColumnHeader; Accessible.name: "Amount" }
+      }
+      Repeater {
+        model: [["03 Jan", "+1 stamp"], ["02 Jan", "-6 stamps"]]
+        Item {
+          required property var modelData
+          width: 200; height: 20
+          Accessible.role: Accessible.Row
+          Row {
+            Text { text: modelData[0]; Accessible.role: Accessible.Cell; Accessible.name: text }
+            Text { objectName: "amount"; text: modelData[1]; Accessible.role: Accessible.Cell; Accessible.name: text }
+          }
+          Text { visible: false; text: modelData[1]; Accessible.role: Accessible.Cell; Accessible.name: text }
+        }
+      }
+    })");
+  ASSERT_TRUE(root);
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(findItem(root, QStringLiteral("ledger")));
+  ASSERT_TRUE(table && table->tableInterface());
+  QAccessibleTableInterface* grid = table->tableInterface();
+  EXPECT_EQ(table->role(), QAccessible::Table);
+  EXPECT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->columnCount(), 2);
+  EXPECT_EQ(grid->columnDescription(1), QStringLiteral("Amount"));
+  QAccessibleInterface* cell = grid->cellAt(1, 1);
+  ASSERT_TRUE(cell && cell->tableCellInterface());
+  EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("-6 stamps"));
+  EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
+  EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 1);
+  EXPECT_EQ(cell->tableCellInterface()->table(), table);
+  const auto heads = cell->tableCellInterface()->columnHeaderCells();
+  ASSERT_EQ(heads.size(), 1);
+  EXPECT_EQ(heads.front()->text(QAccessible::Name), QStringLiteral("Amount"));
 }
 
 // What names a control where several stand side by side: a tappable card is

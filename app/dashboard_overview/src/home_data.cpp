@@ -275,8 +275,8 @@ std::vector<RankedBranch> rank_branches(const std::vector<BranchComparison>& bra
 }
 
 double share_bar(double value, double max) {
-  if (!(value > 0) || !(max > 0)) return 0;
-  return std::max(value, 0.02 * max);
+  if (!(max > 0)) return 0;
+  return std::max(value > 0 ? value : 0.0, 0.02 * max);
 }
 
 std::vector<BranchComparison> HomeData::branches() const {

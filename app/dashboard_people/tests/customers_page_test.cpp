@@ -448,12 +448,18 @@ TEST(CustomersPages, TheSheetSaysItIsLoadingThenReadsItsValues) {
   EXPECT_FALSE(now.contains(u"Loading…"_s));
   EXPECT_FALSE(now.contains(none));
   const QVariantMap customer = model->customer();
-  QStringList values{u"Phone, "_s + customer.value("phoneShown").toString(), u"Notes, "_s + customer.value("notes").toString()};
-  for (const QVariant& stat : model->stats())
-    values << stat.toMap().value("label").toString() + u", "_s + stat.toMap().value("value").toString();
-  for (const QVariant& row : model->identity())
-    values << row.toMap().value("label").toString() + u", "_s + row.toMap().value("value").toString();
+  const QStringList values{u"Phone, "_s + customer.value("phoneShown").toString(), u"Notes, "_s + customer.value("notes").toString()};
   for (const QString& value : values) EXPECT_TRUE(now.contains(value)) << value.toStdString();
+  // The figures and the details read in lines of several, each after its label: a reader that says what a
+  // sheet holds as it opens passes over one as short as "Orders: 3" said alone.
+  const QString read = now.join(u" | "_s);
+  for (const QVariantList& shown : {model->stats(), model->identity()})
+    for (const QVariant& row : shown) {
+      const QString value = row.toMap().value("label").toString() + u": "_s + row.toMap().value("value").toString();
+      EXPECT_TRUE(read.contains(value)) << value.toStdString() << " in " << read.toStdString();
+    }
+  for (const QString& name : now)
+    EXPECT_FALSE(name.count(u' ') < 2 && name.contains(u": "_s)) << "said alone: " << name.toStdString();
 }
 
 // A sheet opened read-only from another area offers no action on the customer.

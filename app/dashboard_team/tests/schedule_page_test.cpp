@@ -669,7 +669,7 @@ TEST(SchedulePageView, TheOpenShiftsAndTheSuggestionsReadAsLists) {
     // Suggestions: a row takes no press (its buttons do), and reads as its words.
     const QVariantList suggested = vm->suggestions();
     ASSERT_GE(suggested.size(), 2);
-    const auto read = app::testing::read_list(view.find("schedule-suggestion-list"), QAccessible::Pane);
+    const auto read = app::testing::read_list(view.find("schedule-suggestion-list"), QAccessible::StaticText);
     EXPECT_EQ(read.role, QAccessible::List);
     EXPECT_EQ(read.name.toStdString(), words->text("kelmo.suggestions", ""));
     ASSERT_EQ(read.rows.size(), suggested.size()) << read.rows.join(" | ").toStdString();

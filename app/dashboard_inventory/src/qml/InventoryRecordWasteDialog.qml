@@ -69,6 +69,8 @@ DashDialog {
                     enabled: form.ready
                     loading: form.busy
                     text: Tr.lang.t("inventory.waste.record")
+                    // Why it takes no press, where the form shows why.
+                    Accessible.description: form.exceeds ? Tr.lang.t("inventory.waste.quantityExceeds") : ""
                     onClicked: form.save()
                 }
             ]
@@ -134,6 +136,8 @@ DashDialog {
                     font: Theme.small
                     color: Theme.textMuted
                     textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Row {
                     width: parent.width
@@ -163,6 +167,8 @@ DashDialog {
                                 color: Theme.colors.toneForeground(Theme.Danger)
                                 wrapMode: Text.Wrap
                                 textFormat: Text.PlainText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                     }

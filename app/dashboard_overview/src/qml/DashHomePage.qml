@@ -32,6 +32,9 @@ DashPageScaffold {
         property string text
         property real lineWidth
         spacing: 6
+        // Read as its words (the "·" between parts is not).
+        Accessible.role: Accessible.StaticText
+        Accessible.name: part.text
         DashIcon { visible: part.icon.length > 0; name: part.icon; anchors.verticalCenter: parent.verticalCenter }
         PalvoClippedText {
             width: Math.min(implicitWidth, part.lineWidth - 22)

@@ -66,22 +66,24 @@ Column {
                     id: channelCard
                     required property var modelData
                     objectName: "delivery-channel-" + modelData.channel
+                    // A channel the service names that the page does not know shows its own text.
+                    readonly property string name: modelData.labelKey ? Tr.lang.t(modelData.labelKey) : modelData.channel
                     Column {
                         width: parent.width
                         spacing: 12
                         Item {
                             width: parent.width
                             implicitHeight: 20
+                            // The channel read with its share of the revenue.
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: Kit.lang.text("common.captioned", { label: channelCard.name, value: channelCard.modelData.share })
                             Row {
                                 anchors.left: parent.left
                                 spacing: 6
                                 DashIcon { name: channelCard.modelData.icon || "store"; anchors.verticalCenter: parent.verticalCenter }
                                 Text {
                                     objectName: "deliveryChannelName-" + channelCard.modelData.channel
-                                    // A channel the service names that the page does not know shows its own text.
-                                    text: channelCard.modelData.labelKey
-                                          ? Tr.lang.t(channelCard.modelData.labelKey)
-                                          : channelCard.modelData.channel
+                                    text: channelCard.name
                                     font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                                 }
                             }
@@ -97,13 +99,14 @@ Column {
                             fullText: Kit.lang.money(channelCard.modelData.revenue)
                             shortText: Kit.lang.moneyCompact(channelCard.modelData.revenue)
                             font: Theme.statFigure(24)
+                            caption: Tr.lang.t("delivery.revenue")
                         }
                         DashProgressBar {
                             objectName: "deliveryShare-" + channelCard.modelData.channel
                             width: parent.width
                             max: strip.report.maxRevenue || 1
                             value: channelCard.modelData.bar
-                            label: Tr.lang.t("delivery.revenueShare")
+                            label: Kit.lang.text("grid.fieldOf", { label: Tr.lang.t("delivery.revenueShare"), name: channelCard.name })
                         }
                         Flow {
                             width: parent.width
@@ -112,16 +115,22 @@ Column {
                                 text: Tr.lang.t("delivery.deliveredOrders") + " " + Kit.lang.dashFigure(Kit.lang.number(channelCard.modelData.orders))
                                 textFormat: Text.PlainText
                                 font: Theme.meta; color: Theme.textSecondary
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("delivery.deliveredOrders"), value: Kit.lang.number(channelCard.modelData.orders) })
                             }
                             Text {
                                 text: Tr.lang.t("delivery.fees") + " " + Kit.lang.money(channelCard.modelData.fees)
                                 textFormat: Text.PlainText
                                 font: Theme.meta; color: Theme.textSecondary
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("delivery.fees"), value: Kit.lang.money(channelCard.modelData.fees) })
                             }
                             DashStatusPill {
                                 visible: channelCard.modelData.cancelled > 0
                                 compact: true; tone: Theme.Warning
                                 label: Kit.lang.dashFigure(Kit.lang.number(channelCard.modelData.cancelled)) + " " + Tr.lang.t("delivery.cancelled")
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: label
                             }
                         }
                     }

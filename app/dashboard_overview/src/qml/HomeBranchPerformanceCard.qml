@@ -116,6 +116,8 @@ DashChartCard {
                                 fullText: Kit.lang.money(rowReveal.modelData.revenue)
                                 shortText: Kit.lang.moneyCompact(rowReveal.modelData.revenue)
                                 font: Theme.monoStrong
+                                // The row reads its revenue already.
+                                readAlone: false
                             }
                         }
                     }

@@ -39,11 +39,15 @@ Rectangle {
                 width: parent.width
                 text: Tr.lang.t("onboarding.nudge.title", "", { done: nudge.state.done || 0, total: nudge.state.total || 0 })
                 font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 width: parent.width
                 text: Tr.lang.t("onboarding.nudge.body")
                 font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         DashButton {
@@ -61,6 +65,8 @@ Rectangle {
         anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 6
         icon.name: "x"
         label: Tr.lang.t("common.dismiss")
+        // What it hides, for a reader (the hint stays the short word).
+        semanticLabel: Tr.lang.t("onboarding.nudge.dismiss")
         onClicked: nudge.home.dismissNudge()
     }
 }

@@ -11,8 +11,10 @@ DashPressable {
     property font textFont: Theme.bodyMedium
     property color textColor: Theme.textPrimary
     property bool arrow: false
+    // What a reader is told it opens, when the words shown lean on their card ("View all").
+    property string readerLabel: label
     signal tapped()
-    semanticLabel: label
+    semanticLabel: readerLabel
     implicitHeight: 44
     implicitWidth: row.implicitWidth
     onActivated: link.tapped()

@@ -33,6 +33,8 @@ DashChartCard {
             visible: list.rows.length === 0
             text: Tr.lang.t("common.noResults")
             font: Theme.small; color: Theme.textSecondary
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Repeater {
             model: list.rows
@@ -41,6 +43,11 @@ DashChartCard {
                 required property var modelData
                 width: list.width
                 implicitHeight: lines.implicitHeight
+                // Read as one line: the item and its size, its margin, then why it stands out.
+                readonly property string margin: row.modelData.margin !== undefined ? Kit.lang.money(row.modelData.margin) : "—"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Kit.lang.text("common.captioned", { label: row.modelData.name + (row.modelData.size.length > 0 ? row.modelData.sizeLine || "" : ""), value: row.margin })
+                                 + (row.modelData.reason.length > 0 ? Kit.lang.text("common.listSeparator") + row.modelData.reason : "")
                 Rectangle { anchors.left: parent.left; y: 7; width: 6; height: 6; radius: 3; color: list.dot }
                 Column {
                     id: lines
@@ -70,7 +77,7 @@ DashChartCard {
                         Text {
                             id: figure
                             anchors.right: parent.right
-                            text: row.modelData.margin !== undefined ? Kit.lang.money(row.modelData.margin) : "—"
+                            text: row.margin
                             textFormat: Text.PlainText
                             font: Theme.mono; color: Theme.textPrimary
                         }
@@ -110,6 +117,10 @@ DashChartCard {
             visible: card.hasData
             width: parent.width
             spacing: 8
+            // The figure read with what it is, and the share of revenue it makes.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("insights.watch.known"), value: Kit.lang.money(card.state.marginKnown || 0) })
+                             + (card.state.marginPct !== undefined ? Kit.lang.text("common.listSeparator") + Kit.lang.percent(card.state.marginPct) : "")
             Text {
                 objectName: "homeMarginFigure"
                 text: Kit.lang.money(card.state.marginKnown || 0)
@@ -149,12 +160,16 @@ DashChartCard {
                 text: Tr.lang.t("insights.watch.openSignals", "", { count: card.state.openSignals || 0 }, card.state.openSignals || 0)
                 textFormat: Text.PlainText
                 font: Theme.small; color: Theme.textSecondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 visible: (card.state.costUnknown || 0) > 0
                 text: Tr.lang.t("insights.watch.costUnknown", "", { count: card.state.costUnknown || 0 }, card.state.costUnknown || 0)
                 textFormat: Text.PlainText
                 font: Theme.small; color: Theme.textSecondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         Grid {

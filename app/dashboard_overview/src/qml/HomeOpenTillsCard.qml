@@ -29,6 +29,9 @@ Item {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
+                    // The title read with the count it shows.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("dashboard.openTills"), value: Kit.lang.number(card.rows.length) })
                     DashIcon { name: "wallet"; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         text: Tr.lang.t("dashboard.openTills")
@@ -47,6 +50,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     label: Tr.lang.t("common.viewAll")
+                    readerLabel: Tr.lang.t("dashboard.viewAllTills")
                     textFont: Theme.small
                     textColor: Theme.primary
                     onTapped: if (card.shell) card.shell.navigate("/tills")
@@ -58,6 +62,8 @@ Item {
                 visible: card.rows.length === 0
                 text: Tr.lang.t("dashboard.noOpenTill")
                 font: Theme.body; color: Theme.textSecondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Repeater {
                 model: card.rows
@@ -70,6 +76,13 @@ Item {
                     Flow {
                         width: parent.width
                         spacing: 8
+                        // One till read as one line: who, where, its marks and for how long.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: [modelData.teller, modelData.device,
+                                          modelData.verification === "unverified" ? Tr.lang.t("tills.verification.unverified") : "",
+                                          modelData.verification === "lan" ? Tr.lang.t("tills.verification.lan") : "",
+                                          modelData.flagged ? Tr.lang.t("tills.flagged") : "", modelData.since]
+                                         .filter(part => part.length > 0).join(Kit.lang.text("common.listSeparator"))
                         Row {
                             spacing: 6
                             Text { text: modelData.teller; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }

@@ -13,6 +13,8 @@ DashChartCard {
     readonly property real sum: slices.reduce((a, s) => a + s.value, 0)
     readonly property bool showBox: !home.kpiLoading && (home.paymentsFailed || slices.length === 0)
     title: Tr.lang.t("dashboard.payments")
+    // A method's share of what was paid, as its legend line shows it.
+    function share(value) { return Kit.lang.percent(card.sum > 0 ? value / card.sum : 0) }
 
     // The colour of a method; methods without their own take the chart colours in slice order.
     function chartColor(i) {
@@ -66,7 +68,9 @@ DashChartCard {
                 objectName: "homePaymentDonut"
                 anchors.horizontalCenter: parent.horizontalCenter
                 size: 144
-                slices: card.slices.map((s, i) => ({ label: Tr.lang.t("payments." + s.method, s.method), value: s.value, color: card.methodColor(s.method, i) }))
+                // Each slice read with the share its legend line shows.
+                slices: card.slices.map((s, i) => ({ label: Tr.lang.t("payments." + s.method, s.method), value: s.value, color: card.methodColor(s.method, i),
+                                                     share: card.share(s.value) }))
                 format: (v) => Kit.lang.money(v)
             }
             Repeater {
@@ -79,7 +83,7 @@ DashChartCard {
                     required property var modelData
                     required property int index
                     readonly property bool compact: width < 288
-                    readonly property string share: Kit.lang.percent(card.sum > 0 ? modelData.value / card.sum : 0)
+                    readonly property string share: card.share(modelData.value)
                     width: parent.width
                     height: compact ? label.height + 4 + amount.height : Math.max(label.height, amount.height)
                     Rectangle {

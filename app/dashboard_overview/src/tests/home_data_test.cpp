@@ -58,12 +58,13 @@ TEST(HomeFigures, BranchesRankBySixBestWithTheirShareOfTheBest) {
   EXPECT_DOUBLE_EQ(zeros[0].pct, 0);
 }
 
-TEST(HomeFigures, AShareBarKeepsSmallSharesInSightAndShowsNothingForNothing) {
+TEST(HomeFigures, AShareBarKeepsEveryShareInSightAtTwoPercentOfTheLargest) {
   struct Case {
     double value, max, bar;
   };
-  for (const Case& c : {Case{100, 100, 100}, Case{40, 100, 40}, Case{1, 100, 2}, Case{0, 100, 0}, Case{-5, 100, 0},
-                        Case{NAN, 100, 0}, Case{5, 0, 0}, Case{3, 1000, 20}}) {
+  // A channel that took nothing still draws its sliver, as one that took very little does.
+  for (const Case& c : {Case{100, 100, 100}, Case{40, 100, 40}, Case{1, 100, 2}, Case{0, 100, 2}, Case{-5, 100, 2},
+                        Case{NAN, 100, 2}, Case{0, 1, 0.02}, Case{5, 0, 0}, Case{3, 1000, 20}}) {
     EXPECT_DOUBLE_EQ(share_bar(c.value, c.max), c.bar) << c.value << " of " << c.max;
   }
 }

@@ -127,17 +127,14 @@ TEST(HomePage, EveryCardShowsTheDemoFiguresAndABranchAddsItsTills) {
   EXPECT_NEAR(trend->width(), 2 * mix->width(), 1.0);
   EXPECT_EQ(trend->height(), mix->height());
 
-  // A channel far below the largest still shows a bar of 2 % of it, one
-  // that took nothing none.
+  // A channel far below the largest, or one that took nothing, still shows a bar of 2 % of it.
   const double max = home->delivery().value("maxRevenue").toDouble();
   for (const QVariant& ch : home->delivery().value("channels").toList()) {
     const QVariantMap m = ch.toMap();
     QQuickItem* share = view.find("deliveryShare-" + m.value("channel").toString());
     ASSERT_TRUE(share);
     EXPECT_DOUBLE_EQ(share->property("max").toDouble(), max);
-    const double revenue = m.value("revenue").toDouble();
-    if (revenue > 0) EXPECT_GE(share->property("value").toDouble(), std::max(revenue, 0.02 * max));
-    else EXPECT_EQ(share->property("value").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(share->property("value").toDouble(), std::max(m.value("revenue").toDouble(), 0.02 * max));
   }
 
   w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
@@ -162,15 +159,15 @@ TEST(HomePage, NarrowWindowsStackTheTrendAboveThePaymentMix) {
   EXPECT_LT(trend->mapToScene(QPointF()).y(), mix->mapToScene(QPointF()).y());
 }
 
-// A bar shows a share of the best: a small share keeps a stub of 2 % in
-// sight, while a branch or a channel that took nothing shows no bar at all.
-TEST(HomePage, NothingTakenShowsNoBarAndASmallShareAStub) {
+// A bar shows a share of the best: a small share, and a branch or a channel
+// that took nothing, keeps a stub of 2 % in sight.
+TEST(HomePage, EveryShareKeepsAStubOfTwoPercentInSight) {
   struct Case {
     const char* id;
     int64_t revenue;
     double bar;
   };
-  const std::vector<Case> cases = {{"best", 500000, 100}, {"small", 1000, 2}, {"half", 250000, 50}, {"none", 0, 0}};
+  const std::vector<Case> cases = {{"best", 500000, 100}, {"small", 1000, 2}, {"half", 250000, 50}, {"none", 0, 2}};
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
       SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light"));
@@ -201,15 +198,17 @@ TEST(HomePage, NothingTakenShowsNoBarAndASmallShareAStub) {
       }
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/home-bars-" + tag + ".png"));
-      // Zamalek sold nothing in the mall: that channel shows no bar either.
+      // Zamalek sold nothing in the mall: that channel keeps its stub too.
       w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
       view.pump();
-      ASSERT_EQ(view.model()->delivery().value("channels").toList().size(), 2);
-      for (const QVariant& ch : view.model()->delivery().value("channels").toList()) {
+      const QVariantMap delivery = view.model()->delivery();
+      ASSERT_EQ(delivery.value("channels").toList().size(), 2);
+      for (const QVariant& ch : delivery.value("channels").toList()) {
         const QVariantMap m = ch.toMap();
         QQuickItem* share = view.find("deliveryShare-" + m.value("channel").toString());
         ASSERT_TRUE(share);
-        EXPECT_DOUBLE_EQ(share->property("value").toDouble(), m.value("revenue").toDouble() > 0 ? m.value("revenue").toDouble() : 0.0)
+        EXPECT_DOUBLE_EQ(share->property("value").toDouble(),
+                         std::max(m.value("revenue").toDouble(), 0.02 * delivery.value("maxRevenue").toDouble()))
             << m.value("channel").toString().toStdString();
       }
     }

@@ -291,6 +291,8 @@ DashDialog {
                                     value: form.manualTables
                                     onChanged: (on) => form.manualTables = on
                                 }
+                                // The seats the tables ticked give, said as a table is ticked.
+                                DashLiveRegion { text: form.manualTables ? form.autoHint : "" }
                                 Grid {
                                     id: tableGrid
                                     visible: form.manualTables

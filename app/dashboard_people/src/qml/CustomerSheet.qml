@@ -176,14 +176,18 @@ DashSidePanel {
                     title: Tr.lang.t("customers.details")
                     RuledBox {
                         width: parent.width
+                        // Read as one: each detail after its label. A reader that says what a sheet
+                        // holds as it opens passes over words as short as one detail ("Language:
+                        // English") said alone.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: modelSource.identity.map(row => Kit.lang.text("common.captioned", { label: row.label, value: row.value }))
+                                                             .join(Kit.lang.text("common.listSeparator"))
                         Repeater {
                             model: modelSource.identity
                             Item {
                                 required property var modelData
                                 width: parent ? parent.width : 0
                                 height: 44
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: Kit.lang.text("grid.fieldOf", { label: modelData.label, name: modelData.value })
                                 Text {
                                     textFormat: Text.PlainText
                                     anchors.left: parent.left

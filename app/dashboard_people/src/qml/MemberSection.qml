@@ -33,6 +33,8 @@ Column {
         color: Theme.textSecondary
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Flow {
         objectName: "memberActions"
@@ -83,12 +85,16 @@ Column {
         width: parent.width
         // When, what, amount, where: fixed widths but for what.
         readonly property real whatWidth: width - 24 - 128 - 112 - 144 - 36
+        // Read as a table: a row a movement, its cells under the columns' labels.
+        Accessible.role: Accessible.Table
+        Accessible.name: Tr.lang.t("loyalty.ledgerTitle")
         Row {
             objectName: "ledgerHeader"
             visible: !section.phone
             x: 12
             height: visible ? 40 : 0
             spacing: 12
+            Accessible.role: Accessible.Row
             Repeater {
                 model: [{ key: "loyalty.ledgerWhen", w: 128 }, { key: "loyalty.ledgerWhat", w: -1 },
                         { key: "loyalty.ledgerAmount", w: 112 }, { key: "loyalty.ledgerWhere", w: 144 }]
@@ -104,6 +110,8 @@ Column {
                     color: Theme.textSecondary
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
+                    Accessible.role: Accessible.ColumnHeader
+                    Accessible.name: Tr.lang.t(modelData.key)
                 }
             }
         }
@@ -115,6 +123,7 @@ Column {
                 objectName: "ledger-row-" + modelData.id
                 width: ledgerBox.width
                 height: section.phone ? block.implicitHeight : wide.implicitHeight
+                Accessible.role: Accessible.Row
                 Row {
                     id: wide
                     visible: !section.phone
@@ -126,6 +135,8 @@ Column {
                         text: ledgerEntry.modelData.when
                         font: Theme.small; color: Theme.textSecondary
                         wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        Accessible.role: Accessible.Cell
+                        Accessible.name: text
                     }
                     LedgerWhat { width: ledgerBox.whatWidth; entry: ledgerEntry.modelData }
                     LedgerAmount { width: 112; entry: ledgerEntry.modelData }
@@ -155,6 +166,8 @@ Column {
                         text: ledgerEntry.modelData.when
                         font: Theme.small; color: Theme.textSecondary
                         wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        Accessible.role: Accessible.Cell
+                        Accessible.name: text
                     }
                     LedgerWhere {
                         width: parent.width
@@ -175,6 +188,8 @@ Column {
         color: Theme.textSecondary
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     // What happened: the label in its tone, "Undone" when a later movement
@@ -182,6 +197,10 @@ Column {
     component LedgerWhat: Column {
         property var entry: ({})
         spacing: 4
+        Accessible.role: Accessible.Cell
+        Accessible.name: [entry.label || "", entry.undone === true ? Tr.lang.t("loyalty.ledgerUndone") : "", entry.actor || "",
+                          entry.reward || "", (entry.note || "").length > 0 ? "\u201C" + entry.note + "\u201D" : ""]
+                         .filter(part => part.length > 0).join(Kit.lang.text("common.listSeparator"))
         Flow {
             width: parent.width
             spacing: 6
@@ -228,6 +247,9 @@ Column {
     // How much: the signed figure, left to right, and the unit; struck through when undone.
     component LedgerAmount: Item {
         property var entry: ({})
+        Accessible.role: Accessible.Cell
+        Accessible.name: [((entry.figure || "") + " " + (entry.unit || "")).trim(), entry.undone === true ? Tr.lang.t("loyalty.ledgerUndone") : ""]
+                         .filter(part => part.length > 0).join(Kit.lang.text("common.listSeparator"))
         implicitWidth: amountRow.implicitWidth
         implicitHeight: amountRow.implicitHeight
         Row {
@@ -262,6 +284,8 @@ Column {
         signal orderIntent(string id)
         signal orderRequested(string id)
         spacing: 0
+        Accessible.role: Accessible.Cell
+        Accessible.name: entry.branch || ""
         // Both at the column's start edge, also for a branch named in Latin letters in Arabic.
         Text {
             width: parent.width

@@ -1,6 +1,5 @@
 import QtQuick
 import Palvo.Design
-import Palvo.Kit
 
 // One figure in a bordered box: its label above, the value below it, both
 // drawn smaller to fit rather than cut. A value of Latin digits and letters stays
@@ -15,9 +14,6 @@ Rectangle {
     color: Theme.transparent
     border.width: 1
     border.color: Theme.border
-    // Read as one: the figure's label, then the figure.
-    Accessible.role: Accessible.StaticText
-    Accessible.name: Kit.lang.text("grid.fieldOf", { label: box.label, name: box.value })
     Column {
         id: column
         x: 12; y: 12

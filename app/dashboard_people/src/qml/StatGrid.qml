@@ -1,8 +1,12 @@
 import QtQuick
+import Palvo.Kit
 
 // Figures in rows of equal cells: four to a row from a 640-wide window, else
 // two; the last row is filled up with empty cells and every cell of a row is
 // as tall as its tallest. `cells` holds {label, value} maps shown as StatBoxes.
+// A reader is told each row as one line, every figure after its label: a
+// reader that says what a sheet holds as it opens passes over words as short
+// as one figure ("Orders: 3") said alone.
 Column {
     id: grid
     property var cells: []
@@ -18,6 +22,10 @@ Column {
             width: grid.width
             spacing: 8
             readonly property real cellWidth: (grid.width - (grid.perRow - 1) * 8) / grid.perRow
+            Accessible.role: Accessible.StaticText
+            Accessible.name: grid.cells.slice(statRow.index * grid.perRow, (statRow.index + 1) * grid.perRow)
+                                 .map(cell => Kit.lang.text("common.captioned", { label: cell.label, value: cell.value }))
+                                 .join(Kit.lang.text("common.listSeparator"))
             readonly property real tallest: {
                 let h = 0
                 for (let i = 0; i < children.length; ++i)

@@ -91,6 +91,8 @@ DashSidePanel {
                                 visible: sheet.loaded
                                 compact: true
                                 status: om.order.status || ""
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("common.status"), value: label })
                             }
                             DeliveryChannelBadge {
                                 objectName: "order-sheet-channel"
@@ -107,6 +109,8 @@ DashSidePanel {
                             text: sheet.loaded ? om.order.date : om.status === ViewModel.Error ? "" : Tr.lang.t("common.loading")
                             font: Theme.small; color: Theme.textMuted
                             textFormat: Text.PlainText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: sheet.loaded ? Kit.lang.text("common.captioned", { label: Tr.lang.t("common.date"), value: text }) : text
                         }
                     }
                     DashButton {
@@ -209,6 +213,13 @@ DashSidePanel {
                                     objectName: "order-sheet-row-" + modelData.key
                                     width: body.width - 32
                                     height: Math.max(28, valueHolder.height)
+                                    // A row of words read with its caption; a customer's link is a control of its own.
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: modelData.kind === "link" ? ""
+                                                     : Kit.lang.text("common.captioned", { label: modelData.label,
+                                                                                           value: modelData.kind === "badges" ? (modelData.badges || []).join(Kit.lang.text("common.listSeparator"))
+                                                                                                                              : modelData.value || "" })
+                                    Accessible.ignored: modelData.kind === "link"
                                     Text {
                                         anchors.left: parent.left
                                         anchors.verticalCenter: parent.verticalCenter
@@ -234,8 +245,6 @@ DashSidePanel {
                                             font.pixelSize: Theme.body.pixelSize
                                             color: Theme.textPrimary
                                             textFormat: Text.PlainText
-                                            Accessible.role: Accessible.StaticText
-                                            Accessible.name: text
                                         }
                                         CustomerLink {
                                             objectName: infoRow.modelData.kind === "link" ? "order-sheet-" + infoRow.modelData.key : ""
@@ -273,6 +282,8 @@ DashSidePanel {
                             spacing: 8
                             Row {
                                 spacing: 8
+                                Accessible.role: Accessible.Heading
+                                Accessible.name: Kit.lang.text("grid.fieldOf", { label: Tr.lang.t("orders.deliveryInfo"), name: om.delivery.channel || "" })
                                 Text { text: Tr.lang.t("orders.deliveryInfo"); font: Theme.bodyStrong; color: Theme.textPrimary }
                                 DashBadge { anchors.verticalCenter: parent.verticalCenter; label: om.delivery.channel || "" }
                             }
@@ -316,6 +327,8 @@ DashSidePanel {
                                     objectName: "order-sheet-delivery-row"
                                     width: body.width - 32
                                     height: Math.max(28, value.implicitHeight + 8)
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: Kit.lang.text("common.captioned", { label: modelData.label, value: modelData.value })
                                     Text {
                                         anchors.left: parent.left
                                         anchors.verticalCenter: parent.verticalCenter
@@ -365,7 +378,7 @@ DashSidePanel {
                             spacing: 6
                             Row {
                                 spacing: 6
-                                Text { text: Tr.lang.t("deliveryTimeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: Tr.lang.t("deliveryTimeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; Accessible.role: Accessible.Heading; Accessible.name: text }
                                 Item {
                                     width: 44; height: 44
                                     Accessible.role: Accessible.StaticText
@@ -377,6 +390,8 @@ DashSidePanel {
                                 visible: (om.timeline.cancelled || "").length > 0
                                 tone: Theme.Danger
                                 label: om.timeline.cancelled || ""
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: label
                             }
                             Repeater {
                                 model: om.timeline.steps || []
@@ -384,6 +399,8 @@ DashSidePanel {
                                     required property var modelData
                                     width: body.width - 32
                                     spacing: 10
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: modelData.time.length > 0 ? Kit.lang.text("common.captioned", { label: modelData.label, value: modelData.time }) : modelData.label
                                     Column {
                                         width: 20
                                         Rectangle {
@@ -417,7 +434,7 @@ DashSidePanel {
                         Column {
                             width: body.width - 32
                             spacing: 8
-                            Text { text: Tr.lang.t("menu.items"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                            Text { text: Tr.lang.t("menu.items"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; Accessible.name: text }
                             Repeater {
                                 model: om.lines
                                 delegate: Loader {
@@ -464,6 +481,8 @@ DashSidePanel {
                                         wrapMode: Text.Wrap
                                         text: modelData.note || ""
                                         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                     }
                                 }
                             }
@@ -478,12 +497,16 @@ DashSidePanel {
                                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
                                     text: om.cogs.cost || ""
                                     font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                                 Text {
                                     id: profitText
                                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                     text: om.cogs.profit || ""
                                     font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                         }
@@ -499,6 +522,11 @@ DashSidePanel {
             property var row: ({})
             objectName: "combo-header-" + (row.id || "")
             implicitHeight: comboText.implicitHeight + 4
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Kit.lang.text("common.captioned", {
+                label: [row.title || "", Tr.lang.t("combos.order.combo"), row.each || "", row.notes || ""].filter(part => part.length > 0)
+                           .join(Kit.lang.text("common.listSeparator")),
+                value: row.total || "" })
             Column {
                 id: comboText
                 anchors.left: parent.left

@@ -27,6 +27,18 @@ Item {
         Item {
             width: parent.width
             height: Math.max(head.implicitHeight, money.implicitHeight)
+            // The line read as one: what was sold and all that is said of it, its total and its cost.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: {
+                const sep = Kit.lang.text("common.listSeparator")
+                const what = [(line.row.name || "") + ((line.row.size || "").length > 0 ? " (" + line.row.size + ")" : ""),
+                              line.row.reward === true ? Tr.lang.t("orders.reward") : "",
+                              line.row.staffDrink === true ? Tr.lang.t("orders.staffDrink") : ""]
+                             .concat(line.row.details || [], line.row.addons || [], line.row.optionals || [], [line.row.notes || ""])
+                             .filter(part => part.length > 0).join(sep)
+                const total = (line.row.total || "").length > 0 ? Kit.lang.text("common.captioned", { label: what, value: line.row.total }) : what
+                return (line.row.cost || "").length > 0 ? total + sep + line.row.cost : total
+            }
             Column {
                 id: head
                 anchors.left: parent.left
@@ -104,6 +116,8 @@ Item {
                         required property var modelData
                         width: staffRows.width
                         height: 22
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Kit.lang.text("common.captioned", { label: modelData.label, value: modelData.value })
                         Text { anchors.left: parent.left; anchors.right: staffValue.left; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: modelData.strong ? Theme.bodyStrong : Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                         Text { id: staffValue; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData.value; font: modelData.strong ? Theme.font("monoMedium", 13) : Theme.font("mono", 13); color: Theme.textPrimary; textFormat: Text.PlainText }
                     }
@@ -147,6 +161,8 @@ Item {
                     required property var modelData
                     width: card.width
                     height: 22
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Kit.lang.text("common.captioned", { label: modelData.text, value: modelData.cost })
                     Text { anchors.left: parent.left; anchors.right: ingredientCost.left; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; text: modelData.text; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                     Text { id: ingredientCost; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData.cost; font: Theme.font("mono", 12); color: Theme.textSecondary; textFormat: Text.PlainText }
                 }

@@ -12,6 +12,11 @@ DashSidePanel {
     property string tillId: ""
     // Another till's report was asked for (the flag's link).
     signal openTill(string id)
+    // What a reader is told of a card's lines: one text for the card, each
+    // figure after its label (a reader that says what a dialog holds as it
+    // opens passes over a line as short as "Orders: 14" said alone).
+    function lineRead(line) { return Kit.lang.text("common.captioned", { label: line.label, value: line.value }) }
+    function linesRead(lines) { return (lines || []).map(line => panel.lineRead(line)).join(Kit.lang.text("common.listSeparator")) }
     panelWidth: 448
     onTillIdChanged: report.tillId = tillId
 
@@ -52,6 +57,8 @@ DashSidePanel {
                     horizontalAlignment: Text.AlignLeft
                     text: report.header.teller || Tr.lang.t("common.loading")
                     font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 DashErrorState {
                     objectName: "till-report-error"
@@ -78,14 +85,25 @@ DashSidePanel {
                     width: parent.width
                     Column {
                         width: body.width - 32
-                        Text { text: Tr.lang.t("tills.salesSummary"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
-                        Repeater {
-                            model: report.summary
-                            delegate: DashSummaryLine {
-                                required property var modelData
-                                width: body.width - 32
-                                label: modelData.label
-                                value: modelData.value
+                        Text { text: Tr.lang.t("tills.salesSummary"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6; Accessible.role: Accessible.Heading; Accessible.name: text }
+                        Item {
+                            width: parent.width
+                            height: summaryLines.implicitHeight
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: panel.linesRead(report.summary)
+                            Column {
+                                id: summaryLines
+                                width: parent.width
+                                Repeater {
+                                    model: report.summary
+                                    delegate: DashSummaryLine {
+                                        required property var modelData
+                                        width: body.width - 32
+                                        label: modelData.label
+                                        value: modelData.value
+                                        Accessible.ignored: true
+                                    }
+                                }
                             }
                         }
                     }
@@ -101,7 +119,7 @@ DashSidePanel {
                     Column {
                         width: body.width - 32
                         spacing: 0
-                        Text { text: Tr.lang.t("tills.reconciliation.title"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
+                        Text { text: Tr.lang.t("tills.reconciliation.title"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6; Accessible.role: Accessible.Heading; Accessible.name: text }
                         Row {
                             visible: !checks.stacked
                             width: parent.width
@@ -121,6 +139,13 @@ DashSidePanel {
                                 width: body.width - 32
                                 spacing: 2
                                 readonly property int pillTone: modelData.tone === "success" ? Theme.Success : modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
+                                // One method's check read as one line: the method and its notes, each
+                                // figure with its column's name, and the status.
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: [modelData.label, modelData.note, modelData.changed,
+                                                  Kit.lang.text("common.captioned", { label: Tr.lang.t("tills.reconciliation.system"), value: modelData.system }),
+                                                  Kit.lang.text("common.captioned", { label: Tr.lang.t("tills.reconciliation.declared"), value: modelData.declared }),
+                                                  modelData.status].filter(part => part.length > 0).join(Kit.lang.text("common.listSeparator"))
                                 Rectangle { visible: !checks.stacked || check.index > 0; width: parent.width; height: 1; color: Theme.divider }
                                 Item { width: 1; height: 4 }
                                 Row {
@@ -139,8 +164,8 @@ DashSidePanel {
                                         DashStatusPill { id: pill; anchors.right: parent.right; compact: true; label: check.modelData.status; tone: check.pillTone }
                                     }
                                 }
-                                DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.system"); value: check.modelData.system }
-                                DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.declared"); value: check.modelData.declared }
+                                DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.system"); value: check.modelData.system; Accessible.ignored: true }
+                                DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.declared"); value: check.modelData.declared; Accessible.ignored: true }
                                 Item { width: 1; height: 4 }
                             }
                         }
@@ -175,6 +200,8 @@ DashSidePanel {
                         width: parent.width; wrapMode: Text.Wrap
                         text: Tr.lang.t("tills.spotViews.empty")
                         font: Theme.small; color: Theme.textMuted
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Repeater {
                         model: report.spotViews.state === "ready" ? report.spotViews.rows : []
@@ -266,107 +293,123 @@ DashSidePanel {
                             Accessible.name: text
                             bottomPadding: 6
                         }
-                        Repeater {
-                            model: card.modelData.lines
-                            delegate: Item {
-                                required property var modelData
-                                readonly property color tint: modelData.tone === "danger" ? Theme.danger : modelData.tone === "success" ? Theme.success
-                                                              : modelData.tone === "muted" ? Theme.textMuted : Theme.textPrimary
-                                width: panel.bodyWidth - 32
-                                height: modelData.small ? 24 : 32
-                                Text {
-                                    anchors.left: parent.left; anchors.leftMargin: modelData.small ? 12 : 0
-                                    anchors.right: figureText.left; anchors.rightMargin: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    elide: Text.ElideRight
-                                    horizontalAlignment: Text.AlignLeft
-                                    text: modelData.label
-                                    font.pixelSize: modelData.small ? Theme.small.pixelSize : Theme.body.pixelSize
-                                    font.weight: modelData.strong ? Font.DemiBold : Font.Normal
-                                    color: modelData.tone === "" ? Theme.textSecondary : parent.tint
-                                    textFormat: Text.PlainText
-                                }
-                                Text {
-                                    id: figureText
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: Kit.lang.dashFigure(modelData.value)
-                                    font: modelData.strong ? Theme.font("monoStrong", 14) : Theme.font("mono", modelData.small ? 12 : 14)
-                                    color: parent.tint
-                                    textFormat: Text.PlainText
-                                }
-                            }
-                        }
-                        // The opening float was changed from what was expected.
-                        Rectangle {
-                            objectName: "opening-edited"
-                            visible: card.modelData.edited !== undefined && card.modelData.edited.diff !== undefined
+                        // Read as one under its title: every line with its figure, the edited float, the
+                        // discrepancy and the till's marks.
+                        Column {
                             width: parent.width
-                            height: visible ? editedText.implicitHeight + 16 : 0
-                            radius: 8
-                            color: Theme.warningSoft
-                            Column {
-                                id: editedText
-                                x: 10; y: 8
-                                width: parent.width - 20
-                                spacing: 2
-                                Row {
-                                    spacing: 6
-                                    DashIcon { name: "alert-triangle"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { text: Tr.lang.t("tills.openingEdited"); font: Theme.small; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { text: card.modelData.edited ? Kit.lang.dashFigure(card.modelData.edited.diff || "") : ""; font: Theme.font("mono", 12); color: Theme.warning; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
-                                }
-                                Text {
-                                    visible: card.modelData.edited !== undefined && (card.modelData.edited.reason || "").length > 0
-                                    width: parent.width; wrapMode: Text.Wrap
-                                    horizontalAlignment: Text.AlignLeft
-                                    text: card.modelData.edited ? (card.modelData.edited.reason || "") : ""
-                                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                                }
+                            spacing: 2
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: {
+                                const m = card.modelData
+                                const edited = m.edited !== undefined && m.edited.diff !== undefined
+                                    ? [Kit.lang.text("common.captioned", { label: Tr.lang.t("tills.openingEdited"), value: m.edited.diff }), m.edited.reason || ""] : []
+                                const discrepancy = m.discrepancy !== undefined && m.discrepancy.label !== undefined ? [panel.lineRead(m.discrepancy)] : []
+                                const badges = m.key === "till-report-info" ? report.badges.map(b => b.label) : []
+                                return [panel.linesRead(m.lines)].concat(edited, discrepancy, badges)
+                                       .filter(part => part.length > 0).join(Kit.lang.text("common.listSeparator"))
                             }
-                        }
-                        Rectangle { visible: card.modelData.discrepancy !== undefined && card.modelData.discrepancy.label !== undefined; width: parent.width; height: 1; color: Theme.divider }
-                        Item {
-                            objectName: "report-discrepancy"
-                            visible: card.modelData.discrepancy !== undefined && card.modelData.discrepancy.label !== undefined
-                            readonly property color tint: visible && card.modelData.discrepancy.tone === "success" ? Theme.success : Theme.danger
-                            width: parent.width
-                            height: visible ? 36 : 0
-                            Text {
-                                anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
-                                text: parent.visible ? card.modelData.discrepancy.label : ""
-                                textFormat: Text.PlainText
-                                font: Theme.bodyStrong; color: parent.tint
-                            }
-                            Text {
-                                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                text: parent.visible ? Kit.lang.dashFigure(card.modelData.discrepancy.value) : ""
-                                textFormat: Text.PlainText
-                                font: Theme.font("monoStrong", 14); color: parent.tint
-                            }
-                        }
-                        // The info card carries the till's verification and flag.
-                        Flow {
-                            objectName: "till-report-badges"
-                            visible: card.modelData.key === "till-report-info" && report.badges.length > 0
-                            width: parent.width
-                            spacing: 6
                             Repeater {
-                                model: card.modelData.key === "till-report-info" ? report.badges : []
-                                delegate: Row {
+                                model: card.modelData.lines
+                                delegate: Item {
                                     required property var modelData
-                                    height: 44
-                                    spacing: 6
-                                    DashStatusPill {
-                                        objectName: modelData.key
+                                    readonly property color tint: modelData.tone === "danger" ? Theme.danger : modelData.tone === "success" ? Theme.success
+                                                                  : modelData.tone === "muted" ? Theme.textMuted : Theme.textPrimary
+                                    width: panel.bodyWidth - 32
+                                    height: modelData.small ? 24 : 32
+                                    Text {
+                                        anchors.left: parent.left; anchors.leftMargin: modelData.small ? 12 : 0
+                                        anchors.right: figureText.left; anchors.rightMargin: 8
                                         anchors.verticalCenter: parent.verticalCenter
-                                        label: modelData.label; tone: modelData.tone; icon: modelData.icon; compact: true
+                                        elide: Text.ElideRight
+                                        horizontalAlignment: Text.AlignLeft
+                                        text: modelData.label
+                                        font.pixelSize: modelData.small ? Theme.small.pixelSize : Theme.body.pixelSize
+                                        font.weight: modelData.strong ? Font.DemiBold : Font.Normal
+                                        color: modelData.tone === "" ? Theme.textSecondary : parent.tint
+                                        textFormat: Text.PlainText
                                     }
-                                    TillFlagLink {
-                                        visible: modelData.link.length > 0
+                                    Text {
+                                        id: figureText
+                                        anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
-                                        onActivated: panel.openTill(modelData.link)
-                                        onIntent: report.warm(modelData.link)
+                                        text: Kit.lang.dashFigure(modelData.value)
+                                        font: modelData.strong ? Theme.font("monoStrong", 14) : Theme.font("mono", modelData.small ? 12 : 14)
+                                        color: parent.tint
+                                        textFormat: Text.PlainText
+                                    }
+                                }
+                            }
+                            // The opening float was changed from what was expected.
+                            Rectangle {
+                                objectName: "opening-edited"
+                                visible: card.modelData.edited !== undefined && card.modelData.edited.diff !== undefined
+                                width: parent.width
+                                height: visible ? editedText.implicitHeight + 16 : 0
+                                radius: 8
+                                color: Theme.warningSoft
+                                Column {
+                                    id: editedText
+                                    x: 10; y: 8
+                                    width: parent.width - 20
+                                    spacing: 2
+                                    Row {
+                                        spacing: 6
+                                        DashIcon { name: "alert-triangle"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                                        Text { text: Tr.lang.t("tills.openingEdited"); font: Theme.small; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                                        Text { text: card.modelData.edited ? Kit.lang.dashFigure(card.modelData.edited.diff || "") : ""; font: Theme.font("mono", 12); color: Theme.warning; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                                    }
+                                    Text {
+                                        visible: card.modelData.edited !== undefined && (card.modelData.edited.reason || "").length > 0
+                                        width: parent.width; wrapMode: Text.Wrap
+                                        horizontalAlignment: Text.AlignLeft
+                                        text: card.modelData.edited ? (card.modelData.edited.reason || "") : ""
+                                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    }
+                                }
+                            }
+                            Rectangle { visible: card.modelData.discrepancy !== undefined && card.modelData.discrepancy.label !== undefined; width: parent.width; height: 1; color: Theme.divider }
+                            Item {
+                                objectName: "report-discrepancy"
+                                visible: card.modelData.discrepancy !== undefined && card.modelData.discrepancy.label !== undefined
+                                readonly property color tint: visible && card.modelData.discrepancy.tone === "success" ? Theme.success : Theme.danger
+                                width: parent.width
+                                height: visible ? 36 : 0
+                                Text {
+                                    anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                                    text: parent.visible ? card.modelData.discrepancy.label : ""
+                                    textFormat: Text.PlainText
+                                    font: Theme.bodyStrong; color: parent.tint
+                                }
+                                Text {
+                                    anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                    text: parent.visible ? Kit.lang.dashFigure(card.modelData.discrepancy.value) : ""
+                                    textFormat: Text.PlainText
+                                    font: Theme.font("monoStrong", 14); color: parent.tint
+                                }
+                            }
+                            // The info card carries the till's verification and flag.
+                            Flow {
+                                objectName: "till-report-badges"
+                                visible: card.modelData.key === "till-report-info" && report.badges.length > 0
+                                width: parent.width
+                                spacing: 6
+                                Repeater {
+                                    model: card.modelData.key === "till-report-info" ? report.badges : []
+                                    delegate: Row {
+                                        required property var modelData
+                                        height: 44
+                                        spacing: 6
+                                        DashStatusPill {
+                                            objectName: modelData.key
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            label: modelData.label; tone: modelData.tone; icon: modelData.icon; compact: true
+                                        }
+                                        TillFlagLink {
+                                            visible: modelData.link.length > 0
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            onActivated: panel.openTill(modelData.link)
+                                            onIntent: report.warm(modelData.link)
+                                        }
                                     }
                                 }
                             }

@@ -186,6 +186,10 @@ DashPageScaffold {
                     visible: tills.notice.shown === true
                     width: parent.width
                     spacing: 8
+                    // Read as one line: the bills, what they come to, how old the oldest is.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: [tills.notice.text || "", tills.notice.amount || "", tills.notice.old || ""]
+                                     .filter(part => part.length > 0).join(Kit.lang.text("common.listSeparator"))
                     Text { text: tills.notice.text || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Text { text: tills.notice.amount || ""; font: Theme.font("mono", 14); color: Theme.textSecondary; textFormat: Text.PlainText }
                     DashStatusPill { objectName: "old-bills"; visible: (tills.notice.old || "").length > 0; compact: true; tone: Theme.Warning; label: tills.notice.old || "" }

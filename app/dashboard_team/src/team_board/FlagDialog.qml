@@ -34,7 +34,7 @@ TeamDialogFrame {
         readonly property bool cover: fd.kind === "cover"
 
         Text { id: dialogTitle; width: content.inner - 32; wrapMode: Text.Wrap; text: fd.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-        Text { width: content.inner; wrapMode: Text.Wrap; text: fd.hint; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+        Text { width: content.inner; wrapMode: Text.Wrap; text: fd.hint; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; Accessible.role: Accessible.StaticText; Accessible.name: text }
 
         Text {
             objectName: "flag-own"
@@ -45,6 +45,8 @@ TeamDialogFrame {
             font: Theme.body
             color: Theme.textSecondary
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Row {

@@ -197,6 +197,8 @@ DashPageScaffold {
                     font: Theme.body
                     color: Theme.textSecondary
                     textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             Loader {
