@@ -571,7 +571,7 @@ class Run:
         reader.at.Registry.registerEventListener(lambda event: None, "object:value-changed")
         if not self.owns(lang, "sign-in"):
             A.sign_in(session, reader, app, t, people["owner"], code)
-            return self.signed_in(session, reader, app, lang)
+            return self.signed_in(session, reader, app, lang, code, people)
         nodes = self.read(reader, app, lang, "the sign-in page",
                           lambda ns: any(n.role == "push button" and n.name == t["auth.signIn"] for n in ns))
         fields = {n.name: n for n in nodes if n.role in A.TEXT_ROLES}
@@ -644,9 +644,9 @@ class Run:
             kinds = sorted({m.group(1) for m in (re.search(r"obj=([A-Za-z_:]+)", l) for l in unreadable) if m})
             self.fail(lang, "the home page", [f"{len(unreadable)} changed values a reader cannot read, from: "
                                               + ", ".join(kinds)])
-        return self.signed_in(session, reader, app, lang)
+        return self.signed_in(session, reader, app, lang, code, people)
 
-    def signed_in(self, session, reader, app, lang):
+    def signed_in(self, session, reader, app, lang, code, people):
         """What is read of a language once signed in as the owner."""
         A, C, t = self.A, self.C, self.tables[lang]
         if lang == "en" and self.owns(None, "platform"):
