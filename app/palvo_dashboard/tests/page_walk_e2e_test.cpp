@@ -35,6 +35,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -82,13 +83,20 @@ struct Guards {
   }
 };
 
-Guards guards(testing::RunningApp& app, LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
+// Whether the walk judges what a person's pages show against what the
+// service answered: for the people who run a business and one who serves at
+// a till.
+bool judges_what_was_answered(mock::Persona who) {
+  return who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider;
+}
+
+Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnings& warnings,
+              mock::Persona who = mock::Persona::owner, std::optional<bool> judge_answers = std::nullopt) {
   Guards out;
   out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes())};
-  // What the service answered is on the screen and read, for the people who
-  // run a business and for one who serves at a till.
-  if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider)
-    out.first.push_back(testing::draws_what_was_answered(app));
+  // What the service answered is on the screen and read.
+  if (judge_answers.value_or(judges_what_was_answered(who)))
+    out.first.push_back(testing::draws_what_was_answered(app, service));
   out.then = {testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
               // The onboarding checklist is framed by its own design: its steps'
               // navigator beside the step's panel and the dashboard's preview.
@@ -169,10 +177,14 @@ std::vector<std::string> must_reach_in_share(mock::Persona who, const std::strin
 void walk_all(testing::RunningApp& app, mock::Persona who, const std::string& label,
               const std::vector<testing::WalkCheck>& checks) {
   PageWalk walk(app, label);
-  const auto locations = walk.reachable_locations();
+  // PALVO_WALK_ONLY=<location>[,<location>…] walks those pages alone.
+  const QString only = qEnvironmentVariable("PALVO_WALK_ONLY");
+  std::vector<std::string> locations;
+  for (const QString& location : only.split(u',', Qt::SkipEmptyParts)) locations.push_back(location.toStdString());
+  if (only.isEmpty()) locations = walk.reachable_locations();
   walk.walk(locations, checks);
   report(walk, label);
-  walk.expect_reached(must_reach(who));
+  if (only.isEmpty()) walk.expect_reached(must_reach(who));
 }
 
 // Walks in English, switches to Arabic (as the language toggle does) and walks again.
@@ -196,6 +208,10 @@ class EveryPage : public ::testing::TestWithParam<Walker> {};
 
 TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   const Walker& who = GetParam();
+  // A screen reader beside the program from its start, for what is read of
+  // the rows the service answered.
+  std::optional<testing::ReaderPresent> reader;
+  if (judges_what_was_answered(who.persona)) reader.emplace();
   LoggedWarnings warnings;
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
@@ -204,7 +220,7 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
   // The sheets a branch-tied person opens from rows, before the warning check
   // so that what they log is heard by it.
-  const auto checks = guards(app, warnings, who.persona).with({testing::opens_rows_in_own_branch(app, who.persona)});
+  const auto checks = guards(app, *service, warnings, who.persona).with({testing::opens_rows_in_own_branch(app, who.persona)});
   walk_both_languages(app, who.persona, who.name, checks);
 }
 
@@ -556,13 +572,14 @@ std::string shown_as(testing::RunningApp& app) {
 // The pages' view-models are gone by then, so nothing they listened to (the
 // session, the theme, the language, the scope) may still reach them.
 TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
+  const testing::ReaderPresent reader;
   LoggedWarnings warnings;
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
-  const auto held = guards(app, warnings);
+  const auto held = guards(app, *service, warnings);
   const auto checks = held.with();
   // Pressed before the warning check, so what the presses open is heard by it.
   const auto pressing = held.with({testing::presses_like_a_person(app, pressing_left_alone())});
@@ -587,7 +604,9 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
       app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
     }
     PageWalk pass(app, label);
-    pass.open_each(pass.reachable_locations(), checks);
+    // What each page shows against what was answered, for those whose walks judge it.
+    pass.open_each(pass.reachable_locations(),
+                   guards(app, *service, warnings, mock::Persona::owner, judges_what_was_answered(persona)).with());
     report(pass, label + " (pages opened and closed)");
     pass.expect_reached(must_reach(persona));
     switch_theme_and_language(app, label);
