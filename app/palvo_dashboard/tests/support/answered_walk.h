@@ -28,6 +28,7 @@
 #include "answered_words.h"
 #include "page_walk.h"
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/kit/painted_face.h"
 
@@ -362,7 +363,7 @@ inline QString why_hidden(const QQuickItem* item, const QQuickItem* page) {
       return QStringLiteral("it stands at no size (%1×%2)").arg(item->width()).arg(item->height());
     return QStringLiteral("it is shown");
   }
-  return (hiding == item ? QStringLiteral("it is ") : walk_detail::describe(hiding) + QStringLiteral(", which holds it, is ")) + how;
+  return walk_detail::describe(hiding) + (hiding == item ? QStringLiteral(" is ") : QStringLiteral(", which holds it, is ")) + how;
 }
 
 // Whether `item` stands in a part made ahead of being asked for and not
@@ -408,9 +409,10 @@ inline std::vector<Drawn> drawn_on_line(QQuickItem* page, QQuickItem* row) {
 }
 
 // Of the records a view's rows pair with, those of the read most of them
-// came from, when that read holds at least half the rows: a list shows one
-// list's records, and a row that shares a word with a record of another
-// read (a tile's sample naming a category) shares it by chance.
+// came from, when that read holds at least half the rows (two at least, of
+// a list of more than one): a list shows one list's records, and a row that
+// shares a word with a record of another read (a tile's sample naming a
+// category, a link's address a customer's) shares it by chance.
 template <typename Rows>
 inline void keep_one_read(Rows& rows, const ServiceAnswers& answers) {
   std::map<QString, int> by_read;
@@ -418,7 +420,8 @@ inline void keep_one_read(Rows& rows, const ServiceAnswers& answers) {
     if (r.record) ++by_read[answers.list(r.record->list).read.section(u'?', 0, 0)];
   const auto most = std::max_element(by_read.begin(), by_read.end(),
                                      [](const auto& a, const auto& b) { return a.second < b.second; });
-  const bool one = most != by_read.end() && most->second * 2 >= static_cast<int>(rows.size());
+  const bool one = most != by_read.end() && most->second * 2 >= static_cast<int>(rows.size()) &&
+                   (rows.size() < 2 || most->second >= 2);
   for (auto& r : rows)
     if (r.record && (!one || answers.list(r.record->list).read.section(u'?', 0, 0) != most->first)) r.record = nullptr;
 }
@@ -438,25 +441,25 @@ inline bool draws_owed(const std::vector<Drawn>& drawn, const QStringList& owed,
   return std::any_of(drawn.begin(), drawn.end(), [](const Drawn& d) { return in_arabic(d.text); });
 }
 
-// The block of the page an item stands in: the part of the page's body
-// (a card, a tab's column) that its column of parts holds it in.
+// The block of the page an item stands in: a part of the page's column (a
+// card, a row of cards, a tab's column), as the page's body holds them, or
+// as the one column the body holds does.
 inline QQuickItem* block_of(QQuickItem* item, QQuickItem* page) {
   std::vector<QQuickItem*> chain;
   for (QQuickItem* p = item; p != nullptr && p != page; p = p->parentItem()) chain.push_back(p);
   std::reverse(chain.begin(), chain.end());
   const auto body = std::find_if(chain.begin(), chain.end(),
                                  [](QQuickItem* p) { return p->objectName() == QLatin1String("pageBody"); });
-  if (body == chain.end()) return page;
-  // Down through what holds one part alone (the body's column, a loader).
-  auto at = body;
-  while (at + 1 != chain.end()) {
-    int parts = 0;
-    for (const auto children = (*at)->childItems(); QQuickItem* c : children)
-      if (c->isVisible() && c->width() > 0 && c->height() > 0) ++parts;
-    if (parts > 1) break;
-    ++at;
-  }
-  return at + 1 != chain.end() ? *(at + 1) : *at;
+  if (body == chain.end() || body + 1 == chain.end()) return page;
+  const auto parts = [](QQuickItem* holder) {
+    int n = 0;
+    for (const auto children = holder->childItems(); QQuickItem* c : children)
+      if (c->isVisible() && c->width() > 0 && c->height() > 0) ++n;
+    return n;
+  };
+  const auto column = body + 1;
+  if (parts(*body) > 1 || column + 1 == chain.end()) return *column;
+  return *(column + 1);
 }
 
 // What a painted item paints where it stands: how many of its pixels differ
@@ -496,7 +499,11 @@ inline int painted_pixels(RunningApp& app, QQuickItem* item) {
 // before it, which a page may show again without reading them).
 inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& service) {
   service.keep_answers(true);
-  auto answers = std::make_shared<ServiceAnswers>();
+  auto answers = std::make_shared<ServiceAnswers>([&app](double piastres) {
+    MoneyOptions bare;
+    bare.currency = false;
+    return QString::fromStdString(app.container->read(formatProvider).fmt_money(piastres, bare));
+  });
   auto stops = std::make_shared<int>(0);
   return [&app, &service, answers, stops](const WalkStop& stop) {
     using namespace answered_detail;
@@ -558,7 +565,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           const AnsweredRecord* record;
         };
         std::vector<Paired> paired;
-        for (int r = 0; r < std::min(held_rows, 60); ++r) paired.push_back({r, answers->record_for(row_strings(source, r))});
+        for (int r = 0; r < std::min(held_rows, 60); ++r) paired.push_back({r, answers->record_for(row_strings(source, r), here)});
         keep_one_read(paired, *answers);
         for (const Paired& p : paired)
           if (p.record) records[p.row] = p.record;
@@ -734,7 +741,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         // Hidden whole while the stop's reads brought what it names.
         const AnsweredRecord* record = nullptr;
         for (const QString& label : named)
-          if (const auto* r = answers->record_for({label}); r && brought_here(*r)) record = r;
+          if (const auto* r = answers->record_for({label}, here); r && brought_here(*r)) record = r;
         if (record && !made_ahead(item, page))
           faults << what + " holds " + QString::number(points) + " points of what the stop read (" + quoted(*record) +
                         ") and is not shown: " + why_hidden(item, page);
@@ -858,7 +865,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         if (row.item) row.data << declared_strings(row.item);
         row.held = row.data;
         if (row.item) row.held << all_texts(row.item);
-        row.record = answers->record_for(row.held);
+        row.record = answers->record_for(row.held, here);
         rows.push_back(std::move(row));
       }
       keep_one_read(rows, *answers);
@@ -898,9 +905,14 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           if (p->property("bars").isValid() || p->inherits("palvo::kit::PaintedFace")) return true;
         return false;
       }();
+      // (Those that draw the words they owe: a card whose lines are hidden
+      // lists nothing of them.)
       if (!of_a_chart)
         for (const Row& r : rows)
-          if (r.record && r.item && walk_detail::shown(r.item)) listed.push_back(r.record);
+          if (r.record && r.item && walk_detail::shown(r.item)) {
+            const QStringList owed = owed_words(*r.record, r.data);
+            if (!owed.isEmpty() && draws_owed(drawn_texts(r.item, false), owed, arabic)) listed.push_back(r.record);
+          }
       // The first rows in sight, as a person reads them.
       QRectF band;
       for (size_t i = 0; i < std::min<size_t>(rows.size(), kFirstRows); ++i)
@@ -965,9 +977,18 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     // table's, which stands in the table's own frame, beside what stands in
     // the same block of the page (a tab's chart over its table).
     const auto beside = [&](QQuickItem* empty, QQuickItem* holder, const QString& said) {
-      for (QQuickItem* view : views_with_rows)
-        if (view != holder && !within(view, empty) && within(view, holder))
-          faults << "the empty state \"" + said + "\" shows beside " + name_of(view) + ", which holds rows";
+      const auto stands_by = [&](QQuickItem* view) {
+        return view != holder && !within(view, empty) && within(view, holder);
+      };
+      for (QQuickItem* view : views_with_rows) {
+        // The outermost view only (a chart, not its bars' repeater too).
+        const bool inner = std::any_of(views_with_rows.begin(), views_with_rows.end(), [&](QQuickItem* other) {
+          return other != view && stands_by(other) && within(view, other);
+        });
+        if (stands_by(view) && !inner)
+          faults << "the empty state \"" + said + "\" of " + name_of(empty) + " shows beside " + name_of(view) +
+                        ", which holds rows";
+      }
     };
     walk_detail::each_shown(page, [&](QQuickItem* item) {
       if (!is_empty_state(item) || !walk_detail::shown(item)) return;

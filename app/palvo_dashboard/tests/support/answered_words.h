@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ struct AnsweredRecord {
   QStringList names;
   QStringList ids;
   QString said;
+  bool said_own = false;  // `said` is its own name
 };
 
 // One list of one answer: the read that brought it, how many records it
@@ -57,6 +59,11 @@ struct AnsweredList {
 
 class ServiceAnswers {
  public:
+  // How the page writes an amount of money (in piastres) without its
+  // currency: "3,350.00" (the same figures in both languages).
+  using MoneyText = std::function<QString(double piastres)>;
+  explicit ServiceAnswers(MoneyText money = {}) : money_(std::move(money)) {}
+
   // Adds what the service sent for `stop`'s reads; a read answered again
   // replaces what it answered before.
   void take(const std::vector<mock::DemoService::Answer>& answers, int stop) {
@@ -73,14 +80,28 @@ class ServiceAnswers {
   // The record the held strings (a row's own data: its model's values, its
   // properties, its texts) share most with, by ids and words that few
   // records hold; none when no record stands out.
-  const AnsweredRecord* record_for(const QStringList& held) const {
+  // The records of `stop`'s reads are looked at first (a name the page read
+  // now tells its record apart among those, not among every list the walk
+  // met), then all.
+  const AnsweredRecord* record_for(const QStringList& held, int stop = 0) const {
+    if (stop > 0)
+      if (const auto* mine = record_among(held, stop)) return mine;
+    return record_among(held, 0);
+  }
+
+  const AnsweredList& list(int i) const { return lists_[static_cast<size_t>(i)]; }
+
+ private:
+  const AnsweredRecord* record_among(const QStringList& held, int stop) const {
     QHash<int, double> score;
     const auto weigh = [&](const QHash<QString, std::vector<int>>& index, const QString& key, double weight) {
       const auto it = index.constFind(key);
       if (it == index.constEnd()) return;
       std::vector<int> live;
-      for (int r : *it)
-        if (!lists_[static_cast<size_t>(records_[static_cast<size_t>(r)].list)].replaced) live.push_back(r);
+      for (int r : *it) {
+        const AnsweredList& l = lists_[static_cast<size_t>(records_[static_cast<size_t>(r)].list)];
+        if (!l.replaced && (stop == 0 || l.stop == stop)) live.push_back(r);
+      }
       // A word every order carries (its branch) tells no record apart.
       if (live.empty() || live.size() > 200) return;
       for (int r : live) score[r] += weight / static_cast<double>(live.size());
@@ -116,17 +137,25 @@ class ServiceAnswers {
     return &chosen;
   }
 
-  const AnsweredList& list(int i) const { return lists_[static_cast<size_t>(i)]; }
-
- private:
   // A held text and the pieces a row's line joins (a title "Name · Place").
   static QStringList parts_of(const QString& text) {
-    static const QRegularExpression joins(QStringLiteral("\\s*[\\x{00B7}\\x{2022}|\\x{2014}\\x{2013},;()\\[\\]\\n]\\s*|\\s+-\\s+"));
+    static const QRegularExpression joins(QStringLiteral("\\s*[\\x{00B7}\\x{2022}|\\x{2014}\\x{2013};()\\[\\]\\n]\\s*|,\\s+|\\s+-\\s+"));
+    // An amount as a page writes it, whatever stands around it.
+    static const QRegularExpression amount(QStringLiteral("\\d{1,3}(?:,\\d{3})*\\.\\d{2}"));
     const QString whole = folded_words(text);
     QStringList out{whole};
     for (const QString& p : whole.split(joins, Qt::SkipEmptyParts))
       if (p != whole) out << p.trimmed();
+    for (auto it = amount.globalMatch(whole); it.hasNext();) out << it.next().captured();
     return out;
+  }
+  static bool money_key(std::string_view key) {
+    static const std::string_view parts[] = {"amount", "revenue", "total", "price", "cost",   "sales",
+                                             "margin", "minor",   "piastres", "tax", "refund", "paid",
+                                             "due",    "balance", "salary", "fee",  "tip",    "discount"};
+    for (auto p : parts)
+      if (key.find(p) != std::string_view::npos) return true;
+    return false;
   }
 
   static bool name_key(std::string_view key) {
@@ -173,6 +202,7 @@ class ServiceAnswers {
         QStringList ids;
         flatten(item, r, ids, 0);
         r.ids = ids;
+        if (r.said.isEmpty() && !r.words.isEmpty()) r.said = r.words.front();
         if (!r.words.isEmpty() || !ids.isEmpty()) {
           const int at = static_cast<int>(records_.size());
           for (const QString& w : r.words) by_word_[w].push_back(at);
@@ -202,6 +232,14 @@ class ServiceAnswers {
         flatten(member, r, ids, depth + 1, name_key(stem) || k == "translations");
         continue;
       }
+      if (member.is_number() && money_key(key) && money_) {
+        // An amount the page writes as its figures.
+        if (const auto piastres = member.as_double()) {
+          const QString w = folded_words(money_(*piastres));
+          if (!w.isEmpty() && !r.words.contains(w)) r.words << w;
+        }
+        continue;
+      }
       if (!member.is_string() && !(member.is_number() && id_key(key))) continue;
       const QString text = QString::fromStdString(member.text()).trimmed();
       if (text.isEmpty()) continue;
@@ -215,7 +253,12 @@ class ServiceAnswers {
       const bool name = names || name_key(key);
       if (!r.words.contains(w)) r.words << w;
       if (name && !r.names.contains(w)) r.names << w;
-      if (r.said.isEmpty() || (name && r.names.size() == 1 && r.names.front() == w)) r.said = text;
+      // Quoted by its own name rather than its branch's.
+      const bool own = name && !std::string_view(key).starts_with("branch") && !std::string_view(key).starts_with("org");
+      if (r.said.isEmpty() || (own && !r.said_own)) {
+        r.said = text;
+        r.said_own = own;
+      }
     }
   }
 
@@ -223,6 +266,7 @@ class ServiceAnswers {
   std::vector<AnsweredRecord> records_;
   QHash<QString, std::vector<int>> by_word_, by_id_;
   std::map<QString, std::vector<int>> lists_of_read_;
+  MoneyText money_;
 };
 
 }  // namespace palvo::app::testing
