@@ -138,7 +138,8 @@ std::vector<std::string> must_reach(mock::Persona who) {
     case mock::Persona::owner:
       return {"/", "/orders", "/floor", "/bookings", "/tills", "/customers", "/menu/items", "/discounts",
               "/reports/operations", "/inventory/today", "/staff/employees", "/staff/approvals", "/settings",
-              "/settings/payment-methods", "/branches", "/access/users"};
+              "/settings/payment-methods", "/settings/staff-pool", "/settings/combos", "/settings/integrations",
+              "/branches", "/access/users"};
     case mock::Persona::manager:
       return {"/", "/orders", "/floor", "/bookings", "/tills", "/customers", "/menu/items", "/discounts",
               "/reports/operations", "/inventory/today", "/inventory/transfers", "/staff/employees",

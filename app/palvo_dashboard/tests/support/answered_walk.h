@@ -375,6 +375,15 @@ inline bool made_ahead(const QQuickItem* item, const QQuickItem* page) {
   return false;
 }
 
+// The item that hides `item` (its own `visible` false, or faded to nothing),
+// nearest the page; none when it is not hidden so.
+inline QQuickItem* hiding_of(QQuickItem* item, const QQuickItem* page) {
+  QQuickItem* hiding = nullptr;
+  for (QQuickItem* p = item; p != nullptr && p != page; p = p->parentItem())
+    if (!p->isVisible() || p->opacity() <= 0) hiding = p;
+  return hiding;
+}
+
 // Whether one of `words` is among the drawn texts.
 inline bool draws_one_of(const std::vector<Drawn>& drawn, const QStringList& words) {
   return std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& d) {
@@ -528,9 +537,11 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     struct Hidden {
       QString fault;
       std::vector<const AnsweredRecord*> records;
+      QPointer<QQuickItem> hiding;  // what hides it, nearest the page
     };
     std::vector<Hidden> hidden;
     std::vector<const AnsweredRecord*> listed;
+    std::vector<QPointer<QQuickItem>> lists_shown;  // the tables and lists (not charts) shown with rows
     const auto quoted = [&](const AnsweredRecord& r) {
       return QStringLiteral("\"%1\" of %2").arg(r.said, answers->list(r.list).read);
     };
@@ -576,8 +587,10 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         if (brought != records.end() && !made_ahead(table, page)) {
           Hidden h{what + " holds " + QString::number(held_rows) + " rows of what the stop read (the first " +
                        quoted(*brought->second) + ") and is not shown: " + why_hidden(table, page),
-                   {}};
+                   {},
+                   nullptr};
           for (const auto& [r, rec] : records) h.records.push_back(rec);
+          h.hiding = hiding_of(table, page);
           hidden.push_back(std::move(h));
         }
         continue;
@@ -588,6 +601,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       }
       views_with_rows.push_back(table);
       for (const auto& [r, rec] : records) listed.push_back(rec);
+      lists_shown.emplace_back(table);
       if (shown_rows == 0) {
         if (state && state->property("query").toString().isEmpty())
           faults << what + " shows its empty state while it holds " + QString::number(held_rows) + " rows" +
@@ -891,9 +905,11 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           Hidden h{what + " holds " + QString::number(count) + " rows of what the stop read (the first " +
                        quoted(*brought) + ") and draws none: " +
                        why_hidden(rows.front().item ? rows.front().item.data() : holder, page),
-                   {}};
+                   {},
+                   nullptr};
           for (const Row& r : rows)
             if (r.record) h.records.push_back(r.record);
+          h.hiding = hiding_of(rows.front().item ? rows.front().item.data() : holder, page);
           hidden.push_back(std::move(h));
         }
         continue;
@@ -907,6 +923,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       }();
       // (Those that draw the words they owe: a card whose lines are hidden
       // lists nothing of them.)
+      if (!of_a_chart) lists_shown.emplace_back(repeater);
       if (!of_a_chart)
         for (const Row& r : rows)
           if (r.record && r.item && walk_detail::shown(r.item)) {
@@ -965,11 +982,32 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     const auto same = [](const AnsweredRecord* a, const AnsweredRecord* b) {
       return a == b || (!a->ids.isEmpty() && a->ids == b->ids) || (a->ids.isEmpty() && a->words == b->words);
     };
+    // A part shown in turn with others in its place (a wizard's steps, a
+    // page's tabs made as one) waits for its turn while another stands shown
+    // there: one with a list of its own, or another part of the page's own
+    // making as it is (a step beside the step shown).
+    const auto own_part = [](const QQuickItem* item) {
+      const QString type = walk_detail::type_name(item);
+      return QByteArray(item->metaObject()->className()).contains("_QML") && !type.startsWith(u'Q') &&
+             !type.startsWith(QLatin1String("Dash"));
+    };
+    const auto in_turn = [&](const Hidden& h) {
+      QQuickItem* holder = h.hiding ? h.hiding->parentItem() : nullptr;
+      if (!holder) return false;
+      for (const auto children = holder->childItems(); QQuickItem* other : children) {
+        if (other == h.hiding || !walk_detail::shown(other)) continue;
+        if (own_part(h.hiding) && own_part(other)) return true;
+        if (std::any_of(lists_shown.begin(), lists_shown.end(),
+                        [&](const QPointer<QQuickItem>& l) { return l && within(l, other); }))
+          return true;
+      }
+      return false;
+    };
     for (const Hidden& h : hidden) {
       const bool shown_elsewhere = std::any_of(h.records.begin(), h.records.end(), [&](const AnsweredRecord* r) {
         return std::any_of(listed.begin(), listed.end(), [&](const AnsweredRecord* l) { return same(r, l); });
       });
-      if (!shown_elsewhere) faults << h.fault;
+      if (!shown_elsewhere && !in_turn(h)) faults << h.fault;
     }
 
     // An empty state only where the answer was empty: none beside a view
