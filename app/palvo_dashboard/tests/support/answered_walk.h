@@ -15,7 +15,10 @@
 // in the window once scrolled to; a chart of labelled bars draws its first
 // label. An empty state stands only where the answer held no row: one beside
 // a view that holds rows fails (a table's own too, beside what stands in the
-// same block of the page).
+// same block of the page). A view hidden by design is not judged so: a part
+// made ahead for later (a DashLater not needed yet), a part shown in turn with
+// another in its place (a wizard's steps), or one whose records another list
+// of the page shows.
 //
 //   ReaderPresent reader;                     // before boot
 //   walk.walk(locations, {ends_every_wait(), draws_what_was_answered(app, service), ...});
@@ -247,7 +250,6 @@ inline std::function<void()> into_sight(RunningApp& app, QQuickWindow* window, Q
   };
 }
 
-
 // Every item under `root`, shown or not (a view hidden whole is judged too).
 inline void each_item(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
   if (item == nullptr) return;
@@ -255,7 +257,7 @@ inline void each_item(QQuickItem* item, const std::function<void(QQuickItem*)>& 
   for (const auto children = item->childItems(); QQuickItem* child : children) each_item(child, visit);
 }
 
-// The texts a value holds: a string, or those of a record or list it is.
+// The texts a value holds: a string, or those of a record it is.
 inline void strings_of(const QVariant& value, QStringList& out, int depth = 0) {
   if (depth > 3 || !value.isValid()) return;
   if (value.canConvert<QJSValue>() && value.typeId() == qMetaTypeId<QJSValue>()) {
@@ -348,22 +350,25 @@ inline QStringList row_strings(const QAbstractItemModel* model, int row) {
   return out;
 }
 
-// Why an item is not shown: the item that hides it (its own `visible`
-// false, faded to nothing or of no size), nearest the page.
-inline QString why_hidden(const QQuickItem* item, const QQuickItem* page) {
-  const QQuickItem* hiding = nullptr;
-  QString how;
-  for (const QQuickItem* p = item; p != nullptr; p = p->parentItem()) {
-    if (!p->isVisible()) hiding = p, how = QStringLiteral("not visible");
-    else if (p->opacity() <= 0) hiding = p, how = QStringLiteral("faded to nothing");
-    if (p == page) break;
-  }
+// The item that hides `item` (its own `visible` false, or faded to nothing),
+// nearest the page; none when it is not hidden so.
+inline QQuickItem* hiding_of(QQuickItem* item, const QQuickItem* page) {
+  QQuickItem* hiding = nullptr;
+  for (QQuickItem* p = item; p != nullptr && p != page; p = p->parentItem())
+    if (!p->isVisible() || p->opacity() <= 0) hiding = p;
+  return hiding;
+}
+
+// Why an item is not shown: the item that hides it, or its want of a size.
+inline QString why_hidden(QQuickItem* item, const QQuickItem* page) {
+  const QQuickItem* hiding = hiding_of(item, page);
   if (!hiding) {
     if (item->width() <= 0 || item->height() <= 0)
       return QStringLiteral("it stands at no size (%1×%2)").arg(item->width()).arg(item->height());
     return QStringLiteral("it is shown");
   }
-  return walk_detail::describe(hiding) + (hiding == item ? QStringLiteral(" is ") : QStringLiteral(", which holds it, is ")) + how;
+  return walk_detail::describe(hiding) + (hiding == item ? QStringLiteral(" is ") : QStringLiteral(", which holds it, is ")) +
+         (hiding->isVisible() ? QStringLiteral("faded to nothing") : QStringLiteral("not visible"));
 }
 
 // Whether `item` stands in a part made ahead of being asked for and not
@@ -373,15 +378,6 @@ inline bool made_ahead(const QQuickItem* item, const QQuickItem* page) {
   for (const QQuickItem* p = item; p != nullptr && p != page; p = p->parentItem())
     if (!p->isVisible() && walk_detail::is_a(p, "DashLater") && !p->property("needed").toBool()) return true;
   return false;
-}
-
-// The item that hides `item` (its own `visible` false, or faded to nothing),
-// nearest the page; none when it is not hidden so.
-inline QQuickItem* hiding_of(QQuickItem* item, const QQuickItem* page) {
-  QQuickItem* hiding = nullptr;
-  for (QQuickItem* p = item; p != nullptr && p != page; p = p->parentItem())
-    if (!p->isVisible() || p->opacity() <= 0) hiding = p;
-  return hiding;
 }
 
 // Whether one of `words` is among the drawn texts.

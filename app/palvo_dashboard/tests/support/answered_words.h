@@ -37,8 +37,10 @@ inline QString folded_words(QString text) {
   return text.simplified().toCaseFolded();
 }
 
-// One record of an answer: the words it holds (folded), those of its names
-// (a member called name, title, label or *_name), and how a failure quotes it.
+// One record of an answer: the words it holds (folded; its amounts as a page
+// writes them among them), those of its names (a member called name, title,
+// label or *_name, and their translations), its own id, and how a failure
+// quotes it.
 struct AnsweredRecord {
   int list = 0;
   QStringList words;
@@ -79,10 +81,9 @@ class ServiceAnswers {
 
   // The record the held strings (a row's own data: its model's values, its
   // properties, its texts) share most with, by ids and words that few
-  // records hold; none when no record stands out.
-  // The records of `stop`'s reads are looked at first (a name the page read
-  // now tells its record apart among those, not among every list the walk
-  // met), then all.
+  // records hold; none when no record stands out. The records of `stop`'s
+  // reads are looked at first (a name the page read now tells its record
+  // apart among those, not among every list the walk met), then all.
   const AnsweredRecord* record_for(const QStringList& held, int stop = 0) const {
     if (stop > 0)
       if (const auto* mine = record_among(held, stop)) return mine;
@@ -117,9 +118,8 @@ class ServiceAnswers {
     }
     // The best, when it stands out: held strings that name many records as
     // much (a row that holds every category's name among its choices) pair
-    // with none.
-    // (The same record sent by two reads, a page of a list and the whole of
-    // it, is one.)
+    // with none. (The same record sent by two reads, a page of a list and
+    // the whole of it, is one.)
     int best = -1;
     double top = 0;
     for (auto it = score.constBegin(); it != score.constEnd(); ++it)
