@@ -255,6 +255,14 @@ int saved_answers_of(const std::filesystem::path& db, const std::string& path) {
   return count;
 }
 
+// Boots against `service` and signs the owner in, her home page shown with what it read.
+bool owner_at_home(Running& app, const mock::DemoService& service) {
+  if (!app.boot(service.base_url()) || !app.wait([&] { return app.find("signInPage") != nullptr; })) return false;
+  app.sign_in(kOwner, service.access_code());
+  return app.wait([&] { return app.find("homePage") != nullptr && page_ready(app.find("homePage")); }) &&
+         app.shell()->userName() == "Mona Hassan";
+}
+
 // An answer asked for in a session that has ended reaches nobody. The service
 // holds the owner's reads of the orders back; she signs out and the next
 // person signs in (a branch manager, or she herself again); once her answers
@@ -268,12 +276,7 @@ TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
     auto service = testing::start_demo_now();
     ASSERT_TRUE(service);
     Running app;
-    ASSERT_TRUE(app.boot(service->base_url()));
-    ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
-    app.sign_in(kOwner, service->access_code());
-    ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
-    ASSERT_TRUE(app.wait([&] { return page_ready(app.find("homePage")); }));
-    ASSERT_EQ(app.shell()->userName(), "Mona Hassan");
+    ASSERT_TRUE(owner_at_home(app, *service)) << app.shell()->location().toStdString();
     const auto db = app.dir.path() / "app" / kDatabaseFileName;
 
     service->hold_answers([](const std::string& method, const std::string& path) {
@@ -322,10 +325,7 @@ TEST(ShellEndToEnd, ALateRefusalOfAnEndedSessionNeverSignsTheNextPersonOut) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   Running app;
-  ASSERT_TRUE(app.boot(service->base_url()));
-  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
-  app.sign_in(kOwner, service->access_code());
-  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr && page_ready(app.find("homePage")); }));
+  ASSERT_TRUE(owner_at_home(app, *service)) << app.shell()->location().toStdString();
   service->hold_answers([](const std::string& method, const std::string& path) { return method == "GET" && path == "/orders"; });
   service->forget_sign_ins();
   app.shell()->navigate("/orders");
