@@ -266,8 +266,8 @@ bool owner_at_home(Running& app, const mock::DemoService& service) {
 // An answer asked for in a session that has ended reaches nobody. The service
 // holds the owner's reads of the orders back; she signs out and the next
 // person signs in (a branch manager, or she herself again); once her answers
-// come, late, nothing of them is kept on the machine (the store would take
-// an answer of hers for her own new session), and nothing of hers comes to the
+// come, late, nothing of them is kept on the machine, for anyone (she
+// herself signed in again among them), and nothing of hers comes to the
 // manager's screen (her name, her scope of every branch). (Only a few answers
 // are held: each holds one of the service's workers.)
 TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
