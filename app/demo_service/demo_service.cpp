@@ -237,6 +237,17 @@ std::vector<DemoService::Write> DemoService::take_writes() {
   return std::exchange(writes_, {});
 }
 
+void DemoService::keep_answers(bool on) {
+  std::lock_guard lock(writes_mutex_);
+  keep_answers_ = on;
+  if (!on) answers_.clear();
+}
+
+std::vector<DemoService::Answer> DemoService::take_answers() {
+  std::lock_guard lock(writes_mutex_);
+  return std::exchange(answers_, {});
+}
+
 void DemoService::hold_answer(const std::string& method, const std::string& path) {
   std::unique_lock lock(hold_mutex_);
   if (!holding_ || !holding_(method, path)) return;
@@ -500,9 +511,15 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
     started = std::chrono::steady_clock::now();
     answer = persona ? server_->dispatch(request, *persona) : server_->dispatch_signed_out(request);
   }
-  if (request.method != "GET") {
+  {
     std::lock_guard lock(writes_mutex_);
-    if (keep_writes_) writes_.push_back(Write{request.method, request.path, request.body.value_or(Json()), answer.status});
+    if (request.method != "GET" && keep_writes_)
+      writes_.push_back(Write{request.method, request.path, request.body.value_or(Json()), answer.status});
+    if (request.method == "GET" && keep_answers_ && answer.status >= 200 && answer.status <= 299) {
+      std::string query;
+      for (const auto& [k, v] : query_of(req)) query += (query.empty() ? "" : "&") + k + "=" + v;
+      answers_.push_back(Answer{request.path, std::move(query), answer.body});
+    }
   }
   hold_answer(request.method, request.path);
   reply(res, answer);

@@ -14,13 +14,19 @@
 // As libFuzzer does, it keeps a timer signal going off while the inputs run,
 // installed without restarting the calls it breaks, and more often than
 // libFuzzer's: a target whose calls (or whose threads) take the break for a
-// failure fails here rather than once in a long run.
+// failure fails here rather than once in a long run. libFuzzer's signal goes
+// to the process, which hands it to any of its threads that takes it; the
+// kernel hands it to the main thread whenever that one does, so here a
+// thread of the driver's own sends it to every other thread in turn, the
+// target's own threads among them.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/time.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +37,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -129,6 +136,51 @@ class LastInput {
   int fd_ = -1;
 };
 
+// The timer's signal sent every `every` to each thread of the process but
+// the sender, which never takes it, until stopped.
+class TimerSignal {
+ public:
+  explicit TimerSignal(std::chrono::microseconds every) {
+    struct sigaction timer_signal {};
+    timer_signal.sa_flags = SA_SIGINFO;
+    timer_signal.sa_sigaction = [](int, siginfo_t*, void*) {};
+    sigaction(SIGALRM, &timer_signal, nullptr);
+    // Made with the signal blocked, the sender starts with it blocked.
+    sigset_t alarm, before;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm, &before);
+    sender_ = std::thread([this, every] {
+      const pid_t me = static_cast<pid_t>(::syscall(SYS_gettid));
+      while (!stop_.load()) {
+        std::this_thread::sleep_for(every);
+        for (const pid_t thread : threads())
+          if (thread != me) ::syscall(SYS_tgkill, ::getpid(), thread, SIGALRM);
+      }
+    });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  ~TimerSignal() {
+    stop_.store(true);
+    sender_.join();
+  }
+  TimerSignal(const TimerSignal&) = delete;
+  TimerSignal& operator=(const TimerSignal&) = delete;
+
+ private:
+  static std::vector<pid_t> threads() {
+    std::vector<pid_t> out;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+      while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.') out.push_back(static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10)));
+      ::closedir(dir);
+    }
+    return out;
+  }
+  std::atomic<bool> stop_{false};
+  std::thread sender_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,12 +204,7 @@ int main(int argc, char** argv) {
     }
   }
   if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
-  struct sigaction timer_signal {};
-  timer_signal.sa_flags = SA_SIGINFO;
-  timer_signal.sa_sigaction = [](int, siginfo_t*, void*) {};
-  sigaction(SIGALRM, &timer_signal, nullptr);
-  const itimerval every{{0, 20'000}, {0, 20'000}};
-  setitimer(ITIMER_REAL, &every, nullptr);
+  const TimerSignal timer(std::chrono::milliseconds(20));
   std::vector<Bytes> seeds = read_seeds(paths);
   if (seeds.empty()) seeds.emplace_back();
   LastInput keeper(last);

@@ -250,6 +250,7 @@ Flickable {
         }
         Item {
             id: bodyHolder
+            objectName: "pageBody"
             width: parent.width
             height: page.fills ? page.height - page.topInset - page.bottomInset - header.height - 24 : childrenRect.height
         }

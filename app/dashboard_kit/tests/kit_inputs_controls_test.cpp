@@ -142,6 +142,59 @@ TEST(DashListRowTest, TitlesStartAtTheRowsStartInEitherDirection) {
   }
 }
 
+// A list card's rows stand at its width in the very turn they come, before
+// the page's layout pass that precedes the next frame: a row of no width is
+// one its column lays out nowhere, so a list whose rows were left for a call
+// a turn later (its lists made with the page, on a busy machine the frame
+// came first) showed a card with none of its rows, and a row that waits to
+// stand in the page's view before it is made was never placed there.
+TEST(DashListCardTest, RowsTakeTheCardsWidthInTheTurnTheyCome) {
+  KitHarness h;
+  NoWarnings guard;
+  ASSERT_TRUE(h.load(QStringLiteral(R"(
+    property var items: []
+    Column {
+      width: 300
+      Repeater {
+        model: 2
+        DashListCard {
+          required property int index
+          objectName: "card-" + index
+          width: 300
+          Repeater { model: root.items; Item { required property string modelData; objectName: "row"; implicitHeight: 40 } }
+        }
+      }
+    })"),
+                     340, 480));
+  settle(h);
+  const auto rows_of = [&](int c) {
+    std::vector<QQuickItem*> out;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+      for (const auto children = item->childItems(); QQuickItem* child : children) {
+        if (child->objectName() == QLatin1String("row")) out.push_back(child);
+        look(child);
+      }
+    };
+    if (QQuickItem* card = testing::findItem(h.root, QStringLiteral("card-%1").arg(c))) look(card);
+    return out;
+  };
+  // Handed to both cards at once; looked at before the loop turns.
+  h.root->setProperty("items", QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+  for (int c = 0; c < 2; ++c) {
+    const auto rows = rows_of(c);
+    EXPECT_EQ(rows.size(), 3u) << "card " << c;
+    for (QQuickItem* row : rows) EXPECT_EQ(row->width(), 300) << "a row of card " << c << " stands at no width";
+  }
+  // Laid out, every row stands in its card, one under another.
+  settle(h);
+  for (int c = 0; c < 2; ++c) {
+    const auto rows = rows_of(c);
+    ASSERT_EQ(rows.size(), 3u) << "card " << c;
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->y(), 40 * static_cast<qreal>(i)) << "card " << c;
+    EXPECT_EQ(testing::findItem(h.root, QStringLiteral("card-%1").arg(c))->height(), 122) << "card " << c;
+  }
+}
+
 // Down the middle of a list card a person sees its top border, one line
 // between each two rows and its bottom border, each a single pixel: rows made
 // by a Repeater (also one whose model arrives after the card is shown) or

@@ -729,6 +729,42 @@ TEST(DemoService, KeepsTheWritesItTookWhileAsked) {
   service.stop();
 }
 
+// The answers it sent are kept only while asked to: a read's path, its
+// query as asked and the body sent, not a refused read's nor a write's, and
+// a take empties the log.
+TEST(DemoService, KeepsTheAnswersItSentWhileAsked) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  c.set_bearer_token_auth(login(c, "mona@nile-roasters.example", service.access_code()));
+  const std::string discounts = "/discounts?org_id=" + SeedIds::cafe_org();
+  ASSERT_TRUE(c.Get(discounts.c_str()));
+  EXPECT_TRUE(service.take_answers().empty());
+
+  service.keep_answers(true);
+  auto listed = c.Get(discounts.c_str());
+  ASSERT_TRUE(listed && listed->status == 200) << (listed ? listed->status : 0);
+  auto branches = c.Get(("/branches?org_id=" + SeedIds::cafe_org()).c_str());
+  ASSERT_TRUE(branches && branches->status == 200);
+  auto missing = c.Get("/orders/00000000-0000-4000-8000-00000000dead");
+  ASSERT_TRUE(missing && missing->status == 404);
+  ASSERT_TRUE(c.Post("/bookings", "{}", "application/json"));
+  const auto kept = service.take_answers();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].path, "/discounts");
+  EXPECT_EQ(kept[0].query, "org_id=" + SeedIds::cafe_org());
+  EXPECT_EQ(kept[0].body, listed->body);
+  EXPECT_EQ(kept[1].path, "/branches");
+  EXPECT_EQ(kept[1].query, "org_id=" + SeedIds::cafe_org());
+  EXPECT_EQ(kept[1].body, branches->body);
+  EXPECT_TRUE(service.take_answers().empty());
+
+  service.keep_answers(false);
+  ASSERT_TRUE(c.Get(discounts.c_str()));
+  EXPECT_TRUE(service.take_answers().empty());
+  service.stop();
+}
+
 // Sends `head` and then the body `send_body` writes on a connection of its
 // own, and gives back all the service answered until it closed. (The
 // connection is not half closed: the service takes that for a client gone.)

@@ -28,13 +28,17 @@
 #include "running_app.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -82,13 +86,20 @@ struct Guards {
   }
 };
 
-Guards guards(testing::RunningApp& app, LoggedWarnings& warnings, mock::Persona who = mock::Persona::owner) {
+// Whether the walk judges what a person's pages show against what the
+// service answered: for the people who run a business and one who serves at
+// a till.
+bool judges_what_was_answered(mock::Persona who) {
+  return who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider;
+}
+
+Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnings& warnings,
+              mock::Persona who = mock::Persona::owner, std::optional<bool> judge_answers = std::nullopt) {
   Guards out;
   out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes())};
-  // What the service answered is on the screen and read, for the people who
-  // run a business and for one who serves at a till.
-  if (who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider)
-    out.first.push_back(testing::draws_what_was_answered(app));
+  // What the service answered is on the screen and read.
+  if (judge_answers.value_or(judges_what_was_answered(who)))
+    out.first.push_back(testing::draws_what_was_answered(app, service));
   out.then = {testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
               // The onboarding checklist is framed by its own design: its steps'
               // navigator beside the step's panel and the dashboard's preview.
@@ -130,7 +141,8 @@ std::vector<std::string> must_reach(mock::Persona who) {
     case mock::Persona::owner:
       return {"/", "/orders", "/floor", "/bookings", "/tills", "/customers", "/menu/items", "/discounts",
               "/reports/operations", "/inventory/today", "/staff/employees", "/staff/approvals", "/settings",
-              "/settings/payment-methods", "/branches", "/access/users"};
+              "/settings/payment-methods", "/settings/staff-pool", "/settings/combos", "/settings/integrations",
+              "/branches", "/access/users"};
     case mock::Persona::manager:
       return {"/", "/orders", "/floor", "/bookings", "/tills", "/customers", "/menu/items", "/discounts",
               "/reports/operations", "/inventory/today", "/inventory/transfers", "/staff/employees",
@@ -169,10 +181,14 @@ std::vector<std::string> must_reach_in_share(mock::Persona who, const std::strin
 void walk_all(testing::RunningApp& app, mock::Persona who, const std::string& label,
               const std::vector<testing::WalkCheck>& checks) {
   PageWalk walk(app, label);
-  const auto locations = walk.reachable_locations();
+  // PALVO_WALK_ONLY=<location>[,<location>…] walks those pages alone.
+  const QString only = qEnvironmentVariable("PALVO_WALK_ONLY");
+  std::vector<std::string> locations;
+  for (const QString& location : only.split(u',', Qt::SkipEmptyParts)) locations.push_back(location.toStdString());
+  if (only.isEmpty()) locations = walk.reachable_locations();
   walk.walk(locations, checks);
   report(walk, label);
-  walk.expect_reached(must_reach(who));
+  if (only.isEmpty()) walk.expect_reached(must_reach(who));
 }
 
 // Walks in English, switches to Arabic (as the language toggle does) and walks again.
@@ -196,6 +212,10 @@ class EveryPage : public ::testing::TestWithParam<Walker> {};
 
 TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   const Walker& who = GetParam();
+  // A screen reader beside the program from its start, for what is read of
+  // the rows the service answered.
+  std::optional<testing::ReaderPresent> reader;
+  if (judges_what_was_answered(who.persona)) reader.emplace();
   LoggedWarnings warnings;
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
@@ -204,7 +224,7 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
   // The sheets a branch-tied person opens from rows, before the warning check
   // so that what they log is heard by it.
-  const auto checks = guards(app, warnings, who.persona).with({testing::opens_rows_in_own_branch(app, who.persona)});
+  const auto checks = guards(app, *service, warnings, who.persona).with({testing::opens_rows_in_own_branch(app, who.persona)});
   walk_both_languages(app, who.persona, who.name, checks);
 }
 
@@ -261,41 +281,41 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
   return out;
 }
 // Every page each person is let into that offers presses (on the page, its
-// tabs and what they open), with the fewest presses the walk makes there:
-// near what it makes today, a little under it as the presses in a dialog
-// come and go with what the service answers. A page whose controls stop
-// being found, whose dialogs stop opening, or that the person is no longer
-// let into, fails rather than being judged on less; a page with presses and
-// no floor here fails too. The teller's /orders is held to what it offers
-// without the void: the void (three presses) is offered only while the
-// teller's own last sale is under ten minutes old, and the demo's sales fall
-// at times of its own through the day, so whether one is depends on the hour.
-// The manager's /tills likewise: its tills change hands at 15:00, and after
-// it the page offers six or seven presses where the morning offers more.
+// tabs and what they open), with the presses the walk makes there at any hour
+// of the day: what it makes today, so that one press that no longer acts (a
+// dialog that no longer opens, its own presses with it) fails its shard. A
+// page whose controls stop being found, whose dialogs stop opening, or that
+// the person is no longer let into, fails rather than being judged on less; a
+// page with presses and no floor here fails too. The pages whose presses the
+// hour changes are held here to what every hour offers and, hour by hour, to
+// what that hour offers (rights_presses_by_hour); the teller's /orders only to
+// what it offers without the void: the void (three presses) is offered only
+// while the teller's own last sale is under ten minutes old, and the demo's
+// sales fall at minutes of their own through the day.
 const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
   static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
-      {"/access/users", 11}, {"/bookings", 14}, {"/branch-setup", 4}, {"/branches", 1}, {"/customers", 8},
-      {"/discounts", 6}, {"/floor", 5}, {"/inventory/counts", 4}, {"/inventory/ingredients", 7},
-      {"/inventory/purchasing", 20}, {"/inventory/settings", 14}, {"/inventory/today", 8},
-      {"/inventory/transfers", 10}, {"/inventory/waste", 1}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1},
-      {"/menu/deals", 1}, {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 8},
-      {"/reports/bundles", 1}, {"/reports/financial", 3}, {"/reports/inventory", 2}, {"/reports/legal", 2},
-      {"/reports/operations", 2}, {"/reports/tills", 2}, {"/settings/bookings", 2}, {"/settings/delivery", 2},
-      {"/settings/delivery-zones", 5}, {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 11},
-      {"/settings/loyalty", 12}, {"/settings/qr", 1}, {"/staff/approvals", 8}, {"/staff/attendance", 3},
-      {"/staff/employees", 7}, {"/staff/reports", 1}, {"/staff/requests", 6}, {"/staff/rules", 1},
-      {"/staff/schedule", 3}, {"/staff/shifts", 1}, {"/staff/team", 20}, {"/talira", 1}, {"/tills", 6}};
+      {"/access/users", 13}, {"/bookings", 16}, {"/branch-setup", 5}, {"/branches", 2}, {"/customers", 9},
+      {"/discounts", 7}, {"/floor", 5}, {"/inventory/counts", 5}, {"/inventory/ingredients", 8},
+      {"/inventory/purchasing", 24}, {"/inventory/settings", 17}, {"/inventory/today", 10},
+      {"/inventory/transfers", 12}, {"/inventory/waste", 2}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2},
+      {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 2}, {"/orders", 9},
+      {"/reports/bundles", 2}, {"/reports/financial", 4}, {"/reports/inventory", 3}, {"/reports/legal", 3},
+      {"/reports/operations", 3}, {"/reports/tills", 3}, {"/settings/bookings", 3}, {"/settings/delivery", 3},
+      {"/settings/delivery-zones", 6}, {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 13},
+      {"/settings/loyalty", 14}, {"/settings/qr", 1}, {"/staff/approvals", 10}, {"/staff/attendance", 4},
+      {"/staff/employees", 8}, {"/staff/reports", 2}, {"/staff/requests", 7}, {"/staff/rules", 1},
+      {"/staff/schedule", 4}, {"/staff/shifts", 1}, {"/staff/team", 12}, {"/talira", 2}, {"/tills", 6}};
   static const std::map<std::string, int> teller = {
-      {"/bookings", 14}, {"/branches", 1}, {"/customers", 5}, {"/discounts", 1}, {"/floor", 5},
-      {"/inventory/ingredients", 3}, {"/inventory/today", 4}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1},
-      {"/menu/deals", 1}, {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 6},
-      {"/reports/financial", 3}, {"/reports/inventory", 2}, {"/reports/operations", 2}, {"/settings/bookings", 2},
-      {"/settings/loyalty", 8}, {"/settings/qr", 1}, {"/tills", 3}};
+      {"/bookings", 16}, {"/branches", 2}, {"/customers", 6}, {"/discounts", 1}, {"/floor", 5},
+      {"/inventory/ingredients", 4}, {"/inventory/today", 5}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2},
+      {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 2}, {"/orders", 6},
+      {"/reports/financial", 4}, {"/reports/inventory", 3}, {"/reports/operations", 3}, {"/settings/bookings", 3},
+      {"/settings/loyalty", 9}, {"/settings/qr", 1}, {"/tills", 4}};
   static const std::map<std::string, int> cashier = {
-      {"/branches", 1}, {"/customers", 2}, {"/menu/combos", 1}, {"/menu/combos/" + dead, 1}, {"/menu/deals", 1},
-      {"/menu/groups", 5}, {"/menu/items", 11}, {"/menu/items/" + dead, 1}, {"/orders", 5},
-      {"/reports/financial", 3}, {"/reports/operations", 2}, {"/settings/qr", 1}, {"/talira", 1}, {"/tills", 3}};
+      {"/branches", 2}, {"/customers", 3}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2}, {"/menu/deals", 1},
+      {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 2}, {"/orders", 6},
+      {"/reports/financial", 4}, {"/reports/operations", 3}, {"/settings/qr", 1}, {"/talira", 2}, {"/tills", 4}};
   static const std::map<std::string, int> none;
   switch (who) {
     case mock::Persona::manager: return manager;
@@ -303,6 +323,68 @@ const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
     case mock::Persona::limited: return cashier;
     default: return none;
   }
+}
+
+// The presses of the pages the hour changes, from a time of the day (Cairo's,
+// minutes after midnight) until the next band's: counted every half hour of a
+// day, a band's change falling between two counts held to the smaller of the
+// two until the later. The demo follows the clock: its floor's tables are
+// seated from the morning's first dine-in order (before it, one press fewer on
+// /floor); Zamalek's counter 1 is the morning teller's from about 06:50 and the
+// evening teller's from 15:01 until about 23:10, its counter 2 the manager's
+// from about 07:30 until 14:50 (on /tills the manager has a till of their own
+// to count and close, or none and one to open; the teller one to open when the
+// counter is free); and the team board offers a punch for each person whose
+// shift is about to start or end (most around 13:00 to 15:00, when the
+// mornings end and the evenings start; none in the night).
+struct HourFloor {
+  int from;  // minutes after midnight
+  int presses;
+};
+const std::map<std::string, std::vector<HourFloor>>& rights_presses_by_hour(mock::Persona who) {
+  constexpr auto at = [](int h, int m) { return h * 60 + m; };
+  static const std::vector<HourFloor> floor_tables = {{at(0, 0), 5}, {at(7, 40), 6}};
+  static const std::map<std::string, std::vector<HourFloor>> manager = {
+      {"/floor", floor_tables},
+      {"/staff/team",
+       {{at(0, 0), 12}, {at(5, 10), 20}, {at(7, 10), 24}, {at(13, 10), 36}, {at(14, 50), 28}, {at(15, 40), 24},
+        {at(22, 40), 16}, {at(23, 10), 12}}},
+      {"/tills", {{at(0, 0), 6}, {at(7, 10), 7}, {at(7, 40), 10}, {at(14, 40), 6}, {at(15, 10), 7}, {at(22, 40), 6}}}};
+  static const std::map<std::string, std::vector<HourFloor>> teller = {
+      {"/floor", floor_tables}, {"/tills", {{at(0, 0), 6}, {at(7, 10), 4}, {at(15, 10), 6}}}};
+  static const std::map<std::string, std::vector<HourFloor>> none;
+  switch (who) {
+    case mock::Persona::manager: return manager;
+    case mock::Persona::voider: return teller;
+    default: return none;
+  }
+}
+
+// The fewest presses of a page's bands over the times of the day from
+// `start` to `end` (Cairo minutes, the day wrapping at midnight).
+int presses_between(const std::vector<HourFloor>& bands, int start, int end) {
+  int fewest = INT_MAX;
+  const int span = ((end - start) % 1440 + 1440) % 1440;
+  for (int m = 0; m <= span; ++m) {
+    const int t = (start + m) % 1440;
+    int here = bands.front().presses;
+    for (const auto& band : bands)
+      if (band.from <= t) here = band.presses;
+    fewest = std::min(fewest, here);
+  }
+  return fewest;
+}
+
+// A time of the day as a clock shows it ("09:05").
+std::string clock_time(int minutes) {
+  return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0')).toStdString();
+}
+
+// Cairo's time of the day now, as the program's clock reads it.
+int cairo_minutes_now() {
+  const QDateTime now =
+      QDateTime::fromMSecsSinceEpoch(SystemClock().now_ms(), QTimeZone(QByteArrayLiteral("Africa/Cairo")));
+  return now.time().hour() * 60 + now.time().minute();
 }
 
 struct RightsWalker {
@@ -333,6 +415,7 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
   ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
   testing::RightsLedger ledger;
+  const int started = cairo_minutes_now();
   const std::string label = std::string(who.name) + " (shard " + std::to_string(who.shard) + ")";
   PageWalk english(app, std::string(who.name) + "/en");
   // PALVO_RIGHTS_ONLY=<location>[,<location>…] walks those pages alone, in the first shard,
@@ -363,6 +446,7 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
   PageWalk arabic(app, std::string(who.name) + "/ar");
   arabic.walk(in_arabic, {check});
   report(arabic, label + " in Arabic");
+  const int ended = cairo_minutes_now();
   if (only.isEmpty()) {
     for (const auto& location : must_reach_in_share(who.persona, label, every, mine))
       if (!english.reached().count(location) && !arabic.reached().count(location))
@@ -379,8 +463,16 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
       }
       if (std::find(mine.begin(), mine.end(), page) == mine.end()) continue;
       const auto made = ledger.presses_at.find(page);
-      EXPECT_GE(made == ledger.presses_at.end() ? 0 : made->second, floor)
-          << label << " " << page << ": fewer presses than the " << floor << " it offers";
+      const int presses = made == ledger.presses_at.end() ? 0 : made->second;
+      EXPECT_GE(presses, floor) << label << " " << page << ": fewer presses than the " << floor << " it offers";
+      // And what the hours the walk ran through offer.
+      const auto& by_hour = rights_presses_by_hour(who.persona);
+      if (const auto bands = by_hour.find(page); bands != by_hour.end()) {
+        const int offered = presses_between(bands->second, started, ended);
+        EXPECT_GE(presses, offered) << label << " " << page << ": fewer presses than the " << offered
+                                    << " it offers between " << clock_time(started) << " and " << clock_time(ended)
+                                    << " (Cairo)";
+      }
     }
     // And every page of the share that offers presses has its floor.
     for (const auto& [page, presses] : ledger.presses_at)
@@ -557,13 +649,14 @@ std::string shown_as(testing::RunningApp& app) {
 // The pages' view-models are gone by then, so nothing they listened to (the
 // session, the theme, the language, the scope) may still reach them.
 TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
+  const testing::ReaderPresent reader;
   LoggedWarnings warnings;
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
-  const auto held = guards(app, warnings);
+  const auto held = guards(app, *service, warnings);
   const auto checks = held.with();
   // Pressed before the warning check, so what the presses open is heard by it.
   const auto pressing = held.with({testing::presses_like_a_person(app, pressing_left_alone())});
@@ -588,7 +681,9 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
       app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
     }
     PageWalk pass(app, label);
-    pass.open_each(pass.reachable_locations(), checks);
+    // What each page shows against what was answered, for those whose walks judge it.
+    pass.open_each(pass.reachable_locations(),
+                   guards(app, *service, warnings, mock::Persona::owner, judges_what_was_answered(persona)).with());
     report(pass, label + " (pages opened and closed)");
     pass.expect_reached(must_reach(persona));
     switch_theme_and_language(app, label);

@@ -6,6 +6,7 @@
 #include "palvo/app/format/zone.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/personas.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/realtime.h"
@@ -234,8 +235,9 @@ TEST(ShellEndToEnd, APageThatFailedOfflineLoadsByItselfWhenTheServiceIsBack) {
   }
 }
 
-// How many answers the machine keeps for `user` in the program's database.
-int saved_answers_of(const std::filesystem::path& db, const std::string& user) {
+// How many answers of the read `path` the machine keeps in the program's
+// database, whoever they were kept for.
+int saved_answers_of(const std::filesystem::path& db, const std::string& path) {
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(handle);
@@ -244,42 +246,91 @@ int saved_answers_of(const std::filesystem::path& db, const std::string& user) {
   }
   sqlite3_stmt* st = nullptr;
   int count = -1;
-  if (sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM api_cache WHERE user_id = ?1", -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_bind_text(st, 1, user.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+  const std::string kept = "%|GET " + path;
+  if (sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM api_cache WHERE prefix LIKE ?1", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(st, 1, kept.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
     count = sqlite3_column_int(st, 0);
   sqlite3_finalize(st);
   sqlite3_close(handle);
   return count;
 }
 
+// Boots against `service` and signs the owner in, her home page shown with what it read.
+bool owner_at_home(Running& app, const mock::DemoService& service) {
+  if (!app.boot(service.base_url()) || !app.wait([&] { return app.find("signInPage") != nullptr; })) return false;
+  app.sign_in(kOwner, service.access_code());
+  return app.wait([&] { return app.find("homePage") != nullptr && page_ready(app.find("homePage")); }) &&
+         app.shell()->userName() == "Mona Hassan";
+}
+
 // An answer asked for in a session that has ended reaches nobody. The service
-// holds the owner's reads of the orders back; she signs out and a branch
-// manager signs in; once her answers come, late, nothing of hers comes to the
-// manager's screen (her name, her scope of every branch) or is kept on the
-// machine. (Only a few answers are held: each holds one of the service's
-// workers.)
+// holds the owner's reads of the orders back; she signs out and the next
+// person signs in (a branch manager, or she herself again); once her answers
+// come, late, nothing of them is kept on the machine, for anyone (she
+// herself signed in again among them), and nothing of hers comes to the
+// manager's screen (her name, her scope of every branch). (Only a few answers
+// are held: each holds one of the service's workers.)
 TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
+  for (const auto next : {mock::Persona::manager, mock::Persona::owner}) {
+    SCOPED_TRACE("then " + mock::persona_name(next));
+    auto service = testing::start_demo_now();
+    ASSERT_TRUE(service);
+    Running app;
+    ASSERT_TRUE(owner_at_home(app, *service)) << app.shell()->location().toStdString();
+    const auto db = app.dir.path() / "app" / kDatabaseFileName;
+
+    service->hold_answers([](const std::string& method, const std::string& path) {
+      return method == "GET" && (path == "/orders" || path == "/staff/employees");
+    });
+    app.shell()->navigate("/orders");
+    ASSERT_TRUE(app.wait([&] { return service->answers_held() >= 1; })) << service->answers_held();
+    app.shell()->signOut();
+    ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+    EXPECT_EQ(saved_answers_of(db, "/orders"), 0);
+    // The next person's requests are answered at once.
+    service->hold_answers({});
+    app.sign_in(mock::persona_email(next), service->access_code());
+    const QString name = next == mock::Persona::owner ? QStringLiteral("Mona Hassan") : QStringLiteral("Karim Adel");
+    ASSERT_TRUE(app.wait([&] { return app.shell()->userName() == name && app.find("dashShell"); }))
+        << app.shell()->userName().toStdString();
+    ASSERT_TRUE(app.wait([&] { return app.find("homePage") && page_ready(app.find("homePage")); }));
+    // The home page reads no order list of its own.
+    ASSERT_EQ(saved_answers_of(db, "/orders"), 0);
+    service->release_answers();
+    ASSERT_TRUE(app.wait([&] { return service->answers_held() == 0; }));
+    app.wait_on_work([] { return false; }, std::chrono::milliseconds(1500));
+    // What the owner was answered late is kept nowhere on the machine.
+    EXPECT_EQ(saved_answers_of(db, "/orders"), 0) << "the ended session's orders were kept for the next one";
+    if (next == mock::Persona::owner) continue;
+    for (const char* path : {"/", "/orders", "/"}) {
+      app.shell()->navigate(path);
+      app.wait_on_work([] { return false; }, std::chrono::milliseconds(1500));
+      SCOPED_TRACE(path);
+      ASSERT_NE(app.find("dashShell"), nullptr) << "the manager was signed out: " << app.shell()->location().toStdString();
+      EXPECT_EQ(app.shell()->userName(), "Karim Adel");
+      const QString shown = texts_under(app.root);
+      EXPECT_FALSE(shown.contains(QStringLiteral("Mona Hassan"))) << shown.toStdString();
+      EXPECT_FALSE(shown.contains(QStringLiteral("All branches"))) << shown.toStdString();
+      EXPECT_EQ(app.container->read(scopeProvider).branch_id, app.container->read(currentSessionProvider)->user.branch_id);
+    }
+  }
+}
+
+// A refusal of a session that has ended ends no other. The service restarts
+// under the signed-in owner, forgetting her sign-in, while it holds back her
+// read of the orders: her other reads are refused and end her session; a
+// branch manager signs in; her held read is then refused too, late, and the
+// manager stays signed in.
+TEST(ShellEndToEnd, ALateRefusalOfAnEndedSessionNeverSignsTheNextPersonOut) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
   Running app;
-  ASSERT_TRUE(app.boot(service->base_url()));
-  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
-  app.sign_in(kOwner, service->access_code());
-  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
-  ASSERT_TRUE(app.wait([&] { return page_ready(app.find("homePage")); }));
-  ASSERT_EQ(app.shell()->userName(), "Mona Hassan");
-  const std::string owner = app.container->read(currentSessionProvider)->user.id;
-  const auto db = app.dir.path() / "app" / kDatabaseFileName;
-
-  service->hold_answers([](const std::string& method, const std::string& path) {
-    return method == "GET" && (path == "/orders" || path == "/staff/employees");
-  });
+  ASSERT_TRUE(owner_at_home(app, *service)) << app.shell()->location().toStdString();
+  service->hold_answers([](const std::string& method, const std::string& path) { return method == "GET" && path == "/orders"; });
+  service->forget_sign_ins();
   app.shell()->navigate("/orders");
-  ASSERT_TRUE(app.wait([&] { return service->answers_held() >= 1; })) << service->answers_held();
-  app.shell()->signOut();
-  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
-  EXPECT_EQ(saved_answers_of(db, owner), 0);
-  // The next person's requests are answered at once.
+  ASSERT_TRUE(app.wait([&] { return service->answers_held() >= 1 && app.find("signInPage") != nullptr; }))
+      << service->answers_held() << " held at " << app.shell()->location().toStdString();
   service->hold_answers({});
   app.sign_in(mock::persona_email(mock::Persona::manager), service->access_code());
   ASSERT_TRUE(app.wait([&] { return app.shell()->userName() == "Karim Adel" && app.find("dashShell"); }))
@@ -287,19 +338,9 @@ TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
   service->release_answers();
   ASSERT_TRUE(app.wait([&] { return service->answers_held() == 0; }));
   app.wait_on_work([] { return false; }, std::chrono::milliseconds(1500));
-  // What the owner was answered late is kept nowhere on the machine.
-  EXPECT_EQ(saved_answers_of(db, owner), 0);
-  for (const char* path : {"/", "/orders", "/"}) {
-    app.shell()->navigate(path);
-    app.wait_on_work([] { return false; }, std::chrono::milliseconds(1500));
-    SCOPED_TRACE(path);
-    ASSERT_NE(app.find("dashShell"), nullptr) << "the manager was signed out: " << app.shell()->location().toStdString();
-    EXPECT_EQ(app.shell()->userName(), "Karim Adel");
-    const QString shown = texts_under(app.root);
-    EXPECT_FALSE(shown.contains(QStringLiteral("Mona Hassan"))) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(QStringLiteral("All branches"))) << shown.toStdString();
-    EXPECT_EQ(app.container->read(scopeProvider).branch_id, app.container->read(currentSessionProvider)->user.branch_id);
-  }
+  EXPECT_EQ(app.find("signInPage"), nullptr) << "the owner's late refusal signed the manager out";
+  EXPECT_EQ(app.shell()->userName(), "Karim Adel");
+  EXPECT_NE(app.find("dashShell"), nullptr);
 }
 
 // The file that keeps the saved sign-in's key found as something else (a

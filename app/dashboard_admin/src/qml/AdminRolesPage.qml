@@ -73,7 +73,7 @@ DashPageScaffold {
             active: model.attached && !model.canSee
             visible: active
             width: body.width
-            sourceComponent: DashEmptyState {
+            sourceComponent: DashRefusedState {
                 objectName: "rolesRestricted"
                 icon: "lock"
                 title: Tr.lang.t("common.restrictedTitle")

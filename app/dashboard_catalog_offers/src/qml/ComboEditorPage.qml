@@ -103,7 +103,7 @@ Item {
             canRetry: true
             onRetry: page.shown === "accessError" ? editor.retryPermissions() : editor.retry()
         }
-        DashEmptyState {
+        DashRefusedState {
             objectName: "comboEditorNoAccess"
             visible: page.shown === "refused"
             width: parent.width

@@ -57,7 +57,7 @@ Item {
                 canRetry: true
                 onRetry: combos.retryPermissions()
             }
-            DashEmptyState {
+            DashRefusedState {
                 objectName: "combosNoAccess"
                 visible: combos.gate === "refused"
                 width: parent.width

@@ -54,45 +54,55 @@ bool session_ended(const Future<ApiResponse>& answer) {
   }
 }
 
-// The last person's reads, answered once they have signed out and another has
-// signed in, reach nobody: not the caller, not the saved answers; their late
-// refusal does not end the next session; the public pages' reads and the
-// next person's own answer as ever.
+// The last person's reads, answered once they have signed out (before the
+// next person signs in, or after), reach nobody: not the caller, not the
+// saved answers; their late refusal does not end the next session; the
+// public pages' reads and the next person's own answer as ever.
 TEST(SessionBoundTransport, AnswersOfAnEndedSessionReachNobody) {
-  Harness h(user("a"));
-  ASSERT_TRUE(h.signed_in());
-  auto read = h.get("/orders");
-  auto refused = h.get("/tills");
-  auto brand = h.get("/public/orgs/brand");
-  std::optional<std::string> heard;
-  auto events = h.transport()->stream(ApiRequest{"GET", "/events", {}, std::nullopt, {}, {}});
-  auto sub = events.listen([&](const std::string& e) { heard = e; });
-  ASSERT_EQ(h.core->pending.size(), 3u);
-  ASSERT_TRUE(h.c.notifier(sessionProvider).sign_out().has_value());
-  h.c.notifier(sessionProvider).sign_in("b", "pw");
-  ASSERT_EQ(h.c.read(currentSessionProvider)->user.id, "u-b");
-  h.cache->log.clear();
+  for (const bool next_signed_in : {false, true}) {
+    SCOPED_TRACE(next_signed_in ? "answered once the next person signed in" : "answered before anyone signed in again");
+    Harness h(user("a"));
+    ASSERT_TRUE(h.signed_in());
+    auto read = h.get("/orders");
+    auto refused = h.get("/tills");
+    auto brand = h.get("/public/orgs/brand");
+    std::optional<std::string> heard;
+    auto events = h.transport()->stream(ApiRequest{"GET", "/events", {}, std::nullopt, {}, {}});
+    auto sub = events.listen([&](const std::string& e) { heard = e; });
+    ASSERT_EQ(h.core->pending.size(), 3u);
+    ASSERT_TRUE(h.c.notifier(sessionProvider).sign_out().has_value());
+    ASSERT_FALSE(h.signed_in());
+    if (next_signed_in) {
+      h.c.notifier(sessionProvider).sign_in("b", "pw");
+      ASSERT_EQ(h.c.read(currentSessionProvider)->user.id, "u-b");
+    }
+    h.cache->log.clear();
 
-  h.core->pending[0].complete(ApiResponse{200, {}, R"({"of":"a"})"});
-  h.core->pending[1].fail(std::make_exception_ptr(ApiException(401, std::nullopt, "sign in first")));
-  h.core->pending[2].complete(ApiResponse{200, {}, R"({"name":"Nile"})"});
-  h.core->streams[0].add(R"({"of":"a"})");
-  EXPECT_TRUE(session_ended(read));
-  EXPECT_TRUE(session_ended(refused));
-  EXPECT_EQ(heard, std::nullopt);
-  // Nothing of the last person's is saved (the public page's words are no one's).
-  EXPECT_EQ(h.cache->log, std::vector<std::string>{"save /public/orgs/brand"});
-  EXPECT_EQ(h.c.read(currentSessionProvider)->user.id, "u-b");
-  EXPECT_EQ(h.gateway->sign_outs, 1);
-  ASSERT_TRUE(brand.has_value());
-  EXPECT_EQ(brand.get().body, R"({"name":"Nile"})");
-  // Never asked again: that would ask it of the next person's session.
-  EXPECT_EQ(web_retry(0, read.error()), std::nullopt);
+    h.core->pending[0].complete(ApiResponse{200, {}, R"({"of":"a"})"});
+    h.core->pending[1].fail(std::make_exception_ptr(ApiException(401, std::nullopt, "sign in first")));
+    h.core->pending[2].complete(ApiResponse{200, {}, R"({"name":"Nile"})"});
+    h.core->streams[0].add(R"({"of":"a"})");
+    EXPECT_TRUE(session_ended(read));
+    EXPECT_TRUE(session_ended(refused));
+    EXPECT_EQ(heard, std::nullopt);
+    // Nothing of the last person's is saved (the public page's words are no one's).
+    EXPECT_EQ(h.cache->log, std::vector<std::string>{"save /public/orgs/brand"});
+    EXPECT_EQ(h.gateway->sign_outs, 1);
+    ASSERT_TRUE(brand.has_value());
+    EXPECT_EQ(brand.get().body, R"({"name":"Nile"})");
+    // Never asked again: that would ask it of the next person's session.
+    EXPECT_EQ(web_retry(0, read.error()), std::nullopt);
 
-  h.core->answer(200, R"({"of":"b"})");
-  auto mine = h.get("/orders");
-  ASSERT_TRUE(mine.has_value());
-  EXPECT_EQ(mine.get().body, R"({"of":"b"})");
+    if (!next_signed_in) {
+      h.c.notifier(sessionProvider).sign_in("b", "pw");
+      ASSERT_EQ(h.c.read(currentSessionProvider)->user.id, "u-b");
+    }
+    EXPECT_EQ(h.c.read(currentSessionProvider)->user.id, "u-b");
+    h.core->answer(200, R"({"of":"b"})");
+    auto mine = h.get("/orders");
+    ASSERT_TRUE(mine.has_value());
+    EXPECT_EQ(mine.get().body, R"({"of":"b"})");
+  }
 }
 
 TEST(SessionGuard, StreamErrorsEndTheSessionAndStillReachTheListener) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -85,14 +86,25 @@ TEST(FilePreferences, JsonValuesRoundTripAndNullReadsAsNone) {
 }
 
 TEST(FilePreferences, AReadOnlyDirectoryKeepsChangesInMemory) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   palvo::testing::TempDir dir;
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  // Root writes whatever the folder's mode: the file system itself keeps the
+  // folder from change then (bound read-only over itself).
+  palvo::testing::FrozenFile frozen(dir.path());
+  if (::geteuid() == 0) ASSERT_TRUE(frozen.ready()) << "the folder cannot be kept from root's writes: " << frozen.why_not();
+  {
+    const int probe = ::open((dir / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int error = errno;
+    if (probe >= 0) ::close(probe);
+    ASSERT_LT(probe, 0) << "a file could still be made in the read-only folder, so nothing here is judged";
+    EXPECT_TRUE(error == EACCES || error == EROFS) << std::strerror(error);
+  }
   auto prefs = FilePreferences::open(dir / "p.json");
   auto done = prefs->set_string("palvo.lang", "ar");
   prefs->flush();
   EXPECT_TRUE(done.has_value());
   EXPECT_EQ(prefs->get_string("palvo.lang"), "ar");
+  frozen.release();
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_FALSE(std::filesystem::exists(dir / "p.json"));
 }

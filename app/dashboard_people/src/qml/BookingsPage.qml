@@ -96,7 +96,7 @@ DashPageScaffold {
         }
 
         // Bookings are not part of this person's access: said so, rather than read.
-        DashEmptyState {
+        DashRefusedState {
             id: refusedState
             objectName: "bookings-refused"
             visible: bookings.hasBranch && bookings.refused

@@ -64,7 +64,7 @@ DashPageScaffold {
     Item {
         width: parent ? parent.width : 0
         height: customers.accessKnown && !customers.canView ? noAccess.height : list.height
-        DashEmptyState {
+        DashRefusedState {
             id: noAccess
             objectName: "customersNoAccess"
             visible: customers.accessKnown && !customers.canView

@@ -189,7 +189,7 @@ DashPageScaffold {
             active: fin.orgId.length > 0 && fin.access === "ready" && page.allowed.length === 0
             visible: active
             width: body.width
-            sourceComponent: DashEmptyState {
+            sourceComponent: DashRefusedState {
                 objectName: "finNoAccess"
                 message: Tr.lang.t("reports.noAccess")
                 icon: "lock"

@@ -68,7 +68,7 @@ DashPageScaffold {
             canRetry: true
             onRetry: exporter.retryAccess()
         }
-        DashEmptyState {
+        DashRefusedState {
             objectName: "opsNoAccess"
             visible: exporter.access === "ready" && !exporter.allowed
             width: body.width

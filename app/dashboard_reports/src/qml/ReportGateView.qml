@@ -43,7 +43,7 @@ Item {
     Item {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         anchors.top: heading.visible ? heading.bottom : parent.top
-        DashEmptyState {
+        DashRefusedState {
             objectName: "reportGateRestricted"
             visible: gate.gateState === "restricted"
             anchors.centerIn: parent

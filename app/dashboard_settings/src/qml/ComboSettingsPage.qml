@@ -25,7 +25,7 @@ SettingsShell {
         icon: "package"
     }
 
-    DashEmptyState {
+    DashRefusedState {
         objectName: "combosRefused"
         visible: !combos.mayRead
         width: parent.width

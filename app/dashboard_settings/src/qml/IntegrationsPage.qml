@@ -17,7 +17,7 @@ SettingsShell {
     DashDrawn { id: drawn }
     IntegrationsPageModel { id: integrations }
 
-    DashEmptyState {
+    DashRefusedState {
         objectName: "integrations-restricted"
         visible: !integrations.mayRead
         width: parent.width

@@ -14,7 +14,7 @@ SettingsShell {
 
     StaffPoolSettingsModel { id: pool }
 
-    DashEmptyState {
+    DashRefusedState {
         objectName: "staffPoolRefused"
         visible: !pool.mayRead
         width: parent.width

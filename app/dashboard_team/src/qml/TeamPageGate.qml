@@ -26,7 +26,7 @@ Item {
     }
     Component {
         id: refused
-        DashEmptyState {
+        DashRefusedState {
             objectName: "teamGateRefused"
             width: gate.width
             icon: "lock"

@@ -421,19 +421,15 @@ class PageWalk {
   }
 
   // The page's own view for one it lets in and refuses everything (a team
-  // page's gate, a report's "no access", a list's "restricted"): a page
-  // standing in it is not reached. Those of a part of a page (a tab, a pane,
-  // a step) leave the page reached.
+  // page's gate, a report's "no access", a list's "restricted"): the kit's
+  // refusal, DashRefusedState, whatever the page names it. A page standing in
+  // one is not reached. A part of a page refusing (a tab, a pane, a step)
+  // says so with the kit's plain empty state and leaves the page reached.
   static QString refusing_view(QQuickItem* page) {
-    static const QStringList parts = {QStringLiteral("opsTablesNoAccess"), QStringLiteral("membersRestricted"),
-                                      QStringLiteral("setupPinNoAccess")};
     QString found;
     walk_detail::each_shown(page, [&](QQuickItem* item) {
-      const QString name = item->objectName();
-      if (!found.isEmpty() || name.isEmpty() || parts.contains(name) || !walk_detail::shown(item)) return;
-      if (name == QLatin1String("teamGateRefused") || name.endsWith(QLatin1String("NoAccess")) ||
-          name.endsWith(QLatin1String("Restricted")))
-        found = name;
+      if (found.isEmpty() && walk_detail::is_a(item, "DashRefusedState") && walk_detail::shown(item))
+        found = walk_detail::describe(item);
     });
     return found;
   }
@@ -449,7 +445,7 @@ class PageWalk {
     }
     stand_ins_[location] = (shown != location ? "the page at " + shown + ", " : std::string()) +
                            (stop.page ? walk_detail::type_name(stop.page).toStdString() : std::string("no page")) +
-                           (refusing.isEmpty() ? std::string() : " standing in its own no-access view \"" + refusing.toStdString() + "\"");
+                           (refusing.isEmpty() ? std::string() : " standing in its own no-access view, " + refusing.toStdString());
   }
 
   void visit(const WalkStop& stop, const std::vector<WalkCheck>& checks) {

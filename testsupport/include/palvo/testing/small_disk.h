@@ -44,10 +44,11 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
-// A file the file system keeps from any change: bound read-only over itself
-// in the program's own mount namespace (enter_private_mounts() first), so a
-// write to it fails and nothing can be renamed over it or remove it, for root
-// or for anyone else, until it is let go (or the holder goes).
+// A file (or a folder) the file system keeps from any change: bound read-only
+// over itself in the program's own mount namespace (enter_private_mounts()
+// first), so a write to it (or a file made in it) fails and nothing can be
+// renamed over it or remove it, for root or for anyone else, until it is let
+// go (or the holder goes).
 class FrozenFile {
  public:
   explicit FrozenFile(std::filesystem::path file);

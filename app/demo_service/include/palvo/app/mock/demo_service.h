@@ -101,6 +101,18 @@ class DemoService {
   // The writes kept since the last take, oldest first; the log is emptied.
   std::vector<Write> take_writes();
 
+  // Test tooling, what the service sent: while on, the answer to every GET
+  // that reached the demo's routes and succeeded is kept (its path, its query
+  // as asked and the body sent), until taken.
+  struct Answer {
+    std::string path;
+    std::string query;  // "name=value&…", in the order asked
+    std::string body;
+  };
+  void keep_answers(bool on);
+  // The answers kept since the last take, oldest first; the log is emptied.
+  std::vector<Answer> take_answers();
+
   // Test tooling, the network gone and back: the service stops answering
   // (its port closed, its connections and streams ended) and keeps its data
   // and sign-ins, then listens on the same port again (false when it cannot).
@@ -190,6 +202,8 @@ class DemoService {
   std::mutex writes_mutex_;
   bool keep_writes_ = false;      // guarded by writes_mutex_
   std::vector<Write> writes_;     // guarded by writes_mutex_
+  bool keep_answers_ = false;     // guarded by writes_mutex_
+  std::vector<Answer> answers_;   // guarded by writes_mutex_
 
   std::mutex log_mutex_;
   std::condition_variable log_cv_;
