@@ -735,6 +735,27 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   EXPECT_EQ(program->values().value("program_name"), "Bean Club Plus");
 }
 
+// The programme's default reward cost reads "1e3" as the rewards pane reads a
+// reward's cost: both fields of the page take it, and the service stores 1000.
+TEST(LoyaltyPage, TheDefaultRewardCostReadsAsTheRewardsCostsDo) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  ASSERT_EQ(reward_cost_of("1e3"), 1000);
+  program->setText("default_reward_cost", "1e3");
+  EXPECT_FALSE(program->errors().contains("default_reward_cost"));
+  EXPECT_TRUE(program->save());
+  view.pump();
+  EXPECT_TRUE(program->errors().isEmpty()) << program->errors().keys().join(", ").toStdString();
+  const mock::Row* row = w.db->table("loyalty_settings").first_where([](const mock::Row& r) {
+    return !r.find("branch_id") || r.find("branch_id")->is_null();
+  });
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::int_of(*row, "default_reward_cost"), 1000);
+}
+
 TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   SettingsWorld w;
   SettingsView view(w);
