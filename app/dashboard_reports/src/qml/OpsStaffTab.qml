@@ -4,8 +4,9 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Reports
 
-// One ranking of the operations report (tellers, waiters or branches): the ten
-// largest revenues as bars, then every row in the service's order.
+// One ranking of the operations report (tellers, waiters or branches): the
+// revenues as bars, largest first (the ten largest of the tellers and of the
+// waiters, every branch), then every row in the service's order.
 Column {
     id: tab
     objectName: "opsStaffTab"
