@@ -14,8 +14,6 @@ Column {
     readonly property var model: staff
     spacing: 16
 
-    OpsStaffModel { id: staff; objectName: "opsStaffModel" }
-
     readonly property bool awaiting: !staff.hasList && staff.status !== ViewModel.Error
     readonly property bool failed: staff.status === ViewModel.Error
     // The page's scrolling view the tab stands in: the table makes only the rows in its sight.
@@ -157,4 +155,9 @@ Column {
 
     Component { id: nameCell; ReportNameCell { objectName: "opsStaffName" } }
     Component { id: revenueCell; ReportFigureCell { objectName: "opsStaffRevenue"; role: "revenue" } }
+
+    // Declared last, so it is completed first: with its answer already held it
+    // has its rows before the chart's and the table's places are made, which
+    // then make the chart and the rows at once rather than a placeholder first.
+    OpsStaffModel { id: staff; objectName: "opsStaffModel" }
 }
