@@ -696,6 +696,13 @@ void member_row(SettingsView& view, const QString& id, const char* signal) {
 }
 
 // A gift switched off is saved without its message: the service keeps none.
+// The organisation's own programme as the demo stores it (no branch named).
+const mock::Row* organisation_programme(SettingsWorld& w) {
+  return w.db->table("loyalty_settings").first_where([](const mock::Row& r) {
+    return !r.find("branch_id") || r.find("branch_id")->is_null();
+  });
+}
+
 TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   SettingsWorld w;
   SettingsView view(w);
@@ -715,9 +722,7 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   EXPECT_TRUE(program->save());
   view.pump();
   EXPECT_FALSE(program->edited());
-  const mock::Row* row = w.db->table("loyalty_settings").first_where([](const mock::Row& r) {
-    return !r.find("branch_id") || r.find("branch_id")->is_null();
-  });
+  const mock::Row* row = organisation_programme(w);
   ASSERT_TRUE(row);
   EXPECT_EQ(mock::int_of(*row, "earn_piastres_per_point"), 250);
   EXPECT_EQ(mock::text_of(*row, "mode"), "points");
@@ -749,9 +754,7 @@ TEST(LoyaltyPage, TheDefaultRewardCostReadsAsTheRewardsCostsDo) {
   EXPECT_TRUE(program->save());
   view.pump();
   EXPECT_TRUE(program->errors().isEmpty()) << program->errors().keys().join(", ").toStdString();
-  const mock::Row* row = w.db->table("loyalty_settings").first_where([](const mock::Row& r) {
-    return !r.find("branch_id") || r.find("branch_id")->is_null();
-  });
+  const mock::Row* row = organisation_programme(w);
   ASSERT_TRUE(row);
   EXPECT_EQ(mock::int_of(*row, "default_reward_cost"), 1000);
 }
