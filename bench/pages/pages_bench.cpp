@@ -718,11 +718,16 @@ struct Walker {
             // Diagnosis: PALVO_PAGES_BENCH_SPLIT=1 prints each switch's wall time, the
             // demo's handler time and the main thread's CPU time in it: a switch
             // that waits (a timer, a reply) rather than works shows apart.
-            if (std::getenv("PALVO_PAGES_BENCH_SPLIT") != nullptr)
+            // With PALVO_PAGES_BENCH_GC it tells the script engine's collections in it too.
+            if (std::getenv("PALVO_PAGES_BENCH_SPLIT") != nullptr) {
+              char collections[64] = "";
+              if (std::getenv("PALVO_PAGES_BENCH_GC") != nullptr)
+                std::snprintf(collections, sizeof collections, ", the script engine's collections %.1f ms", span.gc_ms());
               std::printf("  split %s: %.1f ms in all, the demo's handlers %.1f ms, the main thread's CPU %.1f ms"
-                          " (%.1f in the press, %.1f in its turn)\n",
+                          " (%.1f in the press, %.1f in its turn)%s\n",
                           key.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms(), selected_cpu,
-                          turned_cpu - selected_cpu);
+                          turned_cpu - selected_cpu, collections);
+            }
             // A tab that opened a page of its own made all of that page (the
             // page before it is gone: an item of the new one may stand where
             // one of the old stood in memory, so the old set is not asked).

@@ -210,9 +210,16 @@ TEST(AccessRules, LimitsAsTypedAndRoleNames) {
       // Beyond the largest a field takes: refused, never wrapped.
       {"max_amount", "100000000", 10'000'000'000}, {"max_amount", "100000000.01", std::nullopt},
       {"max_amount", "9000000000000000000", std::nullopt}, {"max_age_minutes", "9000000000000000000", std::nullopt},
-      {"max_percent", "100.5", std::nullopt}, {"max_percent", "1000000000000000000000000", std::nullopt},
+      {"max_percent", "1000000000000000000000000", std::nullopt},
+      // A share has no ceiling of 100: a month's salary owed may pass it.
+      {"max_percent", "100.5", 10050}, {"max_percent", "250", 25000},
   };
-  for (const auto& d : drafts) EXPECT_EQ(limit_from_draft(d.kind, d.text), d.stored) << d.kind << " " << d.text;
+  for (const auto& d : drafts) {
+    EXPECT_EQ(limit_from_draft(d.kind, d.text), d.stored) << d.kind << " " << d.text;
+    // The words the field shows, which hold the save back, go with the value.
+    EXPECT_EQ(limit_words(d.kind, d.text, QStringLiteral("en")).isEmpty(), d.stored.has_value() || !*d.text)
+        << d.kind << " " << d.text;
+  }
   EXPECT_EQ(limit_text("max_amount", 1500), "15");
   EXPECT_EQ(limit_text("max_amount", 1999), "19.99");
   EXPECT_EQ(limit_text("max_age_minutes", 45), "45");

@@ -12,7 +12,6 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 
-#include "palvo/app/bridge/bridge.h"
 
 #include "admin_world.h"
 
@@ -23,15 +22,7 @@
 namespace palvo::app::admin::branches_test {
 namespace {
 
-// The phone rule is the native core's, as in the program: the bridge is up
-// before the world is made.
-struct NativeRules {
-  NativeRules() {
-    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
-  }
-};
-
-struct BranchWorld : NativeRules, fixtures::AdminWorld {
+struct BranchWorld : fixtures::AdminWorld {
   explicit BranchWorld(mock::Persona persona = mock::Persona::owner) : AdminWorld(persona) {}
 };
 
@@ -199,39 +190,37 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   EXPECT_EQ(page->active(), 4);
 }
 
-// A phone that is no phone number stops the save on its field; a real one is stored.
-TEST(BranchDialog, APhoneMustBeAPhoneNumber) {
+// A branch's phone is taken as typed, with no rule of its own: a five-digit
+// hotline ("19123") or an extension is stored, made and edited alike.
+TEST(BranchDialog, APhoneIsStoredAsTyped) {
   BranchWorld w;
   auto page = w.make<BranchesPageModel>();
   auto form = w.make<BranchDialogModel>();
   QSignalSpy saved(form.get(), &BranchDialogModel::saved);
   form->start({{"kind", "branch"}});
   form->setName("Sheikh Zayed");
-  form->setPhone("abc");
+  form->setPhone("19123");
   form->save();
   w.settle();
-  EXPECT_EQ(saved.size(), 0);
-  EXPECT_EQ(form->errorKey("phone").toStdString(), "branches.phoneInvalid");
-  EXPECT_EQ(page->total(), 4);
-  // Mending the field clears its message as it is typed.
-  form->setPhone("0100 123 4567");
-  EXPECT_TRUE(form->errorKey("phone").isEmpty());
-  form->save();
-  w.settle();
+  EXPECT_TRUE(form->errorKey("phone").isEmpty()) << form->errorKey("phone").toStdString();
   ASSERT_EQ(saved.size(), 1);
   const mock::Row* row = w.db->table("branches").first_where(
       [](const mock::Row& r) { return mock::text_of(r, "name") == "Sheikh Zayed"; });
   ASSERT_TRUE(row);
-  EXPECT_EQ(mock::text_of(*row, "phone"), "0100 123 4567");
-  // A number the branch already had is kept as it was stored, whatever its form.
-  mock::set_member(w.db->table("branches").get(mock::text_of(*row, "id").value_or("")), "phone", Json(std::string("ext 12")));
+  EXPECT_EQ(mock::text_of(*row, "phone"), "19123");
+  const std::string id = mock::text_of(*row, "id").value_or("");
   page->retry();
   w.settle();
   auto edit = w.make<BranchDialogModel>();
-  edit->start(page->branch(QString::fromStdString(mock::text_of(*row, "id").value_or(""))));
-  EXPECT_EQ(edit->phone(), "ext 12");
-  edit->setAddress("26th of July Corridor");
-  EXPECT_TRUE(edit->check());
+  QSignalSpy edited(edit.get(), &BranchDialogModel::saved);
+  edit->start(page->branch(QString::fromStdString(id)));
+  EXPECT_EQ(edit->phone(), "19123");
+  edit->setPhone("16555 ext 12");
+  edit->save();
+  w.settle();
+  EXPECT_TRUE(edit->errorKey("phone").isEmpty()) << edit->errorKey("phone").toStdString();
+  ASSERT_EQ(edited.size(), 1);
+  EXPECT_EQ(mock::text_of(*w.db->table("branches").find(id), "phone"), "16555 ext 12");
 }
 
 // The bodies a save sends, for the cases where a wrong one loses or keeps data it should not.
@@ -343,10 +332,8 @@ TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
                                          {"longitude", "east", "inputs.between"},
                                          {"radius", "", "inputs.atLeast"},
                                          {"radius", "0", ""},
-                                         {"phone", "abc", "branches.phoneInvalid"},
-                                         {"phone", "0100", "branches.phoneInvalid"},
+                                         {"phone", "19123", ""},
                                          {"phone", "0100 123 4567", ""},
-                                         {"phone", "+20 2 2735 0000", ""},
                                          {"phone", "   ", ""}}) {
     form->setProperty(c.field, QString(c.value));
     form->check();

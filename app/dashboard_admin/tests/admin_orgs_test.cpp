@@ -18,7 +18,6 @@
 
 #include "palvo/testing/app/fakes.h"
 
-#include "palvo/app/bridge/bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +32,6 @@ struct OrgsWorld {
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::platform);
   OrgsWorld() {
-    // The phone rule is the native core's, as in the program.
-    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
     // The logo's upload route is the brand settings' own.
@@ -412,14 +409,11 @@ TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
   form->next();
   EXPECT_EQ(form->step(), 1);
   form->set("branchName", "Corniche");
-  // The branch's phone must be a phone number.
-  form->set("phone", "abc");
-  form->next();
-  EXPECT_EQ(form->step(), 1);
-  EXPECT_EQ(form->errorKey("phone").toStdString(), "branches.phoneInvalid");
-  form->set("phone", "0100 123 4567");
+  // The branch's phone is taken as typed: a five-digit hotline passes.
+  form->set("phone", "19123");
   form->next();
   ASSERT_EQ(form->step(), 2);
+  EXPECT_TRUE(form->errorKey("phone").isEmpty()) << form->errorKey("phone").toStdString();
   form->back();
   EXPECT_EQ(form->step(), 1);
   form->next();
@@ -448,6 +442,7 @@ TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
   EXPECT_EQ(body.owner.email, "nada@sea.example");
   EXPECT_FALSE(body.owner.pin.has_value());
   EXPECT_FALSE(body.branch.address.has_value());
+  EXPECT_EQ(body.branch.phone, std::optional<std::string>("19123"));
   EXPECT_EQ(form->summaryRate(), "14");
   // The e-mail as typed (a blank before it) is refused, although the request would trim it.
   form->save();
@@ -465,7 +460,8 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
     w.settle();
     for (const auto& [k, v] : std::vector<std::pair<QString, QString>>{
              {"name", name}, {"template", form->templates().at(0).toMap().value("key").toString()},
-             {"branchName", "Corniche"}, {"ownerName", "Nada"}, {"email", email}, {"password", "longenough"}}) {
+             {"branchName", "Corniche"}, {"phone", "19123"}, {"ownerName", "Nada"}, {"email", email},
+             {"password", "longenough"}}) {
       form->set(k, v);
     }
     form->next();
@@ -494,6 +490,12 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
   const Json* logo = mock::member(*w.db->table("orgs").find(saved.at(0).at(0).toString().toStdString()), "logo_url");
   ASSERT_TRUE(logo && logo->is_string());
   EXPECT_FALSE(logo->text().empty());
+  // Its first branch keeps the phone as typed, a five-digit hotline too.
+  const std::string made = saved.at(0).at(0).toString().toStdString();
+  const mock::Row* first_branch =
+      w.db->table("branches").first_where([&](const mock::Row& r) { return mock::text_of(r, "org_id") == made; });
+  ASSERT_TRUE(first_branch);
+  EXPECT_EQ(mock::text_of(*first_branch, "phone"), "19123");
   // The same short name again: back to step 0 with the service's words under it.
   fill("Sea Salt", "other@sea.example");
   form->save();

@@ -310,9 +310,8 @@ TEST(UserDialog, ChecksEachFieldByRole) {
       {"branch_manager", "", "m@x.example", "12345678", "password", ""},
       {"branch_manager", "", "not-an-email", "12345678", "email", "common.invalidEmail"},
       {"org_admin", "", "", "12345678", "email", "users.emailRequired"},
-      // The phone rule of the branch form: a letter among the digits is no phone.
-      {"teller", "123456", "", "", "phone", "branches.phoneInvalid", "01abc"},
-      {"teller", "123456", "", "", "phone", "branches.phoneInvalid", "01012349876Barista"},
+      // A phone has no rule of its own: a five-digit hotline is one.
+      {"teller", "123456", "", "", "phone", "", "19123"},
       {"teller", "123456", "", "", "phone", "", "0100 123 4567"},
       {"teller", "123456", "", "", "phone", "", ""},
   };
@@ -327,16 +326,6 @@ TEST(UserDialog, ChecksEachFieldByRole) {
     form->check();
     EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error) << c.role << " " << c.field << " " << c.phone;
   }
-  // A refused phone keeps the account from being made.
-  const size_t users = w.db->table("users").view().size();
-  form->start({});
-  form->setName("Somebody");
-  form->setRole("teller");
-  form->setPin("135790");
-  form->setPhone("01abc");
-  form->save();
-  w.settle();
-  EXPECT_EQ(w.db->table("users").view().size(), users);
   // The PIN keeps what is typed (digits in Latin forms) and says it is no PIN.
   form->setPin("12a345");
   EXPECT_EQ(form->pin(), "12a345");
@@ -410,6 +399,7 @@ TEST(UserDialog, CreatesAndEditsAnAccount) {
   form->start({});
   form->setName("Rana Adel");
   form->setRole("teller");
+  form->setPhone("19123");
   form->suggestPin();
   w.settle();
   EXPECT_EQ(form->pin(), "715086");
@@ -420,17 +410,20 @@ TEST(UserDialog, CreatesAndEditsAnAccount) {
   page->setSearch("rana");
   ASSERT_EQ(page->rows()->count(), 1);
   const QVariantMap rana = page->user(page->rows()->get(0).value("id").toString());
+  // The phone as typed, a five-digit hotline too.
+  EXPECT_EQ(mock::text_of(*w.db->table("users").find(rana.value("id").toString().toStdString()), "phone"), "19123");
+  EXPECT_EQ(rana.value("phone").toString(), "19123");
 
   auto edit = w.make<UserDialogModel>();
   edit->start(rana);
   EXPECT_TRUE(edit->editing());
-  edit->setPhone("+201112223334");
+  edit->setPhone("16555");
   edit->setActive(false);
   edit->save();
   w.settle();
   const mock::Row* row = w.db->table("users").find(rana.value("id").toString().toStdString());
   ASSERT_TRUE(row);
-  EXPECT_EQ(mock::text_of(*row, "phone"), "+201112223334");
+  EXPECT_EQ(mock::text_of(*row, "phone"), "16555");
   EXPECT_FALSE(mock::member(*row, "is_active")->as_bool());
 }
 

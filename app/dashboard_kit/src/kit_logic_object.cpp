@@ -259,15 +259,17 @@ QImage dotImage(const QColor& colour, int phase) {
   return tile;
 }
 
-// A dashed rule's tile: 1 px by 6, a dash of 3 px from the top.
-QImage dashImage(const QColor& colour) {
-  QImage tile(1, 6, QImage::Format_ARGB32);
+// A dashed rule 1 px wide and `height` px high, dashes of 3 px from the top
+// with gaps of 3.
+QImage dashImage(const QColor& colour, int height) {
+  QImage tile(1, height, QImage::Format_ARGB32);
   tile.fill(Qt::transparent);
-  for (int y = 0; y < 3; ++y) tile.setPixelColor(0, y, colour);
+  for (int y = 0; y < height; ++y)
+    if (y % 6 < 3) tile.setPixelColor(0, y, colour);
   return tile;
 }
 
-// "image://palvo-tile/rule/<argb>/<height>", "…/dots/<argb>/<phase>" and "…/dash/<argb>/0": made
+// "image://palvo-tile/rule/<argb>/<height>", "…/dots/<argb>/<phase>" and "…/dash/<argb>/<height>": made
 // at once when asked, so a table's rules and a dotted line take a new theme's
 // colour in the same frame as the rest of the change (an image address of
 // another kind may be read a turn later).
@@ -281,7 +283,7 @@ class Tiles : public QQuickImageProvider {
     return tile;
   }
   static QImage tileImage(const QString& kind, const QColor& colour, int n) {
-    if (kind == QLatin1String("dash")) return dashImage(colour);
+    if (kind == QLatin1String("dash")) return dashImage(colour, std::clamp(n, 1, 1024));
     return kind == QLatin1String("dots") ? dotImage(colour, n) : ruleImage(colour, std::clamp(n, 1, 1024));
   }
 };
@@ -309,7 +311,9 @@ QString KitLogic::dotTile(const QColor& colour, int phase) const {
   return tileAddress(this, QStringLiteral("dots"), colour, dotPhase(phase));
 }
 
-QString KitLogic::dashTile(const QColor& colour) const { return tileAddress(this, QStringLiteral("dash"), colour, 0); }
+QString KitLogic::dashRule(const QColor& colour, int height) const {
+  return tileAddress(this, QStringLiteral("dash"), colour, std::clamp(height, 1, 1024));
+}
 
 double KitLogic::lineHeight(const QFont& font) const { return QFontMetricsF(font).height(); }
 

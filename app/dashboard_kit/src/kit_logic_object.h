@@ -109,9 +109,12 @@ class KitLogic : public QObject {
   // A dotted line's tile (a dot of 2 px, a gap of 2 px, the dot `phase` px
   // in, taken modulo 4), for an Image with fillMode Image.Tile laid from its left.
   Q_INVOKABLE QString dotTile(const QColor& colour, int phase) const;
-  // A dashed rule's tile, one pixel wide: a dash of 3 px from its top and a gap
-  // of 3, for an Image with fillMode Image.TileVertically laid from its top.
-  Q_INVOKABLE QString dashTile(const QColor& colour) const;
+  // A whole dashed rule `height` px high (1 to 1024), one pixel wide, dashes
+  // of 3 px from its top with gaps of 3, drawn as one image at its own size:
+  // the software renderer draws it in one blit, where a short tile repeated
+  // down the rule was drawn in pieces shared out to other threads (waking
+  // them cost more than the rule itself).
+  Q_INVOKABLE QString dashRule(const QColor& colour, int height) const;
 
   // Text counted and cut by characters (code points), never splitting a
   // character or the marks on it: JavaScript's length and substring count

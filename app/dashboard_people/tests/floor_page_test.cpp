@@ -145,7 +145,7 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       QMetaObject::invokeMethod(add, "close");
       view.pump(8);
 
-      QMetaObject::invokeMethod(dialogs, "openSection", Q_ARG(QVariant, QString()), Q_ARG(QVariant, QString()));
+      QMetaObject::invokeMethod(dialogs, "openSection", Q_ARG(QVariant, QString()));
       view.pump(12);
       QObject* section = page->findChild<QObject*>("floor-section-dialog");
       EXPECT_TRUE(section->property("opened").toBool());
@@ -177,6 +177,91 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
 // The floor the demo opens on: the two parties at heliopolis T1 and T2 with
 // their tickets, the table waiting to be cleared, the one out of use left
 // off, and the two transfers still waiting.
+// The section dialog opened on a section shows its name as the service gives
+// it until the person types: a rename made elsewhere while it stands open
+// shows in the field, and a Save without typing keeps it rather than putting
+// the old name back; once typed in, the field keeps what was typed.
+TEST(FloorPages, TheSectionDialogFollowsARenameMadeElsewhereUntilTyped) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  FloorPageModel* model = load_floor(view);
+  ASSERT_TRUE(model && model->tablesLoaded());
+  mock::Row* row = w.db->table("floor_sections").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "branch_id") == mock::SeedIds::heliopolis(); });
+  ASSERT_TRUE(row);
+  const std::string id = mock::text_of(*row, "id").value_or("");
+  const QString first = QString::fromStdString(mock::text_of(*row, "name").value_or(""));
+  QObject* dialog = view.find("page")->findChild<QObject*>("floor-section-dialog");
+  ASSERT_TRUE(dialog);
+  QQuickWindow* window = view.root->window();
+  // The dialog's name box (the inspector names its section's line alike).
+  const auto input = [&]() -> QQuickItem* {
+    std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* at) -> QQuickItem* {
+      if (at->objectName() == "floor-section-name" && at->isVisible()) {
+        if (auto* box = at->property("control").value<QQuickItem*>()) return box->property("input").value<QQuickItem*>();
+      }
+      for (QQuickItem* child : at->childItems())
+        if (QQuickItem* found = walk(child)) return found;
+      return nullptr;
+    };
+    return walk(window->contentItem());
+  };
+  const auto renamed_elsewhere = [&](const char* name) {
+    mock::set_member(*w.db->table("floor_sections").find(id), "name", Json(std::string(name)));
+    w.container->read(realtimeBusProvider)->invalidate({"/floor"});
+    view.pump(12);
+  };
+  const auto save = [&] {
+    QQuickItem* submit = palvo::testing::find_item(window->contentItem(), QStringLiteral("floor-section-submit"));
+    ASSERT_TRUE(submit);
+    QMetaObject::invokeMethod(submit, "clicked");
+    ASSERT_TRUE(palvo::testing::wait_until([&] {
+      view.pump(1);
+      return !dialog->property("opened").toBool();
+    }));
+  };
+  // Opened as a person does: the section chosen, its menu's rename.
+  model->toggleEditing();
+  model->setArea(QString::fromStdString(id));
+  view.pump(8);
+  const auto open = [&] {
+    QQuickItem* menu_button = view.find("floor-section-menu");
+    ASSERT_TRUE(menu_button && menu_button->isVisible());
+    QMetaObject::invokeMethod(menu_button, "clicked");
+    view.pump(4);
+    QObject* menu = view.find("page")->findChild<QObject*>("floor-section-menu-list");
+    ASSERT_TRUE(menu && menu->property("opened").toBool());
+    QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, 0));
+    QMetaObject::invokeMethod(menu, "close");
+    view.pump(12);
+    ASSERT_TRUE(dialog->property("opened").toBool());
+  };
+
+  open();
+  ASSERT_TRUE(input());
+  EXPECT_EQ(input()->property("text").toString().toStdString(), first.toStdString());
+  renamed_elsewhere("Garden");
+  EXPECT_EQ(input()->property("text").toString().toStdString(), "Garden");
+  save();
+  EXPECT_EQ(mock::text_of(*w.db->table("floor_sections").find(id), "name"), "Garden");
+
+  // Typed in, the field is the person's: another rename elsewhere leaves it.
+  open();
+  QQuickItem* box = input();
+  ASSERT_TRUE(box);
+  box->forceActiveFocus(Qt::TabFocusReason);
+  box->setProperty("cursorPosition", box->property("length"));
+  view.pump(2);
+  for (const char c : std::string(" bar")) QTest::keyClick(window, c);
+  view.pump(2);
+  ASSERT_EQ(input()->property("text").toString().toStdString(), "Garden bar");
+  renamed_elsewhere("Roof");
+  EXPECT_EQ(input()->property("text").toString().toStdString(), "Garden bar");
+  save();
+  EXPECT_EQ(mock::text_of(*w.db->table("floor_sections").find(id), "name"), "Garden bar");
+}
+
 TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
  for (const bool arabic : {false, true}) {
   SCOPED_TRACE(arabic ? "ar" : "en");

@@ -123,7 +123,7 @@ std::vector<GuardClass> people_table() {
       guard_class<FloorPageModel>(
           "seatsError labelError sectionTableCount deletableCount candidates copyText",
           "setArea retry undo redo selectAll clearSelection nudge rotate align distribute fit zoomBy copy warmHistory "
-          "flush tick reloadLayout toggleEditing",
+          "flush tick reloadLayout toggleEditing startSectionDraft",
           // The page checks no right of its own: every write goes out and the
           // service refuses it with its reason.
           {{.method = "addTable", .capability = "floor.layout.create", .args = {QString("T90"), QString("4"), QString("rect"), QString()}},

@@ -244,6 +244,41 @@ TEST(OperationsPage, TheStaffBarsTipHasAShadowAndTheTicksAreTabular) {
   EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + "/operations-tellers-tip-light-en.png"));
 }
 
+// The staff bars' grid: a dashed rule at the axis's top, down the plot's
+// whole height, dashes of 3 px from its top with gaps of 3, in both themes
+// (where a bar reaches the rule, the bar stands over it).
+TEST(OperationsPage, TheStaffBarsGridIsDashedDownThePlot) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ReportsWorld w;
+    OperationsView view(w);
+    view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+    ASSERT_TRUE(view.load());
+    view.open("tellers");
+    QQuickItem* chart = view.find("opsBars");
+    ASSERT_TRUE(visible_item(chart));
+    const QImage shot = view.harness.window()->grabWindow();
+    const QColor rule = view.theme()->property("divider").value<QColor>();
+    const QColor card = view.theme()->property("surface").value<QColor>();
+    const double x = std::floor(chart->property("plotLeft").toDouble() + chart->property("plotWidth").toDouble());
+    const int plot_height = static_cast<int>(chart->property("plotHeight").toDouble());
+    const auto distance = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    int dashes = 0, gaps = 0;
+    for (int y = 0; y < plot_height; ++y) {
+      const QPointF at = chart->mapToScene(QPointF(x, y)) * shot.devicePixelRatio();
+      const QColor drawn = shot.pixelColor(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+      if (distance(drawn, rule) > 8 && distance(drawn, card) > 8) continue;  // a bar over the rule
+      const bool dash = distance(drawn, rule) <= 8;
+      EXPECT_EQ(dash, y % 6 < 3) << y << " px down";
+      (dash ? dashes : gaps) += 1;
+    }
+    EXPECT_GT(dashes, plot_height / 3);
+    EXPECT_GT(gaps, plot_height / 3);
+  }
+}
+
 // At 1280 px six cards share a row; a money figure too long for its card takes
 // a shorter form (it is not cut off with an ellipsis).
 TEST(OperationsPage, MoneyFiguresOfTheStripsShowWholeAt1280) {

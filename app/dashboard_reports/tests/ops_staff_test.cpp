@@ -110,6 +110,50 @@ TEST(OpsStaff, ABranchInScopeNarrowsTheStaffButNotTheComparison) {
   EXPECT_TRUE(branches.rows()->get(0).value("void").toString().contains('%'));
 }
 
+// The tellers' and the waiters' charts rank the ten largest; the branches'
+// chart draws every branch of the organisation, largest first.
+TEST(OpsStaff, TheBranchesChartDrawsEveryBranchAndThePeoplesTheTenLargest) {
+  ReportsWorld w;
+  constexpr int kMany = 13;
+  w.server->on("GET", api::reports_paths::org_branch_comparison_route, [](mock::MockRequest&) {
+    api::OrgComparisonReport report;
+    for (int i = 0; i < kMany; ++i) {
+      api::BranchComparison b;
+      b.branch_id = "b" + std::to_string(i);
+      b.branch_name = "Branch " + std::to_string(i);
+      b.total_orders = 10 + i;
+      b.total_revenue = 1000 * (i + 1);
+      report.branches.push_back(b);
+    }
+    return mock::MockResponse::ok(report.to_json());
+  });
+  w.server->on("GET", api::reports_paths::branch_teller_stats_route, [](mock::MockRequest&) {
+    Json list = Json::array();
+    for (int i = 0; i < kMany; ++i) {
+      api::TellerStats t;
+      t.teller_id = "t" + std::to_string(i);
+      t.teller_name = "Teller " + std::to_string(i);
+      t.revenue = 1000 * (i + 1);
+      list.push(t.to_json());
+    }
+    return mock::MockResponse::ok(list);
+  });
+  OpsStaffModel branches;
+  branches.setKind("branches");
+  branches.attach(w.container);
+  OpsStaffModel tellers;
+  tellers.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_EQ(branches.rows()->count(), kMany);
+  ASSERT_EQ(branches.bars().size(), kMany);
+  EXPECT_EQ(branches.bars().front().toMap().value("label").toString(), "Branch 12");
+  EXPECT_EQ(branches.bars().back().toMap().value("label").toString(), "Branch 0");
+  ASSERT_EQ(tellers.rows()->count(), kMany);
+  ASSERT_EQ(tellers.bars().size(), 10);
+  EXPECT_EQ(tellers.bars().front().toMap().value("label").toString(), "Teller 12");
+  EXPECT_EQ(tellers.bars().back().toMap().value("label").toString(), "Teller 3");
+}
+
 TEST(OpsStaff, AFailedReadShowsItsErrorAndRetryReadsAgain) {
   ReportsWorld w;
   w.server->on("GET", api::reports_paths::branch_teller_stats_route,

@@ -46,12 +46,17 @@ TEST(MarginTarget, PercentTextsAreCheckedAndWrittenBack) {
     bool valid;
   };
   for (const Case& c : {Case{"", true}, {"   ", true}, {"99.9", true}, {"62,5", true}, {" 60 ", true},
-                        {"0.5", true}, {"1e1", false}, {"+5", false}, {"0", false}, {"100", false}, {"150", false},
+                        {"0.5", true}, {"1e1", true}, {"+5", true}, {"6.25E+1", true}, {"1e3", false},
+                        {"1e-400", false}, {"0", false}, {"100", false}, {"150", false},
                         {"-5", false}, {"1e400", false}, {".", false}, {"1e", false}, {"6-0", false}, {"++5", false},
                         {"4a2", false}}) {
     EXPECT_EQ(fin_pct_valid(c.text), c.valid) << c.text;
   }
   EXPECT_EQ(fin_pct_parse(" 62,5 "), 62.5);
+  EXPECT_EQ(fin_pct_parse(" 1e1 "), 10);
+  EXPECT_EQ(fin_pct_words("1e1", "en"), "");
+  EXPECT_EQ(fin_pct_words("1e3", "en"), "Between 0 and 100");
+  EXPECT_EQ(fin_pct_words("1e", "en"), "\"1e\" isn't a number");
   EXPECT_EQ(fin_pct_words("4a2", "en"), "\"4a2\" isn't a number");
   EXPECT_EQ(fin_pct_words("100", "en"), "Between 0 and 100");
   EXPECT_EQ(fin_pct_words("62,5", "en"), "");
@@ -122,6 +127,14 @@ TEST(MarginTarget, WithoutABranchOnlyTheOrganisationDefaultIsSent) {
   EXPECT_EQ(saved.count(), 1);
   EXPECT_FALSE(m.saving());
   EXPECT_EQ(f.notices->successes, std::vector<std::string>{"Saved changes"});
+  // A figure written with an exponent is the number it reads as.
+  m.setOrgText("6.5e1");
+  ASSERT_TRUE(m.canSave());
+  m.save();
+  w.clock.run_pending();
+  ASSERT_EQ(puts(w).size(), 2u);
+  EXPECT_EQ(json::write(*puts(w)[1]->body), R"({"target_pct":65.0})");
+  EXPECT_EQ(saved.count(), 2);
 }
 
 TEST(MarginTarget, TheBranchFieldFillsFromItsOwnTargetOrFollowsTheOrganisation) {

@@ -248,7 +248,13 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   dialog->submit();
   w.settle();
   EXPECT_EQ(voided.size(), 0);
+  // The draft outlives a cancelled dialog, also for another order.
   dialog->setRestoreInventory(false);
+  dialog->setOrderId(QStringLiteral("another"));
+  dialog->setOrderId(id);
+  EXPECT_EQ(dialog->reason(), "other");
+  EXPECT_EQ(dialog->note(), "   ");
+  EXPECT_FALSE(dialog->restoreInventory());
   EXPECT_EQ(mock::text_of(*w.db->table("orders").find(id.toStdString()), "status"),
             std::optional<std::string>("completed"));
 
@@ -257,6 +263,10 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   dialog->submit();
   w.settle();
   ASSERT_EQ(voided.size(), 1);
+  // Done: the next void starts from the usual reason with an empty note; the restore choice stays.
+  EXPECT_EQ(dialog->reason(), "customer_request");
+  EXPECT_TRUE(dialog->note().isEmpty());
+  EXPECT_FALSE(dialog->restoreInventory());
   const auto& row = *w.db->table("orders").find(id.toStdString());
   EXPECT_EQ(mock::text_of(row, "void_note"), std::optional<std::string>("Guest left"));
   EXPECT_EQ(mock::text_of(row, "void_reason"), std::optional<std::string>("other"));

@@ -89,7 +89,7 @@ std::vector<GuardClass> sell_table() {
            {.method = "forceClose", .capability = "till.force_close", .offered = till_menu_offers("forceClose")},
            {.method = "remove", .capability = "till.delete", .offered = till_menu_offers("delete")}}),
       // Every completed order offers the void: the request goes out and the service's refusal is shown.
-      guard_class<VoidDialogModel>("reasons", "restart",
+      guard_class<VoidDialogModel>("reasons", "",
                                    {{.method = "submit",
                                      .capability = "orders.void",
                                      .prepare =

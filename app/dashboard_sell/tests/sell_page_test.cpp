@@ -769,10 +769,11 @@ TEST(SellPages, AnOrderLinesIngredientsReadInThePersonsLanguage) {
   }
 }
 
-// The void dialog opens fresh every time: for another order, and for the
-// same order after it was closed, with the usual reason, no note and the
-// stock coming back; what was typed for one order never stands in another's.
-TEST(SellPages, TheVoidDialogOpensFresh) {
+// The orders page holds one void draft: a note typed, the reason and the
+// restore switch chosen stay through a cancel, shown as they were, also when
+// the dialog opens for another order; once a void goes through the reason and
+// the note start over and the restore switch keeps what was chosen.
+TEST(SellPages, TheVoidDialogKeepsThePagesDraftUntilAVoid) {
   SellWorld w;
   SellView view(w);
   ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
@@ -790,48 +791,68 @@ TEST(SellPages, TheVoidDialogOpensFresh) {
     view.pump(20);
     ASSERT_TRUE(dialog->property("opened").toBool());
   };
-  auto shown_fresh = [&](const char* when) {
+  auto note_input = [&]() -> QQuickItem* {
+    QQuickItem* note = find_prefix(window->contentItem(), "void-note");
+    return note ? note->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>() : nullptr;
+  };
+  // What the dialog shows, and what its form would send.
+  auto shown = [&](const char* when, const std::string& reason, const std::string& note, bool restore) {
     SCOPED_TRACE(when);
     auto* form = dialog->findChild<VoidDialogModel*>();
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->reason().toStdString(), "customer_request");
-    EXPECT_EQ(form->note().toStdString(), "");
-    EXPECT_TRUE(form->restoreInventory());
-    QQuickItem* note = find_prefix(window->contentItem(), "void-note");
-    ASSERT_TRUE(note);
-    QQuickItem* input = note->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>();
+    EXPECT_EQ(form->reason().toStdString(), reason);
+    EXPECT_EQ(form->note().toStdString(), note);
+    EXPECT_EQ(form->restoreInventory(), restore);
+    QQuickItem* input = note_input();
     ASSERT_TRUE(input);
-    EXPECT_TRUE(input->property("text").toString().isEmpty()) << input->property("text").toString().toStdString();
-    QQuickItem* restore = find_prefix(window->contentItem(), "void-restore");
-    ASSERT_TRUE(restore);
-    EXPECT_TRUE(restore->property("value").toBool());
+    EXPECT_EQ(input->property("text").toString().toStdString(), note);
+    QQuickItem* reason_field = find_prefix(window->contentItem(), "void-reason");
+    ASSERT_TRUE(reason_field);
+    EXPECT_EQ(reason_field->property("value").toString().toStdString(), reason);
+    QQuickItem* restore_field = find_prefix(window->contentItem(), "void-restore");
+    ASSERT_TRUE(restore_field);
+    EXPECT_EQ(restore_field->property("value").toBool(), restore);
   };
-  auto fill_in = [&] {
-    auto* form = dialog->findChild<VoidDialogModel*>();
-    ASSERT_TRUE(form);
-    QQuickItem* note = find_prefix(window->contentItem(), "void-note");
-    ASSERT_TRUE(note);
-    QQuickItem* input = note->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>();
+  auto type_note = [&](const std::string& keys) {
+    QQuickItem* input = note_input();
+    ASSERT_TRUE(input);
     input->forceActiveFocus(Qt::TabFocusReason);
-    for (const char c : std::string("tried")) QTest::keyClick(window, c);
+    input->setProperty("cursorPosition", input->property("length"));
     view.pump(2);
-    ASSERT_EQ(form->note().toStdString(), "tried") << "typed into the note";
-    form->setReason("other");
-    form->setRestoreInventory(false);
+    for (const char c : keys) QTest::keyClick(window, c);
     view.pump(2);
   };
   ask(completed[0]);
-  shown_fresh("first opening");
-  fill_in();
+  shown("first opening", "customer_request", "", true);
+  type_note("Guest");
+  auto* form = dialog->findChild<VoidDialogModel*>();
+  ASSERT_TRUE(form);
+  form->setReason("other");
+  form->setRestoreInventory(false);
+  view.pump(2);
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump(20);
+  ask(completed[0]);
+  shown("the same order after a cancel", "other", "Guest", false);
   QMetaObject::invokeMethod(dialog, "close");
   view.pump(20);
   ask(completed[1]);
-  shown_fresh("another order");
-  fill_in();
-  QMetaObject::invokeMethod(dialog, "close");
-  view.pump(20);
-  ask(completed[1]);
-  shown_fresh("the same order after a close");
+  shown("another order", "other", "Guest", false);
+  // Typing goes on from what stands in the field.
+  type_note(" left");
+  shown("typed on", "other", "Guest left", false);
+  QQuickItem* submit = find_prefix(window->contentItem(), "void-submit");
+  ASSERT_TRUE(submit);
+  QMetaObject::invokeMethod(submit, "clicked");
+  ASSERT_TRUE(palvo::testing::wait_until([&] {
+    view.pump(1);
+    return !dialog->property("opened").toBool();
+  }));
+  const auto& voided = *w.db->table("orders").find(completed[1]);
+  EXPECT_EQ(mock::text_of(voided, "status"), std::optional<std::string>("voided"));
+  EXPECT_EQ(mock::text_of(voided, "void_note"), std::optional<std::string>("Guest left"));
+  ask(completed[0]);
+  shown("after a void", "customer_request", "", false);
 }
 
 // The open-till button comes with a branch picked on the page and goes when

@@ -52,10 +52,20 @@ TEST(LoyaltyProgram, Validation) {
       {"earn_egp_per_point", "1000000", nullptr},
       {"earn_egp_per_point", "1000000.01", "loyalty.errors.earnRate"},
       {"earn_egp_per_point", "", "loyalty.errors.earnRate"},
+      {"earn_egp_per_point", "1e1", nullptr},
+      {"earn_egp_per_point", "1.5E-1", nullptr},
+      {"earn_egp_per_point", "1e7", "loyalty.errors.earnRate"},
       {"default_reward_cost", "0", "loyalty.errors.positiveInt"},
       {"default_reward_cost", "2.5", "loyalty.errors.positiveInt"},
       {"default_reward_cost", "three", "loyalty.errors.positiveInt"},
       {"default_reward_cost", "3.0", nullptr},
+      // A real written with an exponent, or a plus, is the number it reads as.
+      {"default_reward_cost", "1e3", nullptr},
+      {"default_reward_cost", " 1.5E1 ", nullptr},
+      {"default_reward_cost", "+7", nullptr},
+      {"default_reward_cost", "2.5e0", "loyalty.errors.positiveInt"},
+      {"default_reward_cost", "-1e3", "loyalty.errors.positiveInt"},
+      {"default_reward_cost", "1e", "loyalty.errors.positiveInt"},
       {"max_rewards_per_order", " 7 ", nullptr},
       {"max_rewards_per_order", "2147483647", nullptr},
       {"max_rewards_per_order", "2147483648", "loyalty.errors.optionalPositiveInt"},
@@ -92,6 +102,10 @@ TEST(LoyaltyProgram, ToTheWire) {
   EXPECT_EQ(program_to_wire(v.set("earn_egp_per_point", std::string("1.005")), std::nullopt, "o1", loaded())
                 .earn_piastres_per_point,
             100);
+  const ProgramValues exponents =
+      v.set("default_reward_cost", std::string(" 1e3 ")).set("earn_egp_per_point", std::string("1.5e0"));
+  EXPECT_EQ(program_to_wire(exponents, std::nullopt, "o1", loaded()).default_reward_cost, 1000);
+  EXPECT_EQ(program_to_wire(exponents, std::nullopt, "o1", loaded()).earn_piastres_per_point, 150);
   const api::LoyaltySettings body = program_to_wire(v, std::string("b1"), "o1", loaded());
   const Json json = body.to_json();
   EXPECT_EQ(json.members().size(), 28u);  // every key, null where the form has nothing

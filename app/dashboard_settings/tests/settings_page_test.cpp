@@ -793,6 +793,13 @@ void member_row(SettingsView& view, const QString& id, const char* signal) {
 }
 
 // A gift switched off is saved without its message: the service keeps none.
+// The organisation's own programme as the demo stores it (no branch named).
+const mock::Row* organisation_programme(SettingsWorld& w) {
+  return w.db->table("loyalty_settings").first_where([](const mock::Row& r) {
+    return !r.find("branch_id") || r.find("branch_id")->is_null();
+  });
+}
+
 TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   SettingsWorld w;
   SettingsView view(w);
@@ -812,9 +819,7 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   EXPECT_TRUE(program->save());
   view.pump();
   EXPECT_FALSE(program->edited());
-  const mock::Row* row = w.db->table("loyalty_settings").first_where([](const mock::Row& r) {
-    return !r.find("branch_id") || r.find("branch_id")->is_null();
-  });
+  const mock::Row* row = organisation_programme(w);
   ASSERT_TRUE(row);
   EXPECT_EQ(mock::int_of(*row, "earn_piastres_per_point"), 250);
   EXPECT_EQ(mock::text_of(*row, "mode"), "points");
@@ -830,6 +835,25 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   view.pump();
   EXPECT_FALSE(program->inherited());
   EXPECT_EQ(program->values().value("program_name"), "Nile Roasters Stamps — Zamalek");
+}
+
+// The programme's default reward cost reads "1e3" as the rewards pane reads a
+// reward's cost: both fields of the page take it, and the service stores 1000.
+TEST(LoyaltyPage, TheDefaultRewardCostReadsAsTheRewardsCostsDo) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  ASSERT_EQ(reward_cost_of("1e3"), 1000);
+  program->setText("default_reward_cost", "1e3");
+  EXPECT_FALSE(program->errors().contains("default_reward_cost"));
+  EXPECT_TRUE(program->save());
+  view.pump();
+  EXPECT_TRUE(program->errors().isEmpty()) << program->errors().keys().join(", ").toStdString();
+  const mock::Row* row = organisation_programme(w);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::int_of(*row, "default_reward_cost"), 1000);
 }
 
 TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {

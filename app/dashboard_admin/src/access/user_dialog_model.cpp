@@ -135,8 +135,6 @@ std::string UserDialogModel::problem(const std::string& field) const {
     if (email_.empty() && (!till || !password_.empty())) return "users.emailRequired";
     return "";
   }
-  // The rule the branch form uses: a text with a letter in it is no phone.
-  if (field == "phone") return !phone_.empty() && !phone_number(phone_) ? "branches.phoneInvalid" : "";
   if (field == "password") {
     if (password_.empty()) return !till && !editing() ? "users.passwordRequired" : "";
     // The same rule as the setup wizard's: a password has at least 8 characters.
@@ -146,7 +144,7 @@ std::string UserDialogModel::problem(const std::string& field) const {
 }
 
 bool UserDialogModel::check() {
-  for (const char* field : {"name", "role", "pin", "email", "phone", "password"}) set_error(field, problem(field));
+  for (const char* field : {"name", "role", "pin", "email", "password"}) set_error(field, problem(field));
   // A new account needs an organisation: the platform's choice, else the one in scope.
   const bool no_org = !editing() && (orgChoice() ? chosen_org_.empty() && org().empty() : org().empty());
   set_error("org", no_org ? "common.requiredField" : "");

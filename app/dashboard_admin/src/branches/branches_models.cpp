@@ -252,7 +252,7 @@ void BranchDialogModel::start(const QVariantMap& b) {
 void BranchDialogModel::changed() {
   mark_edited();
   // After the first attempt to save, every edit checks again.
-  for (const char* field : {"name", "phone", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
+  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
                             "taxRate", "serviceCharge"}) {
     if (!errorKey(field).isEmpty()) set_error(field, problem(field));
   }
@@ -324,12 +324,6 @@ void BranchDialogModel::reload_follow() {
 std::string BranchDialogModel::problem(const std::string& field) const {
   const bool branch = kind_ == "branch";
   if (field == "name") return name_.empty() ? "common.requiredField" : "";
-  if (field == "phone") {
-    // The phone rule every form uses; a number the branch already had passes as it was stored.
-    const std::string typed = QString::fromStdString(phone_).trimmed().toStdString();
-    if (typed.empty() || (record_ && record_->phone && typed == *record_->phone)) return "";
-    return phone_number(typed) ? "" : "branches.phoneInvalid";
-  }
   if (field == "oldBillHours" && branch) {
     // Whole hours: a fraction is rounded as the number box reads it, and the
     // rounded hours must lie in the range.
@@ -394,7 +388,7 @@ QString BranchDialogModel::fieldError(const QString& field) const {
 }
 
 bool BranchDialogModel::check() {
-  for (const char* field : {"name", "phone", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
+  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
                             "taxRate", "serviceCharge"}) {
     set_error(field, problem(field));
   }

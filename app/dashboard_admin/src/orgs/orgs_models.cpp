@@ -693,8 +693,6 @@ std::string ProvisionModel::problem(const std::string& field) const {
     const auto p = parse_percent_input(value);
     return p && !std::isnan(*p) && *p >= 0 && *p <= 100 ? "" : "orgs.taxRateRange";
   }
-  // The branch's phone follows the phone rule of the branch dialog.
-  if (field == "phone") return trimmed.isEmpty() || phone_number(trimmed.toStdString()) ? "" : "branches.phoneInvalid";
   if (field == "email") return provision_email_valid(value) ? "" : "orgs.wizard.emailInvalid";
   // Eight characters as typed, blanks included.
   if (field == "password") return QString::fromStdString(value).size() < 8 ? "orgs.wizard.passwordMin" : "";

@@ -155,9 +155,11 @@ std::optional<int64_t> limit_value(const std::optional<api::LimitsView>& limits,
 int limit_scale(const std::string& kind) { return kind == "max_age_minutes" ? 1 : 100; }
 
 namespace {
-// A limit's bounds as typed: money and percent with two decimals, minutes whole.
+// A limit's bounds as typed: money and percent with two decimals, minutes
+// whole. None has a ceiling below the largest a field takes: a share may pass
+// 100 % (of a month's salary owed, say).
 kit::NumberBounds limit_bounds(const std::string& kind) {
-  return {0, kind == "max_percent" ? std::optional<double>(100) : std::nullopt, limit_scale(kind) == 100 ? 2 : 0, true};
+  return {0, std::nullopt, limit_scale(kind) == 100 ? 2 : 0, true};
 }
 }  // namespace
 

@@ -1,13 +1,10 @@
 #include "shared/admin_helpers.h"
 
-#include "palvo/app/bridge/rules.h"
-
 #include "palvo/api/api_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/number.h"
 #include "palvo/app/i18n/locale.h"
-#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/scaffold/export_run.h"
@@ -19,18 +16,6 @@
 #include <string_view>
 
 namespace palvo::app::admin {
-
-bool phone_number(const std::string& text) {
-  // The native rule keeps only the digits: a letter among them makes no phone.
-  if (!kit::phoneCharactersOnly(QString::fromStdString(text))) return false;
-  try {
-    return rules::phone_canonical(text).has_value();
-  } catch (const std::exception&) {
-    // The rule never fails once the bridge is up; before that no number is known good.
-    return false;
-  }
-}
-
 
 namespace {
 

@@ -40,10 +40,6 @@ struct AdminExport {
 };
 void run_admin_export(Container& c, const std::string& org_id, const AdminExport& run);
 
-// Whether the text is a phone number by the native rule the other forms use
-// (false before the native core is up).
-bool phone_number(const std::string& text);
-
 // ---- Failure words ----
 // The generic words of an HTTP status (0: no answer came).
 std::string status_words(int status, const Words& words);

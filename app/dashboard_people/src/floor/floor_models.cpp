@@ -185,6 +185,7 @@ void FloorPageModel::reload() {
     if (!area_.empty() && area_ != "__unassigned__" &&
         std::none_of(sections_.begin(), sections_.end(), [this](const auto& x) { return x.id == area_; }))
       remember_area("");
+    follow_section_draft();
     rebuild();
     emit_once_read(&FloorPageModel::floorChanged);
   });
@@ -806,6 +807,31 @@ QString FloorPageModel::addTable(const QString& label, const QString& seatsText,
                          [this](const api::FloorTable&) { emit tableAdded(); },
                          WriteNotice{"floor.tableCreated", Json::object()});
   return {};
+}
+
+void FloorPageModel::startSectionDraft(const QString& id) {
+  section_draft_id_ = id.toStdString();
+  section_draft_.clear();
+  section_draft_touched_ = false;
+  follow_section_draft();
+  emit sectionDraftChanged();
+}
+
+void FloorPageModel::setSectionDraft(const QString& name) {
+  const std::string typed = name.toStdString();
+  section_draft_touched_ = true;
+  if (typed == section_draft_) return;
+  section_draft_ = typed;
+  emit sectionDraftChanged();
+}
+
+void FloorPageModel::follow_section_draft() {
+  if (section_draft_touched_ || section_draft_id_.empty()) return;
+  for (const auto& s : sections_) {
+    if (s.id != section_draft_id_ || s.name == section_draft_) continue;
+    section_draft_ = s.name;
+    emit sectionDraftChanged();
+  }
 }
 
 bool FloorPageModel::saveSection(const QString& id, const QString& name) {

@@ -64,6 +64,11 @@ class FloorPageModel : public ScreenModel {
   Q_PROPERTY(QVariantList transfers READ transfers NOTIFY floorChanged)
   Q_PROPERTY(QVariantList sectionOptions READ sectionOptions NOTIFY floorChanged)
   Q_PROPERTY(QString suggestedLabel READ suggestedLabel NOTIFY floorChanged)
+  // The section dialog's name. Opened on a section, it follows that section
+  // as the service gives it until the person types, so a rename made
+  // elsewhere shows and a Save without typing keeps it; once typed in, it is
+  // what was typed.
+  Q_PROPERTY(QString sectionDraft READ sectionDraft WRITE setSectionDraft NOTIFY sectionDraftChanged)
   Q_PROPERTY(int viewRevision READ viewRevision NOTIFY viewChanged)
 
  public:
@@ -91,6 +96,9 @@ class FloorPageModel : public ScreenModel {
   QVariantList sectionOptions() const;
   QString suggestedLabel() const;
   int viewRevision() const { return view_revision_; }
+  QString sectionDraft() const { return QString::fromStdString(section_draft_); }
+  // What the person typed: from now on the name no longer follows the section.
+  void setSectionDraft(const QString& name);
 
   Q_INVOKABLE void toggleEditing();
   Q_INVOKABLE void setArea(const QString& area);
@@ -118,6 +126,9 @@ class FloorPageModel : public ScreenModel {
   Q_INVOKABLE QString seatsError(const QString& seats) const;
   // The new table's label: required; one another table has goes as typed, for the service to decide.
   Q_INVOKABLE QString labelError(const QString& label) const;
+  // The section dialog opens on a section (an empty id: a new one), its name
+  // untouched: the section's current name, or empty.
+  Q_INVOKABLE void startSectionDraft(const QString& id);
   // The section dialog: an empty id makes a new section.
   Q_INVOKABLE bool saveSection(const QString& id, const QString& name);
   Q_INVOKABLE int sectionTableCount(const QString& id) const;
@@ -156,6 +167,7 @@ class FloorPageModel : public ScreenModel {
   void viewChanged();
   void tableAdded();
   void sectionSaved();
+  void sectionDraftChanged();
   // A save the service refused as stale: the page offers to reload the floor.
   void saveConflict(const QString& text);
   void transferDone();
@@ -180,6 +192,7 @@ class FloorPageModel : public ScreenModel {
   std::optional<std::string> active_section_id() const;
   const api::FloorTable* table(const std::string& id) const;
   QString stay_text(int64_t minutes) const;
+  void follow_section_draft();
 
   bool editing_ = false;
   std::string area_;  // "" all areas, "__unassigned__", or a section id
@@ -209,6 +222,8 @@ class FloorPageModel : public ScreenModel {
   std::string fit_key_;
   int view_revision_ = 0;
   Subscription history_sub_;
+  std::string section_draft_id_, section_draft_;
+  bool section_draft_touched_ = false;
 };
 
 }  // namespace palvo::app::people

@@ -20,9 +20,10 @@ Item {
         addTable.section = floor.activeSection.id || ""
         addTable.open()
     }
-    function openSection(id, name) {
+    // A section's name in the dialog follows the section until it is typed in.
+    function openSection(id) {
         section.sectionId = id
-        section.name = name
+        floor.startSectionDraft(id)
         section.tried = false
         section.open()
     }
@@ -167,7 +168,7 @@ Item {
         title: Tr.lang.t(sectionId.length > 0 ? "floor.sectionSettings" : "floor.newSection")
         maxWidth: 384
         property string sectionId
-        property string name
+        readonly property string name: dialogs.floor.sectionDraft
         property bool tried: false
         closePolicy: dialogs.floor.busy ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape
         function submit() {
@@ -196,7 +197,7 @@ Item {
                     value: section.name
                     autofocus: true
                     errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("common.requiredField") : ""
-                    onChanged: (t) => section.name = t
+                    onChanged: (t) => dialogs.floor.sectionDraft = t
                     onSubmitted: section.submit()
                 }
                 DashActionRow {

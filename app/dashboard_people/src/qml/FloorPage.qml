@@ -165,7 +165,7 @@ DashPageScaffold {
                         text: Tr.lang.t("floor.addSection")
                         // An action among the sections' choices: a button, never checked.
                         announceChecked: false
-                        onChosen: dialogs.openSection("", "")
+                        onChosen: dialogs.openSection("")
                     }
                     // The active section's menu: rename and delete.
                     DashIconButton {
@@ -190,7 +190,7 @@ DashPageScaffold {
                     anchor: sectionMenuButton
                     panelWidth: 224
                     onTriggered: (i) => {
-                        if (items[i].action === "rename") dialogs.openSection(floor.activeSection.id, floor.activeSection.name)
+                        if (items[i].action === "rename") dialogs.openSection(floor.activeSection.id)
                         else dialogs.confirmRemoveSection(floor.activeSection.id, floor.activeSection.name)
                     }
                 }

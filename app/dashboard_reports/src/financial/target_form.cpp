@@ -22,9 +22,10 @@ std::string trimmed(const std::string& text) {
 // A typed target as kept: digits in Latin forms, nothing dropped.
 std::string typed(const QString& text) { return ::palvo::kit::latinDigits(text).toStdString(); }
 
-// A typed number by the kit's rule (no exponent, no plus, a comma for the decimals).
+// A typed number as the service takes a target: by the kit's rule, or as
+// plain decimal text with a sign and an exponent ("1e1" is 10).
 std::optional<double> parsed(const std::string& text) {
-  const auto v = ::palvo::kit::parseNumber(QString::fromStdString(text));
+  const auto v = ::palvo::kit::parseRealNumber(QString::fromStdString(text));
   if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
@@ -51,11 +52,14 @@ bool fin_pct_valid(const std::string& text) { return trimmed(text).empty() || fi
 QString fin_pct_words(const std::string& text, const QString& language) {
   if (fin_pct_valid(text)) return {};
   const ::palvo::kit::NumberBounds bounds{0, 100.0, 2, true};
-  const QString words = ::palvo::kit::readTypedField(QString::fromStdString(text), bounds, {}, language).words;
-  // 0 and 100 themselves are no target either: the range is said.
-  return words.isEmpty() ? ::palvo::kit::numberWords({::palvo::kit::NumberRead::Kind::Value, 0, QStringLiteral("inputs.between"), true},
-                                            QString::fromStdString(text), bounds, {}, language)
-                         : words;
+  const QString typed = QString::fromStdString(text);
+  // A number out of the range (0 and 100 themselves are no target either): the range is said.
+  const QString range = ::palvo::kit::numberWords(
+      {::palvo::kit::NumberRead::Kind::Value, 0, QStringLiteral("inputs.between"), true}, typed, bounds, {}, language);
+  if (parsed(trimmed(text))) return range;
+  // No number: why, in the kit's words.
+  const QString words = ::palvo::kit::readTypedField(typed, bounds, {}, language).words;
+  return words.isEmpty() ? range : words;
 }
 
 std::string fin_pct_string(double value) {

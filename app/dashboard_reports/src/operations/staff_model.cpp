@@ -44,7 +44,8 @@ void OpsStaffModel::clear() {
 
 void OpsStaffModel::show(std::vector<QVariantMap> rows, const std::vector<OpsBar>& bars, QString coverage) {
   const DashFormat f = container()->read(formatProvider);
-  const std::vector<OpsBar> top = ops_top_bars(bars);
+  // The people's charts rank the ten largest; the branches' draws every branch.
+  const std::vector<OpsBar> top = ops_top_bars(bars, kind_ == "branches" ? bars.size() : 10);
   int64_t largest = 0;
   for (const OpsBar& b : top) largest = std::max(largest, b.value);
   const double axis = 4 * ops_nice_step(static_cast<double>(largest));

@@ -56,12 +56,17 @@ Item {
             required property int index
             x: Math.floor(chart.plotLeft + chart.plotWidth * index / 4)
             width: 1; height: chart.plotHeight
-            fillMode: Image.Tile
-            horizontalAlignment: Image.AlignLeft
-            verticalAlignment: Image.AlignTop
             smooth: false
-            source: KitLogic.dashTile(Theme.divider)
+            source: KitLogic.dashRule(Theme.divider, chart.plotHeight)
         }
+    }
+
+    // The selected row's band, under its label and bar: one for the chart.
+    Rectangle {
+        visible: chart.selected >= 0 && chart.selected < chart.bars.length
+        y: Math.max(chart.selected, 0) * chart.rowHeight
+        width: chart.width; height: chart.rowHeight
+        color: Theme.surfaceSunken; opacity: 0.6
     }
 
     Repeater {
@@ -74,11 +79,6 @@ Item {
             width: chart.width; height: chart.rowHeight
             Accessible.role: Accessible.StaticText
             Accessible.name: row.modelData.label + ": " + row.modelData.tip
-            Rectangle {
-                anchors.fill: parent
-                visible: chart.selected === row.index
-                color: Theme.surfaceSunken; opacity: 0.6
-            }
             Text {
                 width: 110
                 anchors.verticalCenter: parent.verticalCenter

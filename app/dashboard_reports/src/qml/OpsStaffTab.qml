@@ -4,16 +4,15 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Reports
 
-// One ranking of the operations report (tellers, waiters or branches): the ten
-// largest revenues as bars, then every row in the service's order.
+// One ranking of the operations report (tellers, waiters or branches): the
+// revenues as bars, largest first (the ten largest of the tellers and of the
+// waiters, every branch), then every row in the service's order.
 Column {
     id: tab
     objectName: "opsStaffTab"
     property alias kind: staff.kind
     readonly property var model: staff
     spacing: 16
-
-    OpsStaffModel { id: staff; objectName: "opsStaffModel" }
 
     readonly property bool awaiting: !staff.hasList && staff.status !== ViewModel.Error
     readonly property bool failed: staff.status === ViewModel.Error
@@ -156,4 +155,9 @@ Column {
 
     Component { id: nameCell; ReportNameCell { objectName: "opsStaffName" } }
     Component { id: revenueCell; ReportFigureCell { objectName: "opsStaffRevenue"; role: "revenue" } }
+
+    // Declared last, so it is completed first: with its answer already held it
+    // has its rows before the chart's and the table's places are made, which
+    // then make the chart and the rows at once rather than a placeholder first.
+    OpsStaffModel { id: staff; objectName: "opsStaffModel" }
 }

@@ -326,7 +326,7 @@ std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
 std::string maps_link(const std::optional<double>& lat, const std::optional<double>& lng);
 
 // The void of one order: a reason, a note ("other" needs one) and whether the stock goes back.
-// The page's one void draft: the reason, note and restore choice outlive a
+// It is the page's one void draft: the reason, note and restore choice outlive a
 // cancelled dialog (also for another order) until a void succeeds.
 class VoidDialogModel : public ScreenModel {
   Q_OBJECT
@@ -352,9 +352,6 @@ class VoidDialogModel : public ScreenModel {
   QString noteError() const;
   bool noteMissing() const;
   Q_INVOKABLE QStringList reasons() const;
-  // A fresh form as the dialog opens, for another order or the same one
-  // again: the usual reason, no note, the stock coming back.
-  Q_INVOKABLE void restart();
   // Sends the void; `voided` once the service took it.
   Q_INVOKABLE void submit();
 

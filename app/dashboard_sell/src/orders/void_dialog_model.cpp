@@ -66,13 +66,6 @@ QStringList VoidDialogModel::reasons() const {
   return {"customer_request", "wrong_order", "quality_issue", "other"};
 }
 
-void VoidDialogModel::restart() {
-  reason_ = "customer_request";
-  note_.clear();
-  restore_ = true;
-  emit changed();
-}
-
 void VoidDialogModel::submit() {
   // The service decides who may void; its refusal is shown in the user's words.
   if (busy() || order_id_.empty() || !attached()) return;
@@ -83,7 +76,14 @@ void VoidDialogModel::submit() {
   const std::string id = order_id_;
   write<api::Order>(
       api().orders().void_order(body, id), {api::orders_prefixes::orders, api::orders_paths::get_order_key(id)},
-      [this](const api::Order&) { emit voided(); },
+      [this](const api::Order&) {
+        // Done: the next void starts from the usual reason with no note; the
+        // restore choice is the manager's habit, and stays.
+        reason_ = "customer_request";
+        note_.clear();
+        emit changed();
+        emit voided();
+      },
       WriteNotice{"orders.voided"});
 }
 

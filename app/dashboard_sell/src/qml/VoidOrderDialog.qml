@@ -5,9 +5,11 @@ import Palvo.Scaffold
 import Palvo.Sell
 
 // Voids one order with a reason, a note ("other" needs one) and whether its
-// stock goes back. It opens fresh each time, for whichever order: nothing
-// chosen or typed for one order stands in another's. The service decides who
-// may void, and its refusal is toasted.
+// stock goes back. The page holds one of these, and its form is the page's
+// void draft: what was chosen and typed stays through a cancel, also for the
+// next order, until a void goes through (the reason and note then start
+// over, the restore choice stays). The service decides who may void, and its
+// refusal is toasted.
 DashDialog {
     id: dialog
     objectName: "voidOrderDialog"
@@ -26,7 +28,7 @@ DashDialog {
 
     // The body is made the first time this opens, and kept: the pages that
     // hold it are opened far more often than it is.
-    onAboutToShow: { bodyLoader.active = true; form.restart() }
+    onAboutToShow: bodyLoader.active = true
     contentItem: Loader {
         id: bodyLoader
         active: false

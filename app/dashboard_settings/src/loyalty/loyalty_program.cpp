@@ -18,9 +18,11 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// The whole text as a real number by the kit's rule; none when it is none.
+// The whole text as a real number, as the service reads the programme's
+// figures: by the kit's rule, or as plain decimal text with a sign and an
+// exponent ("1e3" is 1000); none when it is none.
 std::optional<double> real_of(const std::string& text) {
-  return ::palvo::kit::parseNumber(QString::fromStdString(text));
+  return ::palvo::kit::parseRealNumber(QString::fromStdString(text));
 }
 
 std::string positive_text(const std::optional<int64_t>& n) {
