@@ -66,6 +66,11 @@ TEST(LoyaltyProgram, Validation) {
       {"default_reward_cost", "2.5e0", "loyalty.errors.positiveInt"},
       {"default_reward_cost", "-1e3", "loyalty.errors.positiveInt"},
       {"default_reward_cost", "1e", "loyalty.errors.positiveInt"},
+      // A whole number past what the service's integer holds.
+      {"default_reward_cost", "1e20", "loyalty.errors.costTooLarge"},
+      {"default_reward_cost", "9223372036854775807", nullptr},
+      {"default_reward_cost", "9223372036854775808", "loyalty.errors.costTooLarge"},
+      {"default_reward_cost", "1e18", nullptr},
       {"max_rewards_per_order", " 7 ", nullptr},
       {"max_rewards_per_order", "2147483647", nullptr},
       {"max_rewards_per_order", "2147483648", "loyalty.errors.optionalPositiveInt"},
@@ -105,6 +110,9 @@ TEST(LoyaltyProgram, ToTheWire) {
   const ProgramValues exponents =
       v.set("default_reward_cost", std::string(" 1e3 ")).set("earn_egp_per_point", std::string("1.5e0"));
   EXPECT_EQ(program_to_wire(exponents, std::nullopt, "o1", loaded()).default_reward_cost, 1000);
+  // A cost past a double's exact integers goes as typed, not as the nearest double.
+  const ProgramValues exact = v.set("default_reward_cost", std::string("9007199254740993"));
+  EXPECT_EQ(program_to_wire(exact, std::nullopt, "o1", loaded()).default_reward_cost, 9007199254740993LL);
   EXPECT_EQ(program_to_wire(exponents, std::nullopt, "o1", loaded()).earn_piastres_per_point, 150);
   const api::LoyaltySettings body = program_to_wire(v, std::string("b1"), "o1", loaded());
   const Json json = body.to_json();

@@ -4,6 +4,7 @@
 #include "palvo/app/format/number.h"
 #include "palvo/app/kit/kit_inputs.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,6 +24,24 @@ std::string trim(const std::string& s) {
 // exponent ("1e3" is 1000); none when it is none.
 std::optional<double> real_of(const std::string& text) {
   return ::palvo::kit::parseRealNumber(QString::fromStdString(text));
+}
+
+// The whole number a figure's text names: digits (with an optional sign) read
+// exactly, so that a cost beyond a double's exact integers stays as typed;
+// any other number by real_of, when it is whole. None when it is neither, or
+// when the service's integer cannot hold it.
+std::optional<int64_t> whole_of(const std::string& text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (!digits.empty() && palvo::text::is_ascii_digits(std::string(digits))) {
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return n;
+  }
+  const auto real = real_of(text);
+  if (!real || std::floor(*real) != *real) return std::nullopt;
+  return palvo::numbers::to_units(*real);
 }
 
 std::string positive_text(const std::optional<int64_t>& n) {
@@ -125,6 +144,8 @@ std::map<std::string, std::string> validate_program(const ProgramValues& v) {
     const std::string t = trim(v.text("default_reward_cost"));
     const auto cost = t.empty() ? std::optional<double>(0.0) : real_of(t);
     if (!cost || std::floor(*cost) != *cost || *cost <= 0) errors["default_reward_cost"] = "loyalty.errors.positiveInt";
+    // A whole number the service's integer cannot hold is refused, never sent as another.
+    else if (!whole_of(t)) errors["default_reward_cost"] = "loyalty.errors.costTooLarge";
   }
   for (const char* key : {"balance_cap", "max_rewards_per_order", "birthday_reward_amount", "winback_reward_amount"}) {
     const std::string t = trim(v.text(key));
@@ -168,7 +189,7 @@ api::LoyaltySettings program_to_wire(const ProgramValues& v, const std::optional
   out.birthday_message_ar = birthday ? unless_empty(v.text("birthday_message_ar")) : std::nullopt;
   out.birthday_reward_amount = birthday ? int_or_null(v.text("birthday_reward_amount")) : std::nullopt;
   out.branch_id = branch_id;
-  out.default_reward_cost = palvo::numbers::to_units(std::trunc(real_of(trim(v.text("default_reward_cost"))).value_or(0))).value_or(0);
+  out.default_reward_cost = whole_of(trim(v.text("default_reward_cost"))).value_or(0);
   out.earn_include_tax = v.flag("earn_include_tax");
   out.earn_on_discounted = v.flag("earn_on_discounted");
   // The real × 100 to the nearest whole piastre, halves away from zero; checked, never wrapped.
