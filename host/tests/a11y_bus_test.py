@@ -710,9 +710,9 @@ class Run:
                 self.fail(lang, "a branch in scope", ["no branch could be chosen in the header"])
             elif branchless:
                 self.every_page(session, reader, app, lang, f"owner at {branch}", only=branchless)
-        halves = [h for h in (1, 2) if self.owns(lang, f"values {h}/2")]
-        if halves:
-            self.values(session, reader, app, lang, branch, code, people, halves)
+        parts = [k for k in (1, 2, 3) if self.owns(lang, f"values {k}/3")]
+        if parts:
+            self.values(session, reader, app, lang, branch, code, people, parts)
         return session.stop
 
     def popups(self, session, reader, app, lang):
@@ -1235,23 +1235,25 @@ class Run:
             session.keys("Escape")
             A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10, 0.3)
 
-    def values(self, session, reader, app, lang, branch, code=None, people=None, halves=(1, 2)):
+    def values(self, session, reader, app, lang, branch, code=None, people=None, parts=(1, 2, 3)):
         """The values the pages draw, read on the bus as they show, with a branch in scope: the home page's cards
         (the scope line, the setup banner, the open tills, the margin watch, the payment mix, the delivery
         channels, every card's button named with its card), a till's report and the tills' open bills, an order's
         sheet, a member's customer sheet (its figures, its details and its loyalty history as a table), every
         column of the employees' table, the waste form saying why Record waste takes no press, a new booking
         saying the seats its tables give as one is ticked, the team board's note of a closed month and, as the
-        manager, a flag about their own record. `halves`: the first (the home page, the tills, an order) or the
-        second (a customer, the employees, the waste form, a booking, the team board, the flag) or both."""
+        manager, a flag about their own record. `parts`, of three: 1 the home page, the tills and an order, 2 a
+        customer, the employees, the waste form and a booking, 3 the team board and the flag."""
         A, C, t = self.A, self.C, self.tables[lang]
         nav = C.SHELL_TEXTS[lang]["navigation"]
         if branch is None:
             branch = self.choose_branch(session, reader, app, lang)
-        if 1 in halves:
+        if 1 in parts:
             self.values_first(session, reader, app, lang, branch)
-        if 2 in halves:
-            self.values_second(session, reader, app, lang, code, people)
+        if 2 in parts:
+            self.values_second(session, reader, app, lang)
+        if 3 in parts:
+            self.values_third(session, reader, app, lang, code, people)
 
     def values_first(self, session, reader, app, lang, branch):
         A, C, t = self.A, self.C, self.tables[lang]
@@ -1302,7 +1304,7 @@ class Run:
                   if sheet else ["an order's row opens no sheet"])
         self.shut_dialogs(session, reader, app)
 
-    def values_second(self, session, reader, app, lang, code, people):
+    def values_second(self, session, reader, app, lang):
         A, C, t = self.A, self.C, self.tables[lang]
         nav = C.SHELL_TEXTS[lang]["navigation"]
 
@@ -1338,6 +1340,7 @@ class Run:
         self.fail(lang, "a new booking's tables", self.seats_chosen(session, reader, app, lang))
         self.shut_dialogs(session, reader, app)
 
+    def values_third(self, session, reader, app, lang, code, people):
         # The team board while today's payroll month is closed (approved here, and opened again after).
         self.fail(lang, "the team board of a closed month", self.month_closed(session, reader, app, lang))
         self.shut_dialogs(session, reader, app)
@@ -1607,7 +1610,7 @@ class Run:
 # What the test reads, cut into units that run as shards side by side (--shard K/N), each shard on a desktop of its
 # own: per language the sign-in (its page and its refused form, the home page, the header's popups, the palette), the
 # list page with its dialog, the schedule, where the keyboard stands as dialogs open (English), the exports, the menus,
-# the values the pages draw in two halves (with a branch in scope) and the pages of the sidebar in PAGE_GROUPS groups (the sidebar's i-th page in group i mod PAGE_GROUPS, each group
+# the values the pages draw in three parts (with a branch in scope) and the pages of the sidebar in PAGE_GROUPS groups (the sidebar's i-th page in group i mod PAGE_GROUPS, each group
 # read again with a branch in scope where it asks for one); then the platform's own pages, and a reader started later
 # (the bus stopped and started again under the program). Each unit is read by one shard, and every unit by one.
 PAGE_GROUPS = 3
@@ -1620,8 +1623,8 @@ def page_group(g):
 # What each unit took, in seconds, read on a busy machine (its shard's own start and sign-in aside), and what a shard
 # spends on bringing up the program in a language of its own.
 UNIT_SECONDS = {"sign-in": 12, "the list page": 28, "the schedule": 32, "opening focus": 23, "exports": 45, "menus": 60,
-                "values 1/2": 170, "values 2/2": 170, "platform": 20, "a reader started later": 5,
-                **{page_group(g): 55 for g in range(PAGE_GROUPS)}}
+                "values 1/3": 110, "values 2/3": 110, "values 3/3": 120, "platform": 20, "a reader started later": 5,
+                **{page_group(g): 75 for g in range(PAGE_GROUPS)}}
 LANGUAGE_SECONDS = 15
 
 
@@ -1631,7 +1634,7 @@ def read_units(languages):
     for lang in languages:
         units += [(lang, "sign-in"), (lang, "the list page"), (lang, "the schedule")]
         units += [(lang, "opening focus")] if lang == "en" else []
-        units += [(lang, "exports"), (lang, "menus"), (lang, "values 1/2"), (lang, "values 2/2")]
+        units += [(lang, "exports"), (lang, "menus")] + [(lang, f"values {k}/3") for k in (1, 2, 3)]
         units += [(lang, page_group(g)) for g in range(PAGE_GROUPS)]
     return units + [(None, "platform"), (None, "a reader started later")]
 
