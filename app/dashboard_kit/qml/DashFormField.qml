@@ -128,6 +128,7 @@ Column {
         error: field.invalid && field.message.trim().length > 0 ? field.message : field.inputRefusal
         note: field.invalid ? "" : field.description
         field: holder
+        fieldName: field.label
         // What the input itself refuses comes from leaving it: the keyboard,
         // gone on to a button, stays there. A refused press's error leads.
         leads: field.invalid
