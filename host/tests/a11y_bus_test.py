@@ -783,10 +783,21 @@ class Run:
             only = control(("check box",), t["insights.profitability.flaggedOnly"])
             if only is not None and "checked" not in only.states:
                 A.Reader.press(only)
-            below = t["insights.signals.label.below_target"]
-            if A.wait_for(lambda: sum(1 for n in page_nodes() if n.role == "push button" and n.name.startswith(below))
-                          >= 2, 60, 0.5) is None:
-                self.fail(lang, "the ledger's signals", [f"fewer than two signals {below!r} show"])
+            # Read down the ledger until one signal shows on two rows (which rows hold which signal follows the hour).
+            labels = [v for k, v in t.items() if k.startswith("insights.signals.label.")]
+
+            def repeated():
+                shown = [n.name for n in page_nodes() if n.role == "push button"]
+                return next((label for label in labels if sum(1 for name in shown if name.startswith(label)) >= 2), None)
+            A.wait_for(lambda: any(n.role == "push button" and n.name.startswith(tuple(labels)) for n in page_nodes()),
+                       60, 0.5)
+            for _ in range(20):
+                if repeated():
+                    break
+                session.xdotool("mousemove", "848", "600", "click", "5")
+                time.sleep(0.3)
+            if repeated() is None:
+                self.fail(lang, "the ledger's signals", ["no signal shows on two rows of the ledger"])
             read_view("the ledger's signals", page_nodes())
             if only is not None and "checked" not in only.states:
                 A.Reader.press(only)
@@ -799,8 +810,14 @@ class Run:
                 session.xdotool("mousemove", "848", "600", "click", "5")
                 time.sleep(0.2)
             read_view("a list's first page", page_nodes())
-        # The flags under review: each capability by its name.
+        # The roles, one of which the page shows, and the flags under review (each capability by its name).
         if open_page(t["nav.usersPermissions"]) is not None:
+            tab = control(("page tab",), t["nav.rolesPermissions"])
+            if tab is not None:
+                A.Reader.press(tab)
+                A.wait_for(lambda: any(n.name == t["roles.branch_manager"] and n.role in A.CONTROL_ROLES
+                                       for n in page_nodes()), 30, 0.5)
+                read_view("the roles", page_nodes())
             tab = control(("page tab",), t["access.review.title"])
             if tab is not None:
                 A.Reader.press(tab)
