@@ -23,7 +23,7 @@ name shared by more than two controls (a row's button names what it acts on), ev
 state, no table cell named by a record's raw value (a key, a flag, a key before its label), every table and chart
 named, and a control that reads as checkable reads as a check box, a radio button or a switch (a toggle with its
 state: the password's show mark, the schedule's coverage), and no page's tabs bar read as radio buttons (the
-segmented controls of Approvals and Devices, a choice among views, aside). And where the keyboard stands as dialogs and sheets open
+segmented controls of Approvals and Bundles, a choice among views, aside). And where the keyboard stands as dialogs and sheets open
 (the stock transfer, the customer, the order sheet): on the first field, never on what removes something.
 
 With a branch in scope, the values the pages draw, each figure after its caption: the home page's cards read through from
@@ -31,6 +31,10 @@ top to end, the tills' open bills and a till's report, an order's sheet, a membe
 employees' table showing every column it says it has, the waste form saying why Record waste takes no press, a new
 booking's seats said as a table is ticked, the team board's note of a closed month and a flag about oneself (the manager's).
 PALVO_A11Y_VALUES_ONLY=1 reads these alone.
+On every read no name is bare (two controls of one view reading one name while they do not stand in one row), no
+one-of-N choice reads as a push button marked selected, no cell stands outside a table nor a table's head short of its
+cells, no name holds markup and no page arrow goes by its word alone; with a branch in scope the views the walk meets
+with nothing chosen are read as a person comes to them (Run.named_views).
 
 Then a reader started after the program: accessibility turned on once the program runs, and the accessibility bus
 stopped and started again under the running program (a fresh reader must find it and read it).
@@ -109,6 +113,8 @@ def page_problems(A, C, reader, nodes, lang, tables):
     problems += [f"state: {s}" for s in counts["detail"]["states"]]
     problems += ["a dialog without a name" for n in nodes if n.role == "dialog" and not n.name]
     problems += placement_problems(reader, nodes) + button_and_check_box(reader, nodes)
+    problems += C.bare_names(nodes) + selected_buttons(nodes, tables[lang]) + table_shapes(reader, nodes)
+    problems += markup_names(nodes) + bare_arrows(nodes, lang)
     return problems, counts
 
 
@@ -193,14 +199,14 @@ def button_and_check_box(reader, nodes):
 
 # Texts of the kit's own table (not in the areas' JSON tables).
 KIT_TEXTS = {
-    "en": {"columns": "Columns", "moreActionsFor": "More actions for "},
-    "ar": {"columns": "الأعمدة", "moreActionsFor": "إجراءات أخرى: "},
+    "en": {"columns": "Columns", "moreActionsFor": "More actions for ", "previous": "Previous", "next": "Next"},
+    "ar": {"columns": "الأعمدة", "moreActionsFor": "إجراءات أخرى: ", "previous": "السابق", "next": "التالي"},
 }
 
 
 # The segmented controls that stand under a page's heading as a choice of what the page shows, not as its
 # tabs bar: they stay radio buttons (by their pages' sidebar labels).
-SEGMENTED_CHOICES = {"nav.approvals", "nav.devices", "nav.reportsBundles"}
+SEGMENTED_CHOICES = {"nav.approvals", "nav.reportsBundles"}
 
 
 def tabs_as_radios(nodes, page, t):
@@ -519,6 +525,89 @@ def employees_columns(nodes, at):
         if unread else []
 
 
+# A tag of the markup a text is drawn from ("<font face=…>", "</b>"): never words of a name.
+MARKUP = re.compile(r"</?[a-zA-Z][a-zA-Z0-9]*(\s[^<>]*)?/?>")
+
+
+def markup_names(nodes):
+    """Names and descriptions that hold the markup their text is drawn from."""
+    return [f"{n.role} {(n.name or n.description)!r} reads with its markup" for n in nodes
+            if MARKUP.search(n.name or "") or MARKUP.search(n.description or "")]
+
+
+def bare_arrows(nodes, lang):
+    """A list's page arrows named by their word alone ("Previous" on a first page): an arrow says the page it goes to
+    or, at an end, the page that is the end."""
+    words = {KIT_TEXTS[lang]["previous"], KIT_TEXTS[lang]["next"]}
+    return [f"the page arrow {n.name!r} says nothing of the pages it moves through" for n in nodes
+            if n.role == "push button" and n.name in words and not n.in_sidebar]
+
+
+def rail_or_sidebar(node, t):
+    """Whether `node` is a row of the frame's navigation: the sidebar's (read apart or not), or a settings rail's
+    entry."""
+    if node.in_sidebar or rail_entry(node, t):
+        return True
+    import bus_census as C  # noqa: E402 (the shell's own texts)
+    sidebars = {texts["navigation"] for texts in C.SHELL_TEXTS.values()} | {t.get("ui.sidebar.title")}
+    try:
+        at = node.obj.parent
+        for _ in range(12):
+            if at is None:
+                return False
+            if at.getRoleName() == "panel" and (at.name or "").strip() in sidebars:
+                return True
+            at = at.parent
+    except Exception:
+        pass
+    return False
+
+
+def selected_buttons(nodes, t):
+    """One-of-N choices read as push buttons marked selected (a choice of a value, a view or an option of a list):
+    such a choice reads as a radio button, a page tab or a list's option, which a reader says as one of its set. The
+    frame's navigation (the sidebar, a settings rail), whose rows say the page shown, aside."""
+    return [f"{n.name!r} reads as a push button marked selected, not as one choice of its set" for n in nodes
+            if n.role == "push button" and "selected" in n.states and not rail_or_sidebar(n, t)]
+
+
+# What a table's column heads read as on the bus (Qt's bridge gives the table's own kind).
+HEADER_ROLES = {"table column header", "column header"}
+
+
+def table_shapes(reader, nodes, hidden=False):
+    """What a reader cannot read as a table: a cell standing in no table (a grid of words laid out as one), and a
+    table of rows whose head has fewer or more headers than a row has cells (a reader then names a cell by the wrong
+    column, or by none)."""
+    problems, stack = [], []
+    for n in nodes:
+        while stack and stack[-1] >= n.depth:
+            stack.pop()
+        if n.role == "table":
+            stack.append(n.depth)
+        elif n.role == "table cell" and not stack:
+            problems.append(f"the cell {n.name!r} stands in no table")
+    for n in nodes:
+        if n.role != "table":
+            continue
+        try:
+            n.obj.queryTable()
+            continue  # the kit's table: its cells and headers come from its model
+        except Exception:
+            pass
+        inside = reader.read(n.obj, everything=True, hidden_too=hidden)[1:]
+        heads = [c for c in inside if c.role in HEADER_ROLES]
+        rows = [r for r in inside if r.role == "table row"]
+        for r in rows:
+            cells = [c for c in reader.read(r.obj, everything=True, hidden_too=hidden)[1:]
+                     if c.role == "table cell" or c.role in HEADER_ROLES]
+            if heads and not any(c.role in HEADER_ROLES for c in cells) and len(cells) != len(heads):
+                problems.append(f"the table {n.name!r} has {len(heads)} headers for a row of {len(cells)} cells "
+                                f"({', '.join(repr(c.name) for c in cells)})")
+                break
+    return problems
+
+
 class Run:
     def __init__(self, A, C, args, tables, units=None):
         self.A, self.C, self.args, self.tables = A, C, args, tables
@@ -628,13 +717,20 @@ class Run:
         A.sign_in(session, reader, app, t, people["owner"], code)
         self.read(reader, app, lang, "the home page",
                   lambda ns: any(n.name == t["nav.dashboard"] and "selected" in n.states for n in ns))
+        if os.environ.get("PALVO_A11Y_VIEWS_ONLY") == "1":
+            # While a view's reading is worked on: the header's popups and the views alone, with a branch in scope.
+            self.popups(session, reader, app, lang)
+            if self.choose_branch(session, reader, app, lang) is None:
+                self.fail(lang, "a branch in scope", ["no branch could be chosen in the header"])
+            self.named_views(session, reader, app, lang)
+            return session.stop
         self.popups(session, reader, app, lang)
         # The command palette with nothing typed: every entry a reader meets stands where it shows.
         session.focus_window()
         session.keys("ctrl+k")
         self.read(reader, app, lang, "the command palette",
                   lambda ns: any(n.role == "dialog" and n.name == t["common.search"] for n in ns)
-                  and sum(1 for n in ns if n.role == "push button") > 4)
+                  and sum(1 for n in ns if n.role in ("push button", "list item")) > 4)
         session.keys("Escape")
         A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10)
         # A reader listens for changed values: the program sends only values a reader can read.
@@ -713,6 +809,12 @@ class Run:
         parts = [k for k in (1, 2, 3) if self.owns(lang, f"values {k}/3")]
         if parts:
             self.values(session, reader, app, lang, branch, code, people, parts)
+        if self.owns(lang, "named views"):
+            if branch is None and not parts:
+                # The views are read with a branch in scope, as the values are.
+                if self.choose_branch(session, reader, app, lang) is None:
+                    self.fail(lang, "a branch in scope", ["no branch could be chosen in the header"])
+            self.named_views(session, reader, app, lang)
         return session.stop
 
     def popups(self, session, reader, app, lang):
@@ -731,10 +833,12 @@ class Run:
         for role, name, want_role, want_name in triggers:
             session.focus_window()
             trigger = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == role
-                                               and n.name.startswith(name)), None), 20)
+                                               and (n.name.startswith(name) or n.name.endswith(name))), None), 20)
             if trigger is None:
                 problems.append(f"no {role} {name!r} to open")
                 continue
+            if want_name not in trigger.name:
+                problems.append(f"{trigger.name!r} does not say it is the {want_name!r} it opens")
             before = {(n.role, n.name) for n in reader.read(app, everything=True) if n.role in popup_roles}
             # What opens a popup says it is shut, then open while the popup shows.
             if "expanded" in trigger.states or not ({"collapsed", "expandable"} & trigger.states):
@@ -788,6 +892,8 @@ class Run:
                         problems.append(f"{name!r}: Down does not move to the next entry")
             if want_name == t["scope.period"] and not any(n.name == name and "selected" in n.states for n in inside):
                 problems.append(f"{name!r}: the period chosen is not marked among the presets")
+            if want_name == t["scope.period"]:
+                problems += self.period_keys(session, reader, app, inside)
             if want_name == t["nav.branches"]:
                 lists = [n for n in inside if n.role == "list"]
                 items = [n for n in inside if n.role == "list item"]
@@ -802,6 +908,343 @@ class Run:
                                               for n in reader.read(app, everything=True)), 10, 0.5):
                 problems.append(f"Escape does not close what {name!r} opened")
         self.fail(lang, "the header's popups", problems)
+
+    def period_keys(self, session, reader, app, inside):
+        """The period's presets are one choice of a set, as a reader says them: Tab enters the set at one preset and
+        goes on past the others, the arrows move between them (choosing none)."""
+        A = self.A
+        presets = {n.name for n in inside if n.role == "radio button"}
+
+        def focused():
+            return next(((n.role, n.name) for n in reader.read(app, everything=True)
+                         if "focused" in n.states and n.role in A.CONTROL_ROLES), None)
+        start = A.wait_for(focused, 10)
+        if start is None or start[1] not in presets:
+            return [f"the period opens with the keyboard on {start}, not on a preset"]
+        problems = []
+        session.keys("Right")
+        moved = A.wait_for(lambda: (lambda f: f if f is not None and f != start else None)(focused()), 10)
+        if moved is None or moved[0] != "radio button" or moved[1] not in presets:
+            problems.append(f"an arrow on the preset {start[1]!r} leaves the keyboard on {moved or start}, not on "
+                            f"another preset")
+        here = moved or start
+        session.keys("Tab")
+        after = A.wait_for(lambda: (lambda f: f if f is not None and f != here else None)(focused()), 10)
+        if after is not None and after[1] in presets:
+            problems.append(f"Tab from the preset {here[1]!r} goes on to the preset {after[1]!r}: each preset is a "
+                            f"stop of its own")
+        return problems
+
+    def lang_of(self, t):
+        """The language whose table `t` is."""
+        return next((lang for lang, table in self.tables.items() if table is t), "en")
+
+    def named_views(self, session, reader, app, lang):
+        """The views the walk of every page meets with nothing chosen, read as a person comes to them: the ledger's
+        signals with only what needs attention shown, the flags under review, the loyalty members, a customer's sheet,
+        the payslips of a month approved, the codes of a branch with two to pair, the ways of paying cover, a booking's
+        offered times, the schedule's fairness, a discount switched off and the palette holding two pages of one name.
+        Each reads as what it is, named by what it acts on: no bare name shared in a view, no key or markup for words,
+        no one-of-N choice as a push button marked selected, no cell outside a table nor a head short of its cells."""
+        A, C, t = self.A, self.C, self.tables[lang]
+        nav = C.SHELL_TEXTS[lang]["navigation"]
+
+        def open_page(label):
+            C.open_sidebar(session, reader, app, lang, t)
+            rows = self.sidebar_entries(reader, app, nav)
+            # A label another row bears too reads with its group ("Tills, Sell"): the first of them.
+            row = rows.get(label) or next((o for name, o in rows.items()
+                                           if name.startswith((label + ", ", label + "، "))), None)
+            if row is None:
+                self.fail(lang, f"the view {label!r}", ["no sidebar row"])
+                return None
+            row.queryAction().doAction(0)
+            return self.settled(reader, app, nav, row)
+
+        def page_nodes(hidden=False):
+            return reader.read(app, sidebar_name=nav, skip_sidebar=True, hidden_too=hidden)
+
+        def control(roles, name, exact=True, seconds=60, hidden=False, within=None):
+            def probe():
+                found = reader.read(within.obj) if within is not None else page_nodes(hidden)
+                return next((n for n in found if n.role in roles and n.name
+                             and (n.name == name if exact else n.name.startswith(name))), None)
+            return A.wait_for(probe, seconds, 0.5)
+
+        def dialog(seconds=30):
+            return A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"), None), seconds, 0.3)
+
+        def close_dialogs():
+            for _ in range(3):
+                if dialog(1) is None:
+                    return
+                session.focus_window()
+                session.keys("Escape")
+                A.wait_for(lambda: dialog(1) is None, 10, 0.3)
+
+        def read_view(where, nodes):
+            problems = (C.bare_names(nodes) + selected_buttons(nodes, t) + markup_names(nodes)
+                        + names_and_states(A, nodes) + bare_arrows(nodes, lang))
+            self.fail(lang, where, problems)
+            print(f"[{lang}] {where}: {len(nodes)} nodes read", flush=True)
+
+        # The ledger's signals, where only what needs attention shows: many rows hold the same signal.
+        if open_page(t["nav.reportsFinancial"]) is not None:
+            # The page opens on the tab it was left at: the ledger of the profitability.
+            for name in (t["reports.financial.tabs.profitability"], t["insights.profitability.ledgerTab"]):
+                tab = control(("page tab",), name, seconds=30)
+                if tab is not None and "selected" not in tab.states:
+                    A.Reader.press(tab)
+                    A.wait_for(lambda: any(n.role == "page tab" and n.name == name and "selected" in n.states
+                                           for n in page_nodes()), 30, 0.3)
+            only = control(("check box",), t["insights.profitability.flaggedOnly"])
+            if only is not None and "checked" not in only.states:
+                A.Reader.press(only)
+            # Read down the ledger until one signal shows on two rows (which rows hold which signal follows the hour).
+            labels = [v for k, v in t.items() if k.startswith("insights.signals.label.")]
+
+            def repeated():
+                shown = [n.name for n in page_nodes() if n.role == "push button"]
+                return next((label for label in labels if sum(1 for name in shown if name.startswith(label)) >= 2), None)
+            A.wait_for(lambda: any(n.role == "push button" and n.name.startswith(tuple(labels)) for n in page_nodes()),
+                       60, 0.5)
+            for _ in range(20):
+                if repeated():
+                    break
+                session.xdotool("mousemove", "848", "600", "click", "5")
+                time.sleep(0.3)
+            if repeated() is None:
+                self.fail(lang, "the ledger's signals", ["no signal shows on two rows of the ledger"])
+            read_view("the ledger's signals", page_nodes())
+            if only is not None and "checked" not in only.states:
+                A.Reader.press(only)
+        # A list's first page, read down to its page arrows.
+        if open_page(t["nav.tills"]) is not None:
+            arrows = (KIT_TEXTS[lang]["previous"], KIT_TEXTS[lang]["next"])
+            for _ in range(30):
+                if any(n.role == "push button" and n.name.startswith(arrows) for n in page_nodes()):
+                    break
+                session.xdotool("mousemove", "848", "600", "click", "5")
+                time.sleep(0.2)
+            read_view("a list's first page", page_nodes())
+        # The roles, one of which the page shows, and the flags under review (each capability by its name).
+        if open_page(t["nav.usersPermissions"]) is not None:
+            tab = control(("page tab",), t["nav.rolesPermissions"])
+            if tab is not None:
+                A.Reader.press(tab)
+                A.wait_for(lambda: any(n.name == t["roles.branch_manager"] and n.role in A.CONTROL_ROLES
+                                       for n in page_nodes()), 30, 0.5)
+                read_view("the roles", page_nodes())
+            tab = control(("page tab",), t["access.review.title"])
+            if tab is not None:
+                A.Reader.press(tab)
+                A.wait_for(lambda: sum(1 for n in page_nodes() if n.role == "table cell") > 4, 60, 0.5)
+                read_view("the flags under review", page_nodes())
+        # The loyalty programme's members: their balances in words.
+        loyalty = t["nav.rowInGroup"].replace("{{label}}", t["nav.loyalty"]).replace("{{group}}", t["nav.setup"])
+        if open_page(loyalty) is not None:
+            tab = control(("page tab",), t["loyalty.members"])
+            if tab is not None:
+                A.Reader.press(tab)
+                A.wait_for(lambda: sum(1 for n in page_nodes() if n.role == "table cell") > 4, 60, 0.5)
+                read_view("the loyalty members", page_nodes())
+        # A customer's sheet, of one whose movements came with orders: down to them, each with its order.
+        if open_page(t["nav.customers"]) is not None:
+            A.wait_for(lambda: any(n.role == "table cell" and "focusable" in n.states for n in page_nodes()), 60, 0.5)
+            view = t["loyalty.viewOrder"]
+            rows = [n.name for n in page_nodes() if n.role == "table cell" and "focusable" in n.states][:6]
+            read = None
+            for name in rows:
+                row = next((n for n in page_nodes() if n.role == "table cell" and n.name == name), None)
+                if row is None:
+                    continue
+                A.Reader.press(row)
+                sheet = dialog()
+                if sheet is None:
+                    continue
+                A.wait_for(lambda: sum(1 for n in reader.read(sheet.obj) if n.role == "push button") > 4, 30, 0.5)
+                # Down to its movements, as a person reads on.
+                x, y = A.Reader.centre(sheet, reader.at)
+                for _ in range(12):
+                    if sum(1 for n in reader.read(sheet.obj) if n.role == "push button"
+                           and n.name.startswith(view)) >= 2:
+                        read = sheet.name
+                        read_view(f"the sheet of {read!r}", reader.read(sheet.obj))
+                        break
+                    session.xdotool("mousemove", str(x), str(y), "click", "5")
+                    time.sleep(0.3)
+                close_dialogs()
+                if read is not None:
+                    break
+            if read is None:
+                self.fail(lang, "a customer's sheet", [f"no sheet of {rows!r} shows two movements with their orders"])
+        # The payslips of a month approved: each one's Mark paid.
+        if open_page(t["nav.payroll"]) is not None:
+            slips = control(("page tab",), t["kelmo.payslips"], seconds=30)
+            if slips is not None and "selected" not in slips.states:
+                A.Reader.press(slips)
+            approve = control(("push button",), t["kelmo.approve"], seconds=10)
+            if approve is not None:
+                A.Reader.press(approve)
+                asked = dialog()
+                confirm = control(("push button",), t["kelmo.approve"], within=asked) if asked else None
+                if confirm is not None:
+                    A.Reader.press(confirm)
+            paid = t["kelmo.markPaid"]
+            paid_for = t.get("kelmo.markPaidFor", paid).split("{{")[0]
+            if A.wait_for(lambda: sum(1 for n in page_nodes() if n.role == "push button"
+                                      and (n.name.startswith(paid) or n.name.startswith(paid_for))) >= 2,
+                          60, 0.5) is None:
+                self.fail(lang, "the payslips", [f"no two payslips offer {paid!r}"])
+            else:
+                read_view("the payslips", page_nodes())
+        # A branch's codes to pair, two of them free: each one's Revoke; the page's views as its tabs.
+        if open_page(t["nav.devices"]) is not None:
+            views = [n for n in page_nodes() if n.name in (t["devices.tabDevices"], t["devices.clients.title"])
+                     and n.role in A.CONTROL_ROLES]
+            if not views or any(n.role != "page tab" for n in views):
+                self.fail(lang, "the devices' views", ["the views, each a page of its own, read as "
+                                                       + ", ".join(f"{n.role} {n.name!r}" for n in views)])
+            revokes = (t["devices.activation.revoke"], t.get("devices.activation.revokeNamed", "").split("{{")[0]
+                       or t["devices.activation.revoke"])
+
+            def codes_free():
+                return sum(1 for n in page_nodes() if n.role == "push button" and n.name.startswith(revokes))
+            for _ in range(2):
+                if codes_free() >= 2:
+                    break
+                issue = control(("push button",), t["devices.activation.issue"], seconds=30)
+                if issue is None:
+                    self.fail(lang, "the codes to pair", ["no Issue code (a branch is in scope)"])
+                    break
+                A.Reader.press(issue)
+                field = control(A.TEXT_ROLES, t["devices.activation.labelField"], seconds=20, within=dialog())
+                if field is None:
+                    break
+                session.focus_window()
+                session.keys("Return")
+                done = control(("push button",), t["common.done"], seconds=30, within=dialog())
+                if done is not None:
+                    A.Reader.press(done)
+                A.wait_for(lambda: dialog(1) is None, 20, 0.3)
+            A.wait_for(lambda: codes_free() >= 2, 30, 0.5)
+            read_view("the codes to pair", page_nodes())
+        # The ways of paying cover shifts: one choice of the set.
+        if open_page(t["nav.attendanceRules"]) is not None:
+            tile = control(A.CONTROL_ROLES, t["kelmo.coverPayMinute"], exact=False, hidden=True)
+            if tile is None or tile.role != "radio button":
+                self.fail(lang, "the ways of paying cover", [f"{t['kelmo.coverPayMinute']!r} reads as "
+                                                            f"{tile.role if tile else 'nothing'}, not one choice of its set"])
+        # A new booking's offered times: one choice of the set.
+        if open_page(t["nav.bookings"]) is not None:
+            new = control(("push button",), t["bookings.new"], seconds=30)
+            if new is not None:
+                A.Reader.press(new)
+                booking = dialog()
+                times = A.wait_for(lambda: [n for n in reader.read(booking.obj) if re.fullmatch(r"[\d٠-٩]{1,2}:[\d٠-٩]{2}.*", n.name)
+                                            and n.role in A.CONTROL_ROLES], 30, 0.5) if booking else None
+                if times and any(n.role != "radio button" for n in times):
+                    self.fail(lang, "a booking's offered times", ["the offered times read as "
+                                                                  + ", ".join(sorted({n.role for n in times}))
+                                                                  + ", not one choice of their set"])
+                close_dialogs()
+        # The schedule's fairness, by gender and by branch: tables whose heads name every column.
+        if open_page(t["nav.schedule"]) is not None:
+            by_branch = t["kelmo.byBranch"]
+            A.wait_for(lambda: any(n.name == by_branch for n in page_nodes(True)), 60, 0.5)
+            time.sleep(1)
+            self.fail(lang, "the schedule's fairness", table_shapes(reader, page_nodes(True), hidden=True))
+        # A discount switched off: its status says so.
+        if open_page(t["nav.discounts"]) is not None:
+            self.switched_off(reader, page_nodes, lang)
+        # One item rejected from the keyboard, on the queue and on the requests: the keyboard then on what decides
+        # nothing.
+        for label in (t["nav.approvals"], t["nav.requests"]):
+            if open_page(label) is not None:
+                self.after_reject(session, reader, lang, label, page_nodes, dialog)
+        # The palette holding two pages of one name.
+        session.focus_window()
+        session.keys("ctrl+k")
+        if A.wait_for(lambda: any(n.role == "dialog" and n.name == t["common.search"] for n in reader.read(app)), 20):
+            session.type_text(t["nav.reportsTills"])
+            A.wait_for(lambda: sum(1 for n in reader.read(app) if n.role in ("push button", "list item")
+                                   and n.name.startswith(t["nav.reportsTills"])) >= 2, 20, 0.3)
+            read_view("the palette holding two pages of one name", reader.read(app))
+            session.keys("Escape")
+            A.wait_for(lambda: dialog(1) is None, 10, 0.3)
+
+    def after_reject(self, session, reader, lang, where, page_nodes, dialog):
+        """The first item of `where` rejected from the keyboard (its Reject, then the question's own Reject, a note
+        typed where one is asked): once it has gone, the keyboard stands on a control that decides nothing, not on
+        the next item's Reject or Approve, where one more Enter decides another person's item."""
+        A, t = self.A, self.tables[lang]
+        rejects, approves = t["kelmoOps.rejectItem"].split("{{")[0], t["kelmoOps.approveItem"].split("{{")[0]
+        tracker = A.FocusTracker(reader)
+
+        def key_on(node):
+            actions = A.Reader.actions(node)
+            if "SetFocus" in actions:
+                node.obj.queryAction().doAction(actions.index("SetFocus"))
+            session.focus_window()
+            return A.wait_for(lambda: tracker.now() == (node.role, node.name), 10)
+        try:
+            target = A.wait_for(lambda: next((n for n in page_nodes() if n.role == "push button"
+                                              and n.name.startswith(rejects) and "focusable" in n.states), None), 60, 0.5)
+            if target is None:
+                self.fail(lang, f"a rejection on {where}", ["no item to reject"])
+                return
+            key_on(target)
+            session.keys("Return")
+            asked = dialog()
+            if asked is None:
+                self.fail(lang, f"a rejection on {where}", [f"{target.name!r} asks nothing"])
+                return
+            note = next((n for n in reader.read(asked.obj) if n.role in A.TEXT_ROLES), None)
+            if note is not None and key_on(note):
+                session.type_text("Not this week")
+            confirm = next((n for n in reader.read(asked.obj) if n.role == "push button"
+                            and n.name == t["common.reject"]), None)
+            if confirm is None or not key_on(confirm):
+                self.fail(lang, f"a rejection on {where}", [f"the question {asked.name!r} offers no Reject to press"])
+                return
+            session.keys("Return")
+            A.wait_for(lambda: dialog(1) is None and not any(n.name == target.name for n in page_nodes()), 30, 0.3)
+            seen = tracker.settled()
+            if seen is not None and seen[0] == "push button" and seen[1].startswith((rejects, approves)):
+                self.fail(lang, f"a rejection on {where}", [f"once {target.name!r} is rejected the keyboard is on "
+                                                            f"{seen[1]!r}: one more Enter decides another item"])
+            print(f"[{lang}] a rejection on {where}: the keyboard then on {seen}", flush=True)
+        finally:
+            tracker.close()
+
+    def switched_off(self, reader, page_nodes, lang):
+        """A discount switched off reads as off in its status cell, not as "Active" by its switch's name; switched
+        back on again afterwards."""
+        A, t = self.A, self.tables[lang]
+        on = A.wait_for(lambda: next((n for n in page_nodes() if n.role == "check box" and "checked" in n.states
+                                      and n.name.startswith(t["common.active"])), None), 60, 0.5)
+        if on is None:
+            self.fail(lang, "a discount switched off", ["no discount is on to switch off"])
+            return
+        A.Reader.press(on)
+        off = A.wait_for(lambda: next((n for n in page_nodes() if n.role == "check box" and n.name == on.name
+                                       and "checked" not in n.states), None), 30, 0.3)
+        if off is None:
+            self.fail(lang, "a discount switched off", [f"{on.name!r} does not switch off"])
+            return
+        try:
+            cell = off.obj.parent
+            while cell is not None and cell.getRoleName() != "table cell":
+                cell = cell.parent
+            said = (cell.name or "").strip() if cell is not None else ""
+        except Exception:
+            said = ""
+        if t["common.inactive"] not in said or said.startswith(t["common.active"]):
+            self.fail(lang, "a discount switched off", [f"its status cell reads {said!r}, not {t['common.inactive']!r}"])
+        print(f"[{lang}] a discount switched off: its status cell reads {said!r}", flush=True)
+        A.Reader.press(off)
+        A.wait_for(lambda: any(n.role == "check box" and n.name == on.name and "checked" in n.states
+                               for n in page_nodes()), 30, 0.3)
 
     def behind_modal(self, reader, app, lang, page):
         """While a dialog is open a reader meets the dialog alone, not the page under it."""
@@ -846,7 +1289,9 @@ class Run:
         return (names_and_states(A, nodes) + ((tabs_as_radios(nodes, label, t) or radio_groups_as_tabs(nodes, label, t))
                                               if first else [])
                 + placement_problems(reader, nodes)
-                + button_and_check_box(reader, nodes) + marked_names(nodes) + stray_stops(nodes))
+                + button_and_check_box(reader, nodes) + marked_names(nodes) + stray_stops(nodes)
+                + self.C.bare_names(nodes) + selected_buttons(nodes, t) + table_shapes(reader, nodes)
+                + markup_names(nodes) + bare_arrows(nodes, self.lang_of(t)))
 
     def every_page(self, session, reader, app, lang, who, walked=None, only=None, branchless=None, places=None):
         """Every page of the sidebar, every tab of each and every entry of a settings rail, read for what a reader
@@ -1623,7 +2068,7 @@ def page_group(g):
 # What each unit took, in seconds, read on a busy machine (its shard's own start and sign-in aside), and what a shard
 # spends on bringing up the program in a language of its own.
 UNIT_SECONDS = {"sign-in": 12, "the list page": 28, "the schedule": 32, "opening focus": 23, "exports": 45, "menus": 60,
-                "values 1/3": 110, "values 2/3": 110, "values 3/3": 120, "platform": 20, "a reader started later": 5,
+                "values 1/3": 110, "values 2/3": 110, "values 3/3": 120, "named views": 150, "platform": 20, "a reader started later": 5,
                 **{page_group(g): 75 for g in range(PAGE_GROUPS)}}
 LANGUAGE_SECONDS = 15
 
@@ -1635,6 +2080,7 @@ def read_units(languages):
         units += [(lang, "sign-in"), (lang, "the list page"), (lang, "the schedule")]
         units += [(lang, "opening focus")] if lang == "en" else []
         units += [(lang, "exports"), (lang, "menus")] + [(lang, f"values {k}/3") for k in (1, 2, 3)]
+        units += [(lang, "named views")]
         units += [(lang, page_group(g)) for g in range(PAGE_GROUPS)]
     return units + [(None, "platform"), (None, "a reader started later")]
 
@@ -1708,11 +2154,13 @@ def main():
             run.language(session, code, people, lang)
         for p in [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]:
             session.stop(p)
-        if run.owns(None, "platform"):
+        # PALVO_A11Y_VIEWS_ONLY=1 (while a view's reading is worked on): the views alone, for the owner.
+        views_only = os.environ.get("PALVO_A11Y_VIEWS_ONLY") == "1"
+        if run.owns(None, "platform") and not views_only:
             run.platform_pages(session, code, people)
         for p in [p for p in session.children if os.path.basename(str(p.args[0])) == "palvo_dashboard"]:
             session.stop(p)
-        if run.owns(None, "a reader started later"):
+        if run.owns(None, "a reader started later") and not views_only:
             run.late(session)
             run.restarted(session)
     except A.Failure as e:

@@ -260,11 +260,11 @@ def run(session, args, port, tables):
     if dialog is None or field is None or use is None:
         raise A.Failure("the new booking's dialog shows no custom time with its \"Use time\"")
     # An offered time chosen first, where the day offers one: the typed time then takes its place.
-    offered = next((n for n in reader.read(dialog.obj) if n.role == "push button" and "enabled" in n.states
+    offered = next((n for n in reader.read(dialog.obj) if n.role == "radio button" and "enabled" in n.states
                     and re.search(r"\d:\d\d", n.name)), None)
     if offered is not None:
         A.Reader.press(offered)
-        if not A.wait_for(lambda: any(n.role == "push button" and n.name == offered.name and "selected" in n.states
+        if not A.wait_for(lambda: any(n.role == "radio button" and n.name == offered.name and "checked" in n.states
                                       for n in reader.read(dialog.obj)), 30, 0.2):
             raise A.Failure(f"the offered time {offered.name!r} was not chosen")
     print(f"an offered time chosen first: {offered.name if offered else 'none offered'}", flush=True)

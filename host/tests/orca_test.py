@@ -34,6 +34,10 @@ where it is held to it (read on the bus):
   - the menu items' tabs bar is said as page tabs, not radio buttons;
   - a till's report and a customer's sheet opened say what they hold, every figure after its caption; an employee's
     row says every column the table says it has; a booking's table ticked says the seats chosen for the party;
+  - a phone too short refused as the keyboard leaves it is said with the field's name;
+  - the chat's working line leaves the bus once its answer came;
+  - Tills, read down, left and opened again where it was left, puts the keyboard on a control that shows there, and
+    its title out of sight is not said as where the keyboard stands;
   - the program's log holds no warning of the accessibility bridge about what the program sent it.
 
   orca_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--language en|ar]
@@ -302,6 +306,26 @@ def run(A, session, args, port, lang, tables):
          answered=saying(t["customers.errors.phoneInvalid"]))
     step("type the rest of the phone", lambda: text_of() == "01098765432", text="98765432", answered=keys_done(8))
     step("Enter adds the customer", lambda: True, keys=["Return"], answered=saying(t["customers.created"]))
+    # A phone refused, made whole, then cut short again and left: its error, said as the keyboard leaves it, is
+    # said with the field's name (the keyboard is on the next field by then). A second customer, added once the
+    # phone is whole again.
+    close_panels()
+    step("Add another customer", on("text", t["customers.name"]), act=press("push button", t["customers.add"]))
+    step("type the other name", lambda: text_of() == "Omar Adel", text="Omar Adel", answered=keys_done(len("Omar Adel")))
+    step("Tab to the other phone", on("text", t["customers.phone"]), keys=["Tab"])
+    step("type another short phone", lambda: text_of() == "011", text="011", answered=keys_done(3))
+    step("Enter refuses the other phone", lambda: True, keys=["Return"],
+         answered=saying(t["customers.errors.phoneInvalid"]))
+    step("type the rest of the other phone", lambda: text_of() == "01187654321", text="87654321",
+         answered=keys_done(8))
+    step("cut the other phone short", lambda: text_of() == "0118765432", keys=["BackSpace"], answered=keys_done(1))
+    step("Tab leaves the short phone", lambda: tracker.now() is not None and tracker.now()[1] != t["customers.phone"],
+         keys=["Tab"], answered=saying(t["customers.errors.phoneInvalid"]))
+    shown["left the phone for"] = tracker.now()
+    step("back to the short phone", on("text", t["customers.phone"]), keys=["shift+Tab"])
+    step("to the other phone's end", lambda: True, keys=["End"], answered=keys_done(1))
+    step("make the other phone whole", lambda: text_of() == "01187654321", text="1", answered=keys_done(1))
+    step("Enter adds the other customer", lambda: True, keys=["Return"], answered=saying(t["customers.created"]))
     # The account menu opened: its name said as the keyboard comes into it.
     close_panels()
     step("Account opens its menu", on("menu item"), act=press("push button", t["common.account"]))
@@ -418,6 +442,14 @@ def run(A, session, args, port, lang, tables):
     shown["switch notice"] = switch_notice()
     if shown["switch notice"] and A.wait_for(lambda: not switch_notice(), 15, 0.5):
         shown["switch notice"] = []
+    # The chat's working line, said as it came, shows nowhere once the answer has taken its place: its notice
+    # leaves the bus too (on a busy machine it is said late, after the answer came), as the page goes on.
+    def thinking_notice():
+        return [n.name for n in reader.read(app, everything=True)
+                if n.role == "notification" and n.name == plain(t["talira.thinking"])]
+    shown["thinking notice"] = thinking_notice()
+    if shown["thinking notice"] and A.wait_for(lambda: not thinking_notice(), 15, 0.5):
+        shown["thinking notice"] = []
     # A second question: its answer said, not the first one's again.
     question2 = t["talira.starters.waste"]
     step("into the question again", on("text", t["talira.question"]), act=into(t["talira.question"]))
@@ -491,6 +523,35 @@ def run(A, session, args, port, lang, tables):
         return n is not None and n[0] in ("page tab", "radio button")
     tab_to("the items' tabs", on_tabs)
     shown["items tabs"] = tracker.now()
+    # Tills read down to its end, left, and opened again where it was left: the keyboard on what shows there.
+    close_panels()
+    tills = t["nav.tills"]
+    page(tills)
+
+    def title_shows():
+        return any(n.role == "heading" and n.name == tills for n in nodes())
+
+    def read_down():
+        session.xdotool("mousemove", "848", "600")
+        for _ in range(20):
+            session.xdotool("click", "5")
+    step(f"read {tills} down", lambda: not title_shows(), act=read_down, answered=lambda said, lines: True)
+    close_panels()
+    page(t["nav.customers"])
+    step(f"Ctrl+K for {tills} again", on("text"), keys=["ctrl+k"])
+    tracker.notified.clear()
+    step(f"type {tills} again", lambda: any(tills in words for words in tracker.notified), text=tills,
+         answered=lambda said, lines: any(tills in w for w in said))
+    step(f"Enter opens {tills} where it was left", lambda: tracker.now() is not None and tracker.now()[0] != "text",
+         keys=["Return"], answered=lambda said, lines: any(tills in w for w in said))
+    # Where the keyboard comes to stand once the page stands where it was left.
+    seen = tracker.settled()
+    try:
+        box = tracker.focused.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+        box = (box.x, box.y, box.width, box.height)
+    except Exception:
+        box = None
+    shown["opened where it was left"] = (seen, box, title_shows())
     # What a sheet holds, said as it opens (a till's report, a customer's figures and details), a row of the
     # employees said with every column the table says it has, and the seats a booking's tables give said as one is
     # ticked. The branch chosen above is in scope.
@@ -546,6 +607,8 @@ def run(A, session, args, port, lang, tables):
     tracker.close()
     orca.stop()
     faults = judge(heard, order, lang, tables, email, code, shown)
+    faults += said_of_leaving(heard, lang, tables, shown)
+    faults += said_of_returning(heard, lang, tables, shown)
     with open(session.logs[dashboard_log], encoding="utf-8", errors="replace") as f:
         warned = [line.strip() for line in f if BRIDGE_WARNING.search(line)]
     if warned:
@@ -707,6 +770,45 @@ def listening(session):
 # which it hands the key on and logs "keyEventError", is the reader's pace, not what the program sent.)
 BRIDGE_WARNING = re.compile(r"no ValueInterface|QAccessible::[A-Za-z]+ event|qt\.accessibility|"
                             r"Cannot create accessible child interface")
+
+
+def said_of_leaving(heard, lang, tables, shown):
+    """What a reader hears of what it has left: a phone refused as the keyboard leaves it is said with the field's
+    name (the keyboard is on the next field by then), and the chat's working line leaves the bus once the answer has
+    taken its place."""
+    t = tables[lang]
+    other = tables["ar" if lang == "en" else "en"]
+    faults = []
+    left = [u for u in heard.get("Tab leaves the short phone", []) if plain(t["customers.errors.phoneInvalid"]) in u]
+    if not left:
+        faults.append(f"[{lang}] a phone too short is not refused as the keyboard leaves it: "
+                      f"{heard.get('Tab leaves the short phone', [])!r}")
+    elif not any(t["customers.phone"] in u.replace(plain(t["customers.errors.phoneInvalid"]), "") for u in left):
+        faults.append(f"[{lang}] the phone refused as the keyboard left it for {describe(shown.get('left the phone for'))} "
+                      f"is said without the field's name {t['customers.phone']!r}: {left!r}")
+    if shown.get("thinking notice"):
+        faults.append(f"[{lang}] the chat's working line {other['talira.thinking']!r} stays on the bus after the answer")
+    return faults
+
+
+def said_of_returning(heard, lang, tables, shown):
+    """A page opened again where it was left, scrolled down past its title: the keyboard comes to a control that shows
+    there (whose ring a person then sees), and the title out of sight is not said as where the keyboard stands."""
+    other = tables["ar" if lang == "en" else "en"]
+    tills = other["nav.tills"]
+    faults = []
+    seen, box, title_shows = shown.get("opened where it was left", (None, None, True))
+    if title_shows:
+        return [f"[{lang}] {tills} opened again does not stand where it was left, below its title"]
+    if seen is None or not box or box[2] <= 0 or box[3] <= 0:
+        faults.append(f"[{lang}] {tills} opened again where it was left puts the keyboard on {describe(seen)}, which "
+                      f"does not show (at {box})")
+    said = heard.get(f"Enter opens {tills} where it was left", [])
+    titled = [u for u in said if tills in u and role_said(u, "heading") and not any(n in u for n in NOTIFICATION)]
+    if titled:
+        faults.append(f"[{lang}] {tills} opened again where it was left says its title out of sight as where the "
+                      f"keyboard stands: {titled!r}")
+    return faults
 
 
 def role_said(utterance, role):

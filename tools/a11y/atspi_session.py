@@ -520,6 +520,19 @@ class FocusTracker:
         except Exception:
             return None
 
+    def settled(self, still=6, seconds=10):
+        """(role, name) of the object the focus comes to rest on: the same a quarter second apart `still` times
+        running (at most `seconds`)."""
+        seen, same = None, 0
+        for _ in range(int(seconds / 0.25)):
+            now = self.now()
+            same = same + 1 if now == seen else 0
+            seen = now
+            if same >= still:
+                break
+            time.sleep(0.25)
+        return seen
+
     def close(self):
         for listener, kind in ((self._on_event, "object:state-changed:focused"),
                                (self._on_shown, "object:state-changed:showing")):

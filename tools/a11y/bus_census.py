@@ -178,6 +178,54 @@ def census(reader, nodes, lang):
                        "states": missing}}
 
 
+def group_name(node):
+    """The name of the nearest named panel, list or tab list above `node` (what a reader says as it enters the
+    group a control stands in), or ""."""
+    try:
+        at = node.obj.parent
+        for _ in range(6):
+            if at is None:
+                return ""
+            if at.getRoleName() in ("panel", "list", "page tab list", "grouping") and (at.name or "").strip():
+                return at.name.strip()
+            at = at.parent
+    except Exception:
+        pass
+    return ""
+
+
+def bare_names(nodes):
+    """Names that say nothing of what their controls act on: one name read by two or more controls of one view (the
+    window, or a dialog over it) that do not stand in one row, as a "Revoke" on every device, a "Mark paid" on every
+    payslip or two palette entries both "Tills". A row's controls may share a name (a switch and its label); a table's
+    cells read their record's own words; the sidebar's rows are read apart; and controls each in a group of its own
+    name (a day's "Open" in the group of its day) are told apart by their groups, which a reader says."""
+    views, stack = {}, []  # the dialog each control stands in (its index in the read), by the control's index
+    for n in nodes:
+        while stack and stack[-1][0] >= n.depth:
+            stack.pop()
+        if n.role == "dialog":
+            stack.append((n.depth, n.index))
+        views[n.index] = stack[-1][1] if stack else None
+    groups = {}
+    for n in nodes:
+        if n.in_sidebar or n.role not in A.CONTROL_ROLES or n.role == "table cell" or not n.name:
+            continue
+        groups.setdefault((views.get(n.index), n.name), []).append(n)
+    problems = []
+    for (_, name), group in groups.items():
+        if len(group) < 2:
+            continue
+        rows = {n.row for n in group}
+        if len(rows) == 1 and None not in rows:
+            continue
+        if len({group_name(n) for n in group}) == len(group):
+            continue
+        problems.append(f"{len(group)} controls named only {name!r} ("
+                        + ", ".join(sorted({n.role for n in group})) + ")")
+    return problems
+
+
 def run_one(args, person, lang):
     session = A.Session()
     try:

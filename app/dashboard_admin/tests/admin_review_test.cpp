@@ -2,6 +2,7 @@
 #include "review/review_model.h"
 
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/admin/capability_catalog.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -60,20 +61,21 @@ TEST(ReviewRules, DetailCodesOfStaffDrinks) {
   EXPECT_TRUE(read_flag_capability("orders.staff_drink.record:unknown").detail_key.empty());
 }
 
-// Only a flag with a known detail reads by the catalogue's label (of the key
-// before its detail); a plain capability key, even one the catalogue knows,
-// and anything else is shown as sent.
-TEST(ReviewRules, OnlyFlagsWithADetailNameTheCatalogueRow) {
+// A flag reads by the catalogue's label of its capability (the key before
+// any detail), with or without a detail: a key ("orders.void") is no words a
+// person reads. Only a key the catalogue does not know is shown as sent.
+TEST(ReviewRules, FlagsOfAKnownCapabilityNameTheCatalogueRow) {
   struct Case {
     const char* capability;
     const char* key;  // the catalogue row, "" for none
-  } cases[] = {{"orders.void", ""},
+  } cases[] = {{"orders.void", "orders.void"},
+               {"orders.discount.manual_percent", "orders.discount.manual_percent"},
                {"orders.staff_drink.record:overspent", "orders.staff_drink.record"},
                {"orders.staff_drink.record:pool_off", "orders.staff_drink.record"},
-               {"orders.staff_drink.record:unknown", ""},
-               {"orders.staff_drink.record", ""},
+               {"orders.staff_drink.record:unknown", "orders.staff_drink.record"},
+               {"orders.staff_drink.record", "orders.staff_drink.record"},
                {"pos:sign_in", ""},
-               {"refunds.create", ""},
+               {"refunds.create", "refunds.create"},
                {"no.such.capability", ""},
                {"nothing:here", ""},
                {"", ""}};
@@ -107,15 +109,16 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
   page->attach(w.c);
   w.settle();
   ASSERT_EQ(page->rows()->count(), 6);
-  // A seeded flag with a staff drink's detail reads by its capability's label;
-  // one of a plain capability key shows the key as sent.
+  // A seeded flag of a capability the catalogue knows reads by its label (the
+  // voids and the manual discount among them); one of a key it does not know
+  // shows the key as sent.
   int named = 0, as_sent = 0;
   for (int i = 0; i < page->rows()->count(); ++i) {
     const QVariantMap row = page->rows()->get(i);
     const std::string capability = row.value("capability").toString().toStdString();
-    const bool detailed = !read_flag_capability(capability).detail_key.empty();
-    EXPECT_EQ(row.value("named").toBool(), detailed) << capability;
-    if (detailed) {
+    const bool known = capability_meta(read_flag_capability(capability).key) != nullptr;
+    EXPECT_EQ(row.value("named").toBool(), known) << capability;
+    if (known) {
       EXPECT_NE(row.value("permission").toString(), row.value("capability").toString()) << capability;
       ++named;
     } else {
@@ -123,7 +126,7 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
       ++as_sent;
     }
   }
-  EXPECT_GT(named, 0) << "the demo flags no staff drink with a detail";
+  EXPECT_GT(named, 0) << "the demo flags no capability the catalogue knows";
   EXPECT_GT(as_sent, 0) << "the demo flags no plain capability";
   page->setShowReviewed(true);
   w.settle();

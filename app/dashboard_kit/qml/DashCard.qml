@@ -4,12 +4,16 @@ import Palvo.Kit
 
 // A bordered card. With `tappable` it is pressable: hover and press tint it,
 // it shrinks slightly while pressed and shows the focus ring; without, it
-// never shows those looks and is not announced as a button.
+// never shows those looks and is not announced as a button. A `choice` card
+// is one of a set, read as a radio button.
 Rectangle {
     id: card
     property real insets: 16
     property bool tappable: false
     property bool selected: false
+    // A tappable card that is one choice of a set (a way of paying among
+    // others): read as a radio button, checked while selected.
+    property bool choice: false
     property string semanticLabel
     default property alias content: holder.data
     signal tapped()
@@ -45,6 +49,9 @@ Rectangle {
             NumberAnimation { id: shrink; target: card; property: "scale"; duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
             semanticLabel: card.semanticLabel
             selected: card.selected
+            readerRole: card.choice ? Accessible.RadioButton : 0
+            announceChecked: card.choice
+            checked: card.choice && card.selected
             onActivated: card.tapped()
             onIntent: card.intent()
             background: Item { DashFocusRing { shown: press.focusShown; cornerRadius: 16 } }

@@ -28,7 +28,13 @@ Item {
     implicitWidth: trigger.implicitWidth
     implicitHeight: 44
 
-    function seed() { start = KitLogic.parseYmd(from); end = KitLogic.parseYmd(to); hovered = ""; month = start.length > 0 ? start : today }
+    // The preset Tab stops at: the chosen one (else the first); the arrows
+    // move the keyboard among the presets, which are one choice of a set.
+    property int presetStop: 0
+    function seed() {
+        start = KitLogic.parseYmd(from); end = KitLogic.parseYmd(to); hovered = ""; month = start.length > 0 ? start : today
+        presetStop = Math.max(0, presets.findIndex(p => p.key === presetKey))
+    }
     function pick(day) { const r = KitLogic.pickRangeDay(start, end, day); start = r.start; end = r.end }
 
     DashButton {
@@ -36,6 +42,8 @@ Item {
         objectName: "rangeTrigger"
         width: picker.expand ? picker.width : implicitWidth
         text: picker.label
+        // Said with what it chooses ("Period, Last 30 days"), where the picker is named.
+        semanticLabel: picker.readerName.length > 0 ? Kit.lang.text("grid.fieldOf", { label: picker.readerName, name: picker.label }) : picker.label
         icon.name: "calendar"
         variant: Kit.Outline
         expand: picker.expand
@@ -71,7 +79,10 @@ Item {
                     Flow {
                         width: 296
                         spacing: 6
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: picker.readerName
                         Repeater {
+                            id: presetButtons
                             model: picker.presets
                             DashButton {
                                 required property var modelData
@@ -88,6 +99,22 @@ Item {
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.checkable: true
                                 Accessible.checked: modelData.key === picker.presetKey
+                                // Tab enters the set at one preset; the arrows go on to the others
+                                // (forward in the reading direction), Enter or Space chooses.
+                                tabStop: index === picker.presetStop
+                                Keys.onPressed: (event) => {
+                                    const n = picker.presets.length
+                                    const forward = event.key === (Kit.rightToLeft ? Qt.Key_Left : Qt.Key_Right) || event.key === Qt.Key_Down
+                                    const back = event.key === (Kit.rightToLeft ? Qt.Key_Right : Qt.Key_Left) || event.key === Qt.Key_Up
+                                    const to = event.key === Qt.Key_Home ? 0 : event.key === Qt.Key_End ? n - 1
+                                             : forward ? (index + 1) % n : back ? (index + n - 1) % n : -1
+                                    if (to < 0 || event.modifiers & ~Qt.KeypadModifier) return
+                                    event.accepted = true
+                                    const next = presetButtons.itemAt(to)
+                                    if (!next) return
+                                    next.forceActiveFocus(Qt.TabFocusReason)
+                                    picker.presetStop = to
+                                }
                                 onActivated: { const key = modelData.key; pop.closeThen(() => picker.presetChosen(key)) }
                             }
                         }

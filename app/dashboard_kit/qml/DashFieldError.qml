@@ -22,6 +22,10 @@ Text {
     // The input the error speaks of: where the keyboard goes.
     property Item field: null
     property bool leads: true
+    // The name of the field, said with an error that comes as the keyboard
+    // leaves it (by then a reader is on the next control); by default the
+    // name of the input it speaks of.
+    property string fieldName
     readonly property bool kitFieldError: true
     readonly property bool showing: error.length > 0
     // The words last given to a screen reader as they appeared.
@@ -125,6 +129,18 @@ Text {
             }
         }
         said = error
-        Kit.announce(line, error)
+        const name = fieldName.length > 0 ? fieldName : nameIn(field, 4)
+        Kit.announce(line, !button && field && name.length > 0 && !inField()
+                     ? Kit.lang.text("grid.fieldOf", { label: name, name: error }) : error)
+    }
+    // The first name an input under `item` reads by.
+    function nameIn(item, depth) {
+        if (!item || depth < 0) return ""
+        if (typeof item.semanticLabel === "string" && item.semanticLabel.trim().length > 0) return item.semanticLabel.trim()
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = nameIn(item.children[i], depth - 1)
+            if (found.length > 0) return found
+        }
+        return ""
     }
 }

@@ -133,6 +133,7 @@ Column {
         note: field.invalid ? "" : field.description
         notice: field.invalid ? "" : field.notice
         field: holder
+        fieldName: field.label
         // What the input itself refuses comes from leaving it: the keyboard,
         // gone on to a button, stays there. A refused press's error leads.
         leads: field.invalid

@@ -149,7 +149,9 @@ Flickable {
     onDragEnded: released(verticalOvershoot)
 
     // A page that fills the height does not scroll: nothing to remember.
-    RememberedScroll { flickable: page; path: page.fill || page.embedded ? "" : page.memoryPath }
+    RememberedScroll { id: remembered; flickable: page; path: page.fill || page.embedded ? "" : page.memoryPath }
+    // While it waits to stand again where it was left (its content still growing to the offset kept).
+    readonly property bool scrollRestoring: remembered.restoring
 
     // The pull spinner: follows the pull, then spins while the refresh runs.
     Item {

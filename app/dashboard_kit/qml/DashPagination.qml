@@ -16,6 +16,10 @@ Item {
     function goesTo(label, to) {
         return Kit.lang.text("grid.fieldOf", { label: label, name: Kit.lang.text("common.page", { current: to + 1, total: totalPages }) })
     }
+    // An arrow with nowhere to go says why: "Previous, Page 1 of 5 is the first".
+    function endsAt(label, key) {
+        return Kit.lang.text(key, { label: label, page: Kit.lang.text("common.page", { current: page + 1, total: totalPages }) })
+    }
 
     Text {
         objectName: "pageLabel"
@@ -38,7 +42,7 @@ Item {
             icon.name: Kit.lang.backwardChevron()
             label: Kit.lang.text("common.previous")
             // Named with the page it goes to, as the month arrows are.
-            semanticLabel: enabled ? pager.goesTo(label, pager.page - 1) : label
+            semanticLabel: enabled ? pager.goesTo(label, pager.page - 1) : pager.endsAt(label, "grid.firstPage")
             variant: Kit.Outline
             enabled: pager.page >= 1
             onActivated: pager.pageRequested(pager.page - 1)
@@ -48,7 +52,7 @@ Item {
             objectName: "nextPage"
             icon.name: Kit.lang.forwardChevron()
             label: Kit.lang.text("common.next")
-            semanticLabel: enabled ? pager.goesTo(label, pager.page + 1) : label
+            semanticLabel: enabled ? pager.goesTo(label, pager.page + 1) : pager.endsAt(label, "grid.lastPage")
             variant: Kit.Outline
             enabled: pager.page + 1 < pager.totalPages
             onActivated: pager.pageRequested(pager.page + 1)

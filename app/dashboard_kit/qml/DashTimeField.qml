@@ -90,7 +90,8 @@ Column {
         DashPressable {
             width: 24; height: 24
             tactile: true
-            semanticLabel: Kit.lang.text("inputs.clearTime")
+            // Named with its field: a form may hold several times to clear.
+            semanticLabel: field.label.length > 0 ? Kit.lang.text("inputs.clearNamed", { name: field.label }) : Kit.lang.text("inputs.clearTime")
             focusPolicy: Qt.NoFocus
             onActivated: { field.typed = null; field.unreadable = ""; field.changed("") }
             contentItem: Item { DashIcon { anchors.centerIn: parent; name: "x"; size: 14 } }

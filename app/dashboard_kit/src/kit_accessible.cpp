@@ -28,6 +28,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QThread>
 #include <QTimer>
 
@@ -44,6 +46,20 @@ QString plainWords(QString text) {
     return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
   });
   return text;
+}
+
+QString wordsShown(const QQuickItem* text) {
+  if (text == nullptr || !text->inherits("QQuickText")) return {};
+  const QString raw = text->property("text").toString();
+  // QQuickText's formats: PlainText 0, RichText 1, AutoText 2, MarkdownText 3, StyledText 4.
+  const int format = text->property("textFormat").toInt();
+  if (format == 0 || (format == 2 && !Qt::mightBeRichText(raw))) return raw;
+  if (format == 3) {
+    QTextDocument document;
+    document.setMarkdown(raw);
+    return document.toPlainText();
+  }
+  return QTextDocumentFragment::fromHtml(raw).toPlainText();
 }
 
 // Named, not anonymous: this file is compiled in one unit with others.
@@ -1343,6 +1359,14 @@ class ShownItemAccessible : public QAccessibleQuickItem,
   int columnExtent() const override { return 1; }
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override { return cellTable(); }
+  // A text drawn from markup (a figure set in the monospaced face) is named by
+  // its words, not by its tags.
+  QString text(QAccessible::Text kind) const override {
+    const QString said = QAccessibleQuickItem::text(kind);
+    if (kind != QAccessible::Name || !item()->inherits("QQuickText") || said != item()->property("text").toString())
+      return said;
+    return wordsShown(item());
+  }
 };
 
 // Asked last of the kit's factories (Qt asks the one installed last first).

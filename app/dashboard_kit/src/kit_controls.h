@@ -166,6 +166,9 @@ class KitPressable : public palvo::kit::KitItem {
   Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
   Q_PROPERTY(bool hot READ hot NOTIFY hotChanged)
   Q_PROPERTY(bool focusShown READ focusShown NOTIFY focusShownChanged)
+  // Whether Tab stops at it while it acts: off for the choices of a set the
+  // arrows move between, which Tab enters at the chosen one only.
+  Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop NOTIFY tabStopChanged)
 
  public:
   explicit KitPressable(QQuickItem* parent = nullptr);
@@ -234,6 +237,7 @@ class KitPressable : public palvo::kit::KitItem {
   void visualFocusChanged();
   void hotChanged();
   void focusShownChanged();
+  void tabStopChanged();
   void activated();
   void intent();
   void clicked();

@@ -352,8 +352,32 @@ void KeyboardHighlight::set(bool on) {
   emit changed();
 }
 
+namespace kit_focus {
+// Whether some of `item` stands in sight: inside every view that clips or
+// scrolls it, and inside its window.
+bool inSight(const QQuickItem* item) {
+  if (item == nullptr || item->window() == nullptr) return false;
+  QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  for (const QQuickItem* at = item->parentItem(); at != nullptr && !shown.isEmpty(); at = at->parentItem())
+    if (at->clip() || at->inherits("QQuickFlickable")) shown &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+  shown &= QRectF(QPointF(0, 0), QSizeF(item->window()->size()));
+  return !shown.isEmpty();
+}
+}  // namespace kit_focus
+
 QQuickItem* regionStart(QQuickItem* region) {
-  if (QQuickItem* heading = kit_focus::first(region, kit_focus::isHeading)) return heading;
+  if (QQuickItem* heading = kit_focus::first(region, kit_focus::isHeading)) {
+    // A page opened again where it was left, scrolled down past its title,
+    // starts at its first stop in sight: the keyboard on a title out of sight
+    // drew no ring where a person looks, and a reader said what the page no
+    // longer shows there.
+    if (kit_focus::inSight(heading)) return heading;
+    if (QQuickItem* seen = kit_focus::first(region, [](const QQuickItem* item) {
+          return kit_focus::isStop(item) && kit_focus::inSight(item);
+        }))
+      return seen;
+    return heading;
+  }
   return firstStop(region);
 }
 

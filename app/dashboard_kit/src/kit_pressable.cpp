@@ -295,6 +295,7 @@ void KitPressable::setTabStop(bool v) {
   if (v == tabStop_) return;
   tabStop_ = v;
   if (completed()) applyInteractive();
+  emit tabStopChanged();
 }
 
 void KitPressable::setExpandable(bool v) {

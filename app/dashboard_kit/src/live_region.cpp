@@ -131,14 +131,20 @@ class NoticeItem final : public QQuickItem {
     spoken_.stop();
     gone = false;
     source_ = source;
-    if (source == nullptr) return;
-    auto* from = const_cast<QQuickItem*>(source);
-    if (auto* region = qobject_cast<DashLiveRegionItem*>(from); region && region->spokenOnly()) {
+    // Words whose source no longer shows them by the time they are said (the
+    // chat's working line, said once the bus was quiet, after the answer had
+    // already replaced it; a toast gone meanwhile) are shown nowhere: they
+    // leave the reader's tree a moment after, as words said and shown nowhere do.
+    const bool shownNowhere = source == nullptr || !source->isVisible() || source->window() != window();
+    auto* region = qobject_cast<DashLiveRegionItem*>(const_cast<QQuickItem*>(source));
+    if (shownNowhere || (region && region->spokenOnly())) {
       spoken_.setSingleShot(true);
       spoken_.setInterval(kSpokenOnlyMs);
       watches_ << connect(&spoken_, &QTimer::timeout, this, &NoticeItem::leave);
       spoken_.start();
     }
+    if (source == nullptr) return;
+    auto* from = const_cast<QQuickItem*>(source);
     watches_ << connect(from, &QObject::destroyed, this, &NoticeItem::leave);
     watches_ << connect(from, &QQuickItem::visibleChanged, this, [this, from] {
       if (!from->isVisible()) leave();

@@ -41,7 +41,14 @@ void RememberedScroll::rebind() {
   if (!complete_) return;
   for (auto& c : connections_) disconnect(c);
   connections_.clear();
-  if (!flickable_ || path_.isEmpty()) return;
+  if (!flickable_ || path_.isEmpty()) {
+    // Nothing is remembered any more: nothing waits to be stood at.
+    if (restoring_) {
+      restoring_ = false;
+      emit restoringChanged();
+    }
+    return;
+  }
   app::AppServices* services = app::AppServices::find(this);
   if (services == nullptr || !services->container()) return;
   std::shared_ptr<app::PageBucket> bucket;
@@ -56,16 +63,28 @@ void RememberedScroll::rebind() {
   connections_.push_back(connect(f, SIGNAL(contentHeightChanged()), this, SLOT(onMetrics())));
   connections_.push_back(connect(f, SIGNAL(heightChanged()), this, SLOT(onMetrics())));
   connections_.push_back(connect(f, SIGNAL(draggingChanged()), this, SLOT(onDragging())));
+  noteRestoring();
   if (start > 0) scheduleRestore();
 }
 
-void RememberedScroll::onContentY() { memory_.save(offset(), maxExtent()); }
+void RememberedScroll::noteRestoring() {
+  const bool now = !connections_.empty() && memory_.pending().has_value();
+  if (now == restoring_) return;
+  restoring_ = now;
+  emit restoringChanged();
+}
+
+void RememberedScroll::onContentY() {
+  memory_.save(offset(), maxExtent());
+  noteRestoring();
+}
 
 void RememberedScroll::onMetrics() { scheduleRestore(); }
 
 void RememberedScroll::onDragging() {
   // A drag while an offset is pending: the user took over.
   if (flickable_ && flickable_->property("dragging").toBool()) memory_.userScrolled(offset());
+  noteRestoring();
 }
 
 void RememberedScroll::scheduleRestore() {
@@ -82,6 +101,7 @@ void RememberedScroll::scheduleRestore() {
 void RememberedScroll::restoreNow() {
   if (!flickable_) return;
   if (auto target = memory_.restore(offset(), maxExtent())) flickable_->setProperty("contentY", *target);
+  noteRestoring();
 }
 
 }  // namespace palvo::kit

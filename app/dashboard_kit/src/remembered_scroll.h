@@ -22,6 +22,8 @@ class RememberedScroll : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_PROPERTY(QObject* flickable READ flickable WRITE setFlickable NOTIFY flickableChanged)
   Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
+  // True while a kept offset waits for the content to be long enough to stand at.
+  Q_PROPERTY(bool restoring READ restoring NOTIFY restoringChanged)
 
  public:
   explicit RememberedScroll(QObject* parent = nullptr);
@@ -30,6 +32,7 @@ class RememberedScroll : public QObject, public QQmlParserStatus {
   QString path() const { return path_; }
   void setPath(const QString& p);
   const ScrollMemory& memory() const { return memory_; }
+  bool restoring() const { return restoring_; }
 
   void classBegin() override {}
   void componentComplete() override;
@@ -37,6 +40,7 @@ class RememberedScroll : public QObject, public QQmlParserStatus {
  signals:
   void flickableChanged();
   void pathChanged();
+  void restoringChanged();
 
  private Q_SLOTS:
   void onContentY();
@@ -49,11 +53,14 @@ class RememberedScroll : public QObject, public QQmlParserStatus {
   void restoreNow();
   double offset() const;
   double maxExtent() const;
+  // Follows the memory's pending offset into `restoring`.
+  void noteRestoring();
   QPointer<QObject> flickable_;
   QString path_;
   ScrollMemory memory_;
   bool complete_ = false;
   bool restore_scheduled_ = false;
+  bool restoring_ = false;
   std::vector<QMetaObject::Connection> connections_;
 };
 

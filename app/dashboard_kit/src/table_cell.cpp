@@ -12,6 +12,7 @@
 
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/kit/assist_meter.h"
+#include "palvo/app/kit/kit_accessible.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -679,6 +680,18 @@ void shownWords(const QQuickItem* item, const QQuickItem* skip, QStringList& wor
   if (item == nullptr || item == skip || !item->isVisible() || item->opacity() <= 0) return;
   if (const auto* pressable = qobject_cast<const KitPressable*>(item)) {
     const AccessibleReading r = pressable->reading();
+    // A switch drawn as the words of the state it stands at (a status pill
+    // pressed to turn it on or off) shows those words: the cell reads them,
+    // where its name, the same on and off, would say "Active" of one that is off.
+    if (r.control && r.checkable) {
+      QStringList drawn, inner;
+      for (const auto children = item->childItems(); QQuickItem* child : children) shownWords(child, skip, drawn, inner);
+      drawn.removeAll(QString());
+      if (!drawn.isEmpty()) {
+        words << drawn;
+        return;
+      }
+    }
     if (!r.name.trimmed().isEmpty()) (r.control ? controls : words) << r.name.trimmed();
     return;
   }
@@ -696,13 +709,15 @@ void shownWords(const QQuickItem* item, const QQuickItem* skip, QStringList& wor
       return;
     }
   }
-  // What the page named itself reads as that name.
+  // What the page named itself reads as that name (a text named by its own
+  // markup, by the words it shows).
   if (const auto* attached = QQuickAccessibleAttached::attachedProperties(item); attached && !attached->name().trimmed().isEmpty()) {
-    words << attached->name().trimmed();
+    const bool ownText = item->inherits("QQuickText") && attached->name() == item->property("text").toString();
+    words << (ownText ? wordsShown(item) : attached->name()).trimmed();
     return;
   }
   QString own;
-  if (item->inherits("QQuickText")) own = item->property("text").toString();
+  if (item->inherits("QQuickText")) own = wordsShown(item);
   else if (item->inherits("palvo::kit::KitItem")) {
     for (const char* p : {"label", "text", "name"}) {
       own = item->property(p).toString();

@@ -1927,6 +1927,55 @@ TEST(DashDataTableTest, AViewOnlyWhereTheRowWantsItAndThePillColumn) {
   }
 }
 
+// A cell reads the words it shows: a text drawn from markup (a figure set in
+// another face) by its words, never its tags, and a switch drawn as the pill
+// of the state it stands at by that pill's words, on and off, where its own
+// name stays the same ("Active, Latte" of a switch that is off).
+TEST(DashDataTableTest, ACellReadsTheWordsItShowsNotItsMarkupNorItsSwitchsName) {
+  KitHarness h;
+  auto* model = new QStandardItemModel(&h.harness.engine());
+  model->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "balance"}, {Qt::UserRole + 3, "on"}});
+  for (int i = 0; i < 2; ++i) {
+    auto* it = new QStandardItem;
+    it->setData(QStringLiteral("r%1").arg(i), Qt::UserRole + 1);
+    it->setData(QStringLiteral("<font face=\"IBM Plex Mono\">%1</font> stamps &amp; more").arg(i + 5), Qt::UserRole + 2);
+    it->setData(i == 0, Qt::UserRole + 3);
+    model->appendRow(it);
+  }
+  ASSERT_TRUE(h.load(R"(
+    DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"
+      cellViews: ({ balance: styled, on: toggle })
+      Component { id: styled; Text { text: record.balance; textFormat: Text.StyledText } }
+      Component {
+        id: toggle
+        DashPressArea {
+          width: 120; height: 44
+          semanticLabel: "Active, " + record.id
+          announceChecked: true
+          checked: record.on
+          DashStatusPill { label: record.on ? "Active" : "Inactive"; compact: true }
+        }
+      }
+      columns: [{id: "id", label: "Key", width: 80}, {id: "balance", label: "Balance", width: 200},
+                {id: "on", label: "Status", width: 160}] })",
+                     900, 600));
+  const auto shownTable = showRows(h, model);
+  ASSERT_NE(shownTable.first, nullptr);
+  ASSERT_NE(shownTable.second, nullptr);
+  std::map<QString, QString> reads;
+  for (const auto children = shownTable.first->property("contentItem").value<QQuickItem*>()->childItems();
+       QQuickItem* item : children) {
+    auto* cell = qobject_cast<DashTableCellItem*>(item);
+    if (cell == nullptr || !cell->isVisible()) continue;
+    const QString row = shownTable.second->rowAt(cell->property("shownRow").toInt()).value("id").toString();
+    reads[cell->property("columnId").toString() + "/" + row] = cell->shownText();
+  }
+  EXPECT_EQ(reads["balance/r0"], "5 stamps & more");
+  EXPECT_EQ(reads["balance/r1"], "6 stamps & more");
+  EXPECT_EQ(reads["on/r0"], "Active");
+  EXPECT_EQ(reads["on/r1"], "Inactive") << "a switch that is off reads as off, not by its name";
+}
+
 TEST(DashDataTableTest, CellsHandedToAnotherColumnDrawItAsItsOwn) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));
@@ -2523,17 +2572,19 @@ TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   ASSERT_TRUE(pager->isVisible());
   // The pager's buttons carry hover hints; they are driven by the keyboard here.
   auto* next = pager->findChild<QQuickItem*>("nextPage");
-  // Each arrow is named with the page it goes to; at an end, the arrow that goes nowhere by its word alone.
+  // Each arrow is named with the page it goes to; at an end, the arrow that goes nowhere with the page that
+  // is the end ("Previous" alone said nothing of what it pages, on every first page of every list).
   const auto readName = [&](const char* arrow) {
     return QAccessible::queryAccessibleInterface(pager->findChild<QQuickItem*>(arrow))->text(QAccessible::Name);
   };
   EXPECT_EQ(readName("nextPage"), "Next, Page 2 of 3");
-  EXPECT_EQ(readName("previousPage"), "Previous");
+  EXPECT_EQ(readName("previousPage"), "Previous, Page 1 of 3 is the first");
   next->forceActiveFocus(Qt::TabFocusReason);
   QTest::keyClick(h.harness.window(), Qt::Key_Space);
   EXPECT_EQ(readName("previousPage"), "Previous, Page 1 of 3");
   QTest::keyClick(h.harness.window(), Qt::Key_Space);
   EXPECT_EQ(state->page(), 2);
+  EXPECT_EQ(readName("nextPage"), "Next, Page 3 of 3 is the last");
   EXPECT_EQ(state->rowCount(), 5);
   EXPECT_EQ(state->data(state->index(0, 0), Qt::DisplayRole).toString(), "Item 20");
   // Sorting descending by price, hiding a column, then a search that leaves 1 row.

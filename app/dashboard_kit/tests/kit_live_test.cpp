@@ -229,6 +229,29 @@ namespace {
 
 using testing::KitHarness;
 
+// Words a region no longer shows by the time they are said (the chat's
+// working line, replaced by its answer while the bus was still busy) are
+// said, and leave the reader's tree a moment after, as words shown nowhere
+// do: they stood there on every later page.
+TEST(LiveRegionTest, WordsGoneBeforeTheyAreSaidLeaveAMomentAfter) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item {
+          Item { id: working; objectName: "working"; visible: false
+                 Text { id: line; text: "Thinking…" } DashLiveRegion { text: line.text } }
+      })"));
+  QQuickItem* working = h.find("working");
+  ASSERT_TRUE(working);
+  ReaderLog log;
+  working->setVisible(true);
+  // Its words are waiting to be said once the bus is quiet: the answer comes first.
+  QTest::qWait(20);
+  working->setVisible(false);
+  ASSERT_TRUE(log.waitFor(1));
+  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Thinking…")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !log.stands(0); }, 8000)) << "words shown nowhere any more stay";
+}
+
 // Words said and shown nowhere (a language switched) leave the reader's tree
 // a moment after they were said, where a region that shows its words keeps
 // them there while it does; a list made again around its rows does not say
@@ -310,7 +333,8 @@ TEST(LiveRegionTest, AFieldsErrorIsSaidOnceTheFieldIsLeft) {
   EXPECT_TRUE(log.said().isEmpty()) << "said while it was typed: " << log.said().join(" | ").toStdString();
   h.find("next")->forceActiveFocus(Qt::TabFocusReason);
   ASSERT_TRUE(log.waitFor(1)) << "not said once the field was left";
-  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Enter a valid phone number")});
+  // Said with the field's name: the keyboard is on the next control by then.
+  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Phone, Enter a valid phone number")});
   // Sent with Enter from the field: its refusal is said there and then.
   QQuickItem* code = h.find("code");
   ASSERT_TRUE(code);

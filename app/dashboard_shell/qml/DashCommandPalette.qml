@@ -91,6 +91,9 @@ T.Popup {
             height: commandPalette.phone ? Math.max(0, commandPalette.height - commandPalette.topPadding - commandPalette.bottomPadding - search.height - box.spacing)
                                   : Math.min(contentHeight, 360)
             clip: true
+            // The pages found, one selected: a list of options, as the branch picker's.
+            Accessible.role: Accessible.List
+            Accessible.name: Tr.lang.t("commandPalette.hint")
             model: model.results
             highlightFollowsCurrentItem: false
             delegate: Column {
@@ -118,7 +121,11 @@ T.Popup {
                     objectName: "palette-entry-" + entry.modelData.path
                     width: parent.width
                     implicitHeight: 44
-                    semanticLabel: entry.modelData.label
+                    semanticLabel: entry.modelData.spoken
+                    // One of the list's options, the selected one marked (no button of its own:
+                    // the keyboard stays in the search, the arrows moving the selection).
+                    readerRole: Accessible.ListItem
+                    selected: entry.index === list.currentIndex
                     Accessible.selected: entry.index === list.currentIndex
                     background: Rectangle { radius: 8; color: entry.index === list.currentIndex || parent.hovered || parent.pressed ? Theme.surfaceSunken : Theme.transparent }
                     contentItem: Row {

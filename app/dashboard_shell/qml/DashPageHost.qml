@@ -29,11 +29,40 @@ Rectangle {
     property string focusedPath: ""
     function focusPageStart(again) {
         if (!page.item || (host.builtPath === host.focusedPath && again !== true)) return
+        // A page opened again where it was left waits to stand there (a moment
+        // at most) before it takes the keyboard: its start is then what shows,
+        // not a title the scroll is about to take out of sight.
+        if (page.item.scrollRestoring === true && !startWait.over) {
+            startWait.again = startWait.again || again === true
+            if (!startWait.running) startWait.start()
+            return
+        }
+        startWait.stop()
+        startWait.over = false
+        startWait.again = false
         host.focusedPath = host.builtPath
         // Opened from a tab of a list of tabs that stand for pages, the
         // keyboard goes on in the same list of the new page.
         if (Kit.focusCarried(page.item)) return
         if (!Kit.focusStart(page.item)) Kit.announce(host, route.title)
+    }
+    Timer {
+        id: startWait
+        objectName: "pageStartWait"
+        interval: 1500
+        property bool over: false
+        property bool again: false
+        onTriggered: { over = true; host.focusPageStart(again) }
+    }
+    Connections {
+        target: startWait.running ? page.item : null
+        ignoreUnknownSignals: true
+        function onScrollRestoringChanged() {
+            if (page.item.scrollRestoring) return
+            const again = startWait.again
+            startWait.stop()
+            host.focusPageStart(again)
+        }
     }
     required property ShellModel shell
     property var dashPageRefresh: null
@@ -118,6 +147,9 @@ Rectangle {
                 item.shell = host.shell
             if (item && ("routeHost" in item))
                 item.routeHost = route
+            startWait.stop()
+            startWait.over = false
+            startWait.again = false
             Qt.callLater(host.focusPageStart)
         }
     }

@@ -5,6 +5,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/shell/palette.h"
 
+#include <QHash>
 #include <QVariantMap>
 
 namespace palvo::app::shell {
@@ -44,12 +45,26 @@ void PaletteModel::rebuild() {
     };
     const bool setup = staff_setup_in_progress(*shell_->container());
     auto visible = [&authz, setup](const NavLeaf& l) { return leaf_visible(l, authz, setup); };
-    for (const auto& g : palette_groups(visible_nav_groups(visible), translate, visible, query_)) {
+    const auto groups = palette_groups(visible_nav_groups(visible), translate, visible, query_);
+    // A page whose label another entry found bears too ("Tills" of the sales
+    // floor and of the reports) reads with its group, as its sidebar row does.
+    QHash<QString, int> labels;
+    for (const auto& g : groups)
+      for (const auto& item : g.items) ++labels[item.label];
+    for (const auto& g : groups) {
       bool first = true;
       for (const auto& item : g.items) {
+        QString spoken = item.label;
+        if (labels.value(item.label) > 1) {
+          TranslateOptions options;
+          options.args = Json::object().add("label", item.label.toStdString()).add("group", g.title.toStdString());
+          if (auto t = services ? services->translate("nav.rowInGroup", options) : std::nullopt)
+            spoken = QString::fromStdString(*t);
+        }
         // The first entry of a group carries the group's heading.
         list.push_back(QVariantMap{{"path", item.path},
                                    {"label", item.label},
+                                   {"spoken", spoken},
                                    {"icon", item.icon},
                                    {"group", g.title},
                                    {"groupStart", first}});
@@ -74,7 +89,7 @@ QString PaletteModel::spoken(int selected) const {
   if (results_.isEmpty()) return text("common.noResults", "No results found");
   const QString found = text("commandPalette.results", "", double(results_.size()));
   if (selected < 0 || selected >= results_.size()) return found;
-  return results_.at(selected).toMap().value(QStringLiteral("label")).toString() + QStringLiteral(", ") + found;
+  return results_.at(selected).toMap().value(QStringLiteral("spoken")).toString() + QStringLiteral(", ") + found;
 }
 
 }  // namespace palvo::app::shell

@@ -578,9 +578,11 @@ TEST(SchedulePageView, GoToADateReadsAsWhatItPicks) {
   }
 }
 
-// The fairness card's tables read cell by cell: the heads, and under them
-// every branch's name, gap, accepted and by-default figures as they show
-// (without their marks), and its state as its pills say it, or even.
+// The fairness card's tables read as tables, cell by cell: by gender, and by
+// branch with a head over each of its five columns (the state's too, which
+// shows no words over its pills), and under them every branch's name, gap,
+// accepted and by-default figures as they show (without their marks), and
+// its state as its pills say it, or even.
 TEST(SchedulePageView, TheFairnessTablesReadCellByCell) {
   for (const char* lang : {"en", "ar"}) {
     SCOPED_TRACE(lang);
@@ -609,9 +611,16 @@ TEST(SchedulePageView, TheFairnessTablesReadCellByCell) {
     };
     QAccessibleInterface* group = QAccessible::queryAccessibleInterface(branches);
     ASSERT_TRUE(group);
+    EXPECT_EQ(group->role(), QAccessible::Table);
+    EXPECT_EQ(group->text(QAccessible::Name).toStdString(), words->text("kelmo.byBranch", ""));
     read(group);
-    EXPECT_EQ(heads.size(), 4) << heads.join(" | ").toStdString();
+    EXPECT_EQ(heads.size(), 5) << heads.join(" | ").toStdString();
+    EXPECT_EQ(heads.value(4).toStdString(), words->text("kelmo.state", ""));
     for (const QString& h : heads) EXPECT_FALSE(h.isEmpty());
+    QAccessibleInterface* genders = QAccessible::queryAccessibleInterface(view.find("fairness-genders"));
+    ASSERT_TRUE(genders);
+    EXPECT_EQ(genders->role(), QAccessible::Table) << "the gender grid reads as no table";
+    EXPECT_EQ(genders->text(QAccessible::Name).toStdString(), words->text("kelmo.byGender", ""));
     // The rows as drawn: every text of a branch's row and its state.
     QStringList drawn;
     int rows = 0;

@@ -285,7 +285,9 @@ void DevicesPageModel::show_codes() {
                     {"state", devices_qd(state_words == state_key ? c.state.wire() : state_words)},
                     {"stateKey", devices_qd(c.state.wire())},
                     {"when", when},
-                    {"free", c.state.wire() == "free"}});
+                    {"free", c.state.wire() == "free"},
+                    // What a row's button names: the code's device, or the code itself.
+                    {"spoken", label.trimmed().isEmpty() ? devices_qd(group_activation_code(c.code)) : label.trimmed()}});
   }
   codes_.setRows(std::move(rows));
 }

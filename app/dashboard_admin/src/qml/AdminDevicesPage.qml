@@ -23,6 +23,9 @@ DashPageScaffold {
                 id: viewSwitch
                 objectName: "devices-view"
                 anchors.left: parent.left
+                // Each segment opens a page of its own: read as the page's tabs.
+                readsAsTabs: true
+                semanticLabel: Tr.lang.t("devices.title")
                 options: [{ value: "devices", label: Tr.lang.t("devices.tabDevices") },
                           { value: "clients", label: Tr.lang.t("devices.clients.title") }]
                 value: model.view
@@ -174,6 +177,8 @@ DashPageScaffold {
                             variant: Kit.Ghost
                             size: Kit.Compact
                             text: Tr.lang.t("devices.activation.revoke")
+                            // Named with the code it takes back: a row of its own each.
+                            semanticLabel: parent.record ? Tr.lang.t("devices.activation.revokeNamed", "", { name: parent.record.spoken }) : text
                             onClicked: { const confirm = revokeLater.make().confirm; confirm.codeId = parent.record.id; confirm.open() }
                         }
                     }
@@ -284,6 +289,9 @@ DashPageScaffold {
                                         x: 8; y: 4
                                         spacing: 8
                                         DashSwitch {
+                                            // The box around it is the control a reader meets (and Tab
+                                            // stops at), once: read twice, it was two check boxes of one name.
+                                            Accessible.ignored: true
                                             value: model.legacyOnly
                                             label: Tr.lang.t("devices.clients.legacyOnly")
                                             onChanged: (on) => where.set("all", on ? "" : "true")

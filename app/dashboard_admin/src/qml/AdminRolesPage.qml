@@ -96,6 +96,9 @@ DashPageScaffold {
                 Column {
                     width: listCard.width - 2 * listCard.insets
                     spacing: 2
+                    // The roles are one choice of which the page shows: a group of radio buttons.
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: Tr.lang.t("access.roles")
                     Repeater {
                         model: model.status === ViewModel.Loading && model.roles.count === 0 && !model.retrying ? 5 : 0
                         delegate: DashListSkeletonRow { width: parent.width }
@@ -122,7 +125,7 @@ DashPageScaffold {
                         }
                     }
                     // One navigation row per role: reached by the keyboard, chosen with
-                    // Enter or Space, the chosen one marked and read as selected.
+                    // Enter or Space, the chosen one marked and read as checked, one of the set.
                     Repeater {
                         model: model.roles
                         delegate: DashListRow {
@@ -134,6 +137,9 @@ DashPageScaffold {
                             width: listCard.width - 16
                             variant: DashListRow.Nav
                             pressable: true
+                            readerRole: Accessible.RadioButton
+                            announceChecked: true
+                            checked: selected
                             onActivated: { where.set("role", id); page.revealRole() }
                         }
                     }

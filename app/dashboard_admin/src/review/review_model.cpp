@@ -44,8 +44,7 @@ FlagCapability read_flag_capability(const std::string& capability) {
 }
 
 const CapabilityMeta* flag_capability_meta(const std::string& capability) {
-  const FlagCapability cap = read_flag_capability(capability);
-  return cap.detail_key.empty() ? nullptr : capability_meta(cap.key);
+  return capability_meta(read_flag_capability(capability).key);
 }
 
 ReviewPageModel::ReviewPageModel(QObject* parent)
@@ -86,8 +85,10 @@ void ReviewPageModel::rebuild() {
                                                    : f.reason == "pin_wrong_branch"   ? "warning"
                                                                                       : "neutral";
     }
-    // A flag with a known detail reads by its capability's label, the whole
-    // text as its hint; any other shows its capability as sent.
+    // A flag whose capability the catalogue knows reads by the capability's
+    // label, the whole text as its hint (a key such as "orders.void" is no
+    // words a person reads, nor a screen reader); any other shows its
+    // capability as sent.
     const auto* meta = flag_capability_meta(f.capability);
     const std::string person = f.author_name.value_or("—");
     const std::string when = business_stamp(*container(), f.occurred_at);

@@ -23,8 +23,8 @@ struct FlagCapability {
   std::string tone;        // warning, info, danger
 };
 FlagCapability read_flag_capability(const std::string& capability);
-// The catalogue's row of a flag with a known detail (the key before the
-// detail); nullptr for any other flag, whose capability is shown as sent.
+// The catalogue's row of a flag's capability (the key before any detail);
+// nullptr for a key the catalogue does not know, which is shown as sent.
 const CapabilityMeta* flag_capability_meta(const std::string& capability);
 
 class ReviewPageModel : public ListScreenModel {

@@ -32,6 +32,7 @@ Column {
                   pager: "categoriesPager" })
         loading: tab.model.status === ViewModel.Loading
         searchHint: Tr.lang.t("common.search")
+        searchLabel: Tr.lang.t("menu.searchCategories")
         searchQuery: tab.model.search
         onSearched: (text) => tab.model.search = text
         addLabel: Tr.lang.t("menu.newCategory")

@@ -99,6 +99,9 @@ DashDialog {
                     Grid {
                         id: slotGrid
                         visible: form.showSlotGrid
+                        // The offered times are one choice: a group of radio buttons named as the time.
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: Tr.lang.t("bookings.time")
                         width: parent.width
                         columns: dialog.wide ? 6 : 4
                         spacing: 6
@@ -114,6 +117,9 @@ DashDialog {
                                 width: (slotGrid.width - slotGrid.spacing * (slotGrid.columns - 1)) / slotGrid.columns
                                 height: 44
                                 selected: at.selected === true
+                                readerRole: Accessible.RadioButton
+                                announceChecked: true
+                                checked: at.selected === true
                                 // A time gone by is not picked; a reader hears it has passed.
                                 enabled: at.pickable === true
                                 semanticLabel: at.full ? at.time + ", " + at.fullText : (at.time || "")

@@ -300,6 +300,8 @@ Column {
             // Offered for an order the person may open: one of another branch is not theirs.
             visible: (entry.orderId || "").length > 0 && entry.openable === true
             label: Tr.lang.t("loyalty.viewOrder")
+            // Named with the movement's time: every movement of an order has one.
+            semanticLabel: Tr.lang.t("named.of", "", { label: label, name: where.entry.when || "" })
             glyph: "receipt"
             small: true
             onIntent: where.orderIntent(where.entry.orderId)

@@ -237,10 +237,18 @@ QVariant ProfitabilityModel::row_field(const api::MarginLedgerRow& row, int fiel
       const TextArgsFn sentence = [this](const std::string& key, const Json& args) {
         return qtext(key, args).toStdString();
       };
+      // A chip reads with the item it is about: the ledger shows the same
+      // signal on many rows.
+      const QString size = row_field(row, kSize).toString();
+      const QString item = row_field(row, kItem).toString();
+      const QString about =
+          size.isEmpty() ? item : qtext("named.of", Json::object().add("label", item.toStdString()).add("name", size.toStdString()));
       QVariantList list;
       for (const auto& s : row.flags) {
+        const std::string label = signal_label(s.kind, words);
         list.push_back(QVariantMap{{"kind", QString::fromStdString(s.kind)},
-                                   {"label", QString::fromStdString(signal_label(s.kind, words))},
+                                   {"label", QString::fromStdString(label)},
+                                   {"spoken", qtext("named.of", Json::object().add("label", label).add("name", about.toStdString()))},
                                    {"tone", static_cast<int>(signal_tone(s.kind))},
                                    {"reason", QString::fromStdString(signal_reason(s, f, sentence))},
                                    {"key", QString::fromStdString("flag-" + id() + "-" + s.kind)}});

@@ -19,7 +19,8 @@ DashPressArea {
     objectName: signalKey
     implicitWidth: pill.implicitWidth
     implicitHeight: pill.implicitHeight
-    semanticLabel: signalData.label || ""
+    // Named with the row's item: the same signal stands on many rows.
+    semanticLabel: signalData.spoken || signalData.label || ""
     // The focus ring follows the pill.
     ringRadius: -1
     onActivated: toggleCard()

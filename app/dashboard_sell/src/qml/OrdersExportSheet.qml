@@ -90,6 +90,7 @@ DashSidePanel {
                             objectName: "preset-" + modelData.id
                             width: (body.width - 8 * (panel.perRow - 1)) / panel.perRow
                             tappable: true
+                            choice: true
                             selected: modelData.selected
                             semanticLabel: modelData.label
                             onTapped: exporter.preset = modelData.id

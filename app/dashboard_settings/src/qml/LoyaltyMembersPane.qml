@@ -625,7 +625,8 @@ Column {
                 visible: (e.orderId || "").length > 0 && e.openable === true
                 width: orderLink.implicitWidth
                 height: 44
-                semanticLabel: Tr.lang.t("loyalty.viewOrder")
+                // Named with the movement's time: every movement of an order has one.
+                semanticLabel: Tr.lang.t("named.of", "", { label: Tr.lang.t("loyalty.viewOrder"), name: e.when || "" })
                 onIntent: members.warmOrder(e.orderId)
                 onActivated: { if (!members.openOrder(e.orderId)) pane.closeSheet() }
                 Row {

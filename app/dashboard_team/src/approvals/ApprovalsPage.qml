@@ -41,32 +41,30 @@ DashPageScaffold {
         if (item.mode === "withPay") payDialog.openWith(queue.requestOf(item.key), item.key)
         else if (item.mode === "review") review.open(item.id)
         else if (item.mode === "mission") queue.checkMission(item.key)
-        else queue.approve(item.key)
+        else { page.decisionSent = true; queue.approve(item.key) }
     }
-    // A batch approved: the keyboard, handed back to the batch's button as
-    // its question closed, stays on a control that decides nothing: the
-    // batch bar's select-all while the bar stays, else the sections above
-    // the list. Left to itself it went on to the next item's approve or
-    // reject, a decision one more Enter would make.
-    property bool batchSent: false
-    function holdsKeyboard(item) {
-        for (let at = Window.activeFocusItem; at; at = at.parent) if (at === item) return true
-        return false
-    }
-    function keyboardAfterBatch() {
-        const at = Window.activeFocusItem
-        const astray = !at || at === Window.contentItem || holdsKeyboard(batchBar) || holdsKeyboard(list)
-        if (!astray) return
-        if (batchBar.visible && selectAll.visible && selectAll.enabled) selectAll.forceActiveFocus(Qt.TabFocusReason)
-        else Kit.focusFirstStop(sections)
+    // A batch approved, or one item approved or rejected: the keyboard, left
+    // on the list or the batch bar, goes to a control that decides nothing:
+    // the batch bar's select-all while the bar stays, else the sections above
+    // the list.
+    property bool decisionSent: false
+    KeyboardAfterDecision {
+        id: afterDecision
+        strays: [batchBar, list]
+        onPlaceKeyboard: {
+            if (batchBar.visible && selectAll.visible && selectAll.enabled) selectAll.forceActiveFocus(Qt.TabFocusReason)
+            else Kit.focusFirstStop(sections)
+        }
     }
     Connections {
         target: queue
         function onQueueChanged() {
-            if (!page.batchSent || queue.busyKey.length > 0) return
-            page.batchSent = false
-            Qt.callLater(page.keyboardAfterBatch)
+            if (!page.decisionSent || queue.busyKey.length > 0) return
+            page.decisionSent = false
+            afterDecision.decided()
         }
+        // Answered after the list was made anew without the item (its question may still be closing).
+        function onRejectAnswered(key, ok) { if (ok) afterDecision.decided() }
     }
     function rejectItem(item) {
         if (item.needsReason || item.takesNote) rejectDialog.ask(item)
@@ -321,7 +319,7 @@ DashPageScaffold {
                 }
                 onAnswered: (yes) => {
                     if (!yes || queue.busyKey.length > 0) return
-                    page.batchSent = true
+                    page.decisionSent = true
                     queue.approvePicked()
                 }
             }

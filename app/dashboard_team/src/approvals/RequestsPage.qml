@@ -22,6 +22,27 @@ DashPageScaffold {
         function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) inbox.resumed() }
     }
 
+    // A request decided from its row: the keyboard, left on the list, goes to
+    // the status filter, which decides nothing.
+    property bool decisionSent: false
+    KeyboardAfterDecision {
+        id: afterDecision
+        strays: [requestList]
+        onPlaceKeyboard: Kit.focusFirstStop(statusFilter)
+    }
+    Connections {
+        target: inbox
+        function onListChanged() {
+            if (!page.decisionSent || inbox.approving.length > 0) return
+            page.decisionSent = false
+            afterDecision.decided()
+        }
+        // Answered while its question is still closing.
+        function onRejectAnswered(key, ok) { if (ok) afterDecision.decided() }
+    }
+
+    function approveRequest(id) { page.decisionSent = true; inbox.approve(id) }
+
     function toneOf(word) {
         return word === "success" ? Theme.Success : word === "warning" ? Theme.Warning : word === "danger" ? Theme.Danger : Theme.Neutral
     }
@@ -64,6 +85,7 @@ DashPageScaffold {
             width: parent.width
             spacing: 8
             DashSegmentedControl {
+                id: statusFilter
                 objectName: "requests-status"
                 options: inbox.statusOptions
                 value: inbox.status
@@ -120,6 +142,7 @@ DashPageScaffold {
         }
 
         DashListCard {
+            id: requestList
             objectName: "requests-list"
             visible: gate.open && inbox.state === "list"
             width: parent.width
@@ -187,7 +210,7 @@ DashPageScaffold {
                                 text: Tr.lang.t("common.approve")
                                 semanticLabel: Tr.lang.t("kelmoOps.approveItem", "", { what: row.modelData.spoken })
                                 onClicked: row.modelData.withPay ? payDialog.openWith(inbox.requestOf(row.modelData.id), row.modelData.id)
-                                           : row.modelData.mission ? inbox.checkMission(row.modelData.id) : inbox.approve(row.modelData.id)
+                                           : row.modelData.mission ? inbox.checkMission(row.modelData.id) : page.approveRequest(row.modelData.id)
                                 // A mission's punches are read while the pointer rests here.
                                 onIntent: if (row.modelData.mission) inbox.warmMission(row.modelData.id)
                             }

@@ -630,6 +630,8 @@ DashPageScaffold {
                 variant: Kit.Outline
                 size: Kit.Compact
                 text: Tr.lang.t("kelmo.markPaid")
+                // Named with the person it pays: every unpaid slip has one.
+                semanticLabel: record ? Tr.lang.t("kelmo.markPaidFor", "", { name: record.name || "" }) : text
                 onClicked: dialogs.openMarkPaid(record.id)
             }
             DashStatusPill {

@@ -163,6 +163,7 @@ DashCard {
                         width: parent.cell
                         insets: 12
                         tappable: card.editable
+                        choice: true
                         selected: card.k.cover_pay_mode === modelData
                         opacity: card.editable ? 1 : 0.6
                         semanticLabel: label + ". " + hint

@@ -17,8 +17,10 @@ Rectangle {
 
     FairnessCardModel { id: fair; month: card.month }
 
+    // One row of a table: read as a row of its cells (or of its column headers).
     component TableRow: Row {
         id: tr
+        Accessible.role: Accessible.Row
         property var cells: []
         // Each cell as a reader says it (the figures without their marks).
         property var said: cells
@@ -71,6 +73,9 @@ Rectangle {
             objectName: "fairness-genders"
             visible: fair.monthState === "ready"
             width: parent.width
+            // Read as a table: its heads, then each gender's row of cells.
+            Accessible.role: Accessible.Table
+            Accessible.name: Tr.lang.t("kelmo.byGender")
             TableRow { width: parent.width; head: true; cells: [Tr.lang.t("kelmo.gender"), Tr.lang.t("kelmo.people"), Tr.lang.t("kelmo.willing"), Tr.lang.t("kelmo.shifts"), Tr.lang.t("kelmo.nightShifts")] }
             Repeater {
                 model: fair.genders
@@ -91,15 +96,18 @@ Rectangle {
             Column {
                 objectName: "fairness-branches"
                 width: parent.width
-                Accessible.role: Accessible.Grouping
+                // Read as a table: its five heads, then each branch's row of five cells.
+                Accessible.role: Accessible.Table
                 Accessible.name: Tr.lang.t("kelmo.byBranch")
                 readonly property var widths: [1.4, 1, 1, 1, 1.6]
                 readonly property real unit: width / 6
-                // The head is laid out as the rows are, with an empty head over
-                // the state column: right to left both start at the right edge.
+                // The head is laid out as the rows are, with a head over the state
+                // column that shows no words (its pills say what they are) and
+                // reads as the column's name: right to left both start at the right edge.
                 Row {
-                    TableRow { width: parent.parent.width - parent.parent.unit * 1.6; widths: [1.4, 1, 1, 1]; head: true; cells: [Tr.lang.t("kelmo.branch"), Tr.lang.t("kelmo.gapPoints"), Tr.lang.t("kelmo.accepted"), Tr.lang.t("kelmo.byDefaultDecided")] }
-                    Item { width: parent.parent.unit * 1.6; height: 32 }
+                    Accessible.role: Accessible.Row
+                    TableRow { Accessible.ignored: true; width: parent.parent.width - parent.parent.unit * 1.6; widths: [1.4, 1, 1, 1]; head: true; cells: [Tr.lang.t("kelmo.branch"), Tr.lang.t("kelmo.gapPoints"), Tr.lang.t("kelmo.accepted"), Tr.lang.t("kelmo.byDefaultDecided")] }
+                    Item { width: parent.parent.unit * 1.6; height: 32; Accessible.role: Accessible.ColumnHeader; Accessible.name: Tr.lang.t("kelmo.state") }
                 }
                 Repeater {
                     model: fair.branches
@@ -110,7 +118,8 @@ Rectangle {
                         readonly property real unit: width / 6
                         Rectangle { width: parent.width; height: 1; color: Theme.divider }
                         Row {
-                            TableRow { width: branchRow.width - branchRow.unit * 1.6; widths: [1.4, 1, 1, 1]; cells: branchRow.modelData.cells; said: branchRow.modelData.said }
+                            Accessible.role: Accessible.Row
+                            TableRow { Accessible.ignored: true; width: branchRow.width - branchRow.unit * 1.6; widths: [1.4, 1, 1, 1]; cells: branchRow.modelData.cells; said: branchRow.modelData.said }
                             Item {
                                 width: branchRow.unit * 1.6
                                 height: 32

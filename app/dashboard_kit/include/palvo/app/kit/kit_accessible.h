@@ -52,4 +52,9 @@ void announce(QQuickItem* within, const QString& message);
 // braille display and a search by name meet the words alone.
 QString plainWords(QString text);
 
+// The words a Text item shows: its text, without the tags of the markup it is
+// drawn from when its format is rich, styled or markdown (`<font face="…">5</font>
+// stamps` shows, and reads, as "5 stamps"). Empty for an item that is no Text.
+QString wordsShown(const QQuickItem* text);
+
 }  // namespace palvo::kit
