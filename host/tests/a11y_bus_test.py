@@ -809,12 +809,13 @@ class Run:
         parts = [k for k in (1, 2, 3) if self.owns(lang, f"values {k}/3")]
         if parts:
             self.values(session, reader, app, lang, branch, code, people, parts)
-        if self.owns(lang, "named views"):
+        halves = [k for k in (1, 2) if self.owns(lang, f"named views {k}/2")]
+        if halves:
             if branch is None and not parts:
                 # The views are read with a branch in scope, as the values are.
                 if self.choose_branch(session, reader, app, lang) is None:
                     self.fail(lang, "a branch in scope", ["no branch could be chosen in the header"])
-            self.named_views(session, reader, app, lang)
+            self.named_views(session, reader, app, lang, halves)
         return session.stop
 
     def popups(self, session, reader, app, lang):
@@ -939,7 +940,7 @@ class Run:
         """The language whose table `t` is."""
         return next((lang for lang, table in self.tables.items() if table is t), "en")
 
-    def named_views(self, session, reader, app, lang):
+    def named_views(self, session, reader, app, lang, halves=(1, 2)):
         """The views the walk of every page meets with nothing chosen, read as a person comes to them: the ledger's
         signals with only what needs attention shown, the flags under review, the loyalty members, a customer's sheet,
         the payslips of a month approved, the codes of a branch with two to pair, the ways of paying cover, a booking's
@@ -989,7 +990,7 @@ class Run:
             print(f"[{lang}] {where}: {len(nodes)} nodes read", flush=True)
 
         # The ledger's signals, where only what needs attention shows: many rows hold the same signal.
-        if open_page(t["nav.reportsFinancial"]) is not None:
+        if 1 in halves and open_page(t["nav.reportsFinancial"]) is not None:
             # The page opens on the tab it was left at: the ledger of the profitability.
             for name in (t["reports.financial.tabs.profitability"], t["insights.profitability.ledgerTab"]):
                 tab = control(("page tab",), name, seconds=30)
@@ -1019,7 +1020,7 @@ class Run:
             if only is not None and "checked" not in only.states:
                 A.Reader.press(only)
         # A list's first page, read down to its page arrows.
-        if open_page(t["nav.tills"]) is not None:
+        if 1 in halves and open_page(t["nav.tills"]) is not None:
             arrows = (KIT_TEXTS[lang]["previous"], KIT_TEXTS[lang]["next"])
             for _ in range(30):
                 if any(n.role == "push button" and n.name.startswith(arrows) for n in page_nodes()):
@@ -1028,7 +1029,7 @@ class Run:
                 time.sleep(0.2)
             read_view("a list's first page", page_nodes())
         # The roles, one of which the page shows, and the flags under review (each capability by its name).
-        if open_page(t["nav.usersPermissions"]) is not None:
+        if 1 in halves and open_page(t["nav.usersPermissions"]) is not None:
             tab = control(("page tab",), t["nav.rolesPermissions"])
             if tab is not None:
                 A.Reader.press(tab)
@@ -1042,14 +1043,14 @@ class Run:
                 read_view("the flags under review", page_nodes())
         # The loyalty programme's members: their balances in words.
         loyalty = t["nav.rowInGroup"].replace("{{label}}", t["nav.loyalty"]).replace("{{group}}", t["nav.setup"])
-        if open_page(loyalty) is not None:
+        if 1 in halves and open_page(loyalty) is not None:
             tab = control(("page tab",), t["loyalty.members"])
             if tab is not None:
                 A.Reader.press(tab)
                 A.wait_for(lambda: sum(1 for n in page_nodes() if n.role == "table cell") > 4, 60, 0.5)
                 read_view("the loyalty members", page_nodes())
         # A customer's sheet, of one whose movements came with orders: down to them, each with its order.
-        if open_page(t["nav.customers"]) is not None:
+        if 1 in halves and open_page(t["nav.customers"]) is not None:
             A.wait_for(lambda: any(n.role == "table cell" and "focusable" in n.states for n in page_nodes()), 60, 0.5)
             view = t["loyalty.viewOrder"]
             rows = [n.name for n in page_nodes() if n.role == "table cell" and "focusable" in n.states][:6]
@@ -1079,7 +1080,7 @@ class Run:
             if read is None:
                 self.fail(lang, "a customer's sheet", [f"no sheet of {rows!r} shows two movements with their orders"])
         # The payslips of a month approved: each one's Mark paid.
-        if open_page(t["nav.payroll"]) is not None:
+        if 1 in halves and open_page(t["nav.payroll"]) is not None:
             slips = control(("page tab",), t["kelmo.payslips"], seconds=30)
             if slips is not None and "selected" not in slips.states:
                 A.Reader.press(slips)
@@ -1099,7 +1100,7 @@ class Run:
             else:
                 read_view("the payslips", page_nodes())
         # A branch's codes to pair, two of them free: each one's Revoke; the page's views as its tabs.
-        if open_page(t["nav.devices"]) is not None:
+        if 2 in halves and open_page(t["nav.devices"]) is not None:
             views = [n for n in page_nodes() if n.name in (t["devices.tabDevices"], t["devices.clients.title"])
                      and n.role in A.CONTROL_ROLES]
             if not views or any(n.role != "page tab" for n in views):
@@ -1130,13 +1131,13 @@ class Run:
             A.wait_for(lambda: codes_free() >= 2, 30, 0.5)
             read_view("the codes to pair", page_nodes())
         # The ways of paying cover shifts: one choice of the set.
-        if open_page(t["nav.attendanceRules"]) is not None:
+        if 2 in halves and open_page(t["nav.attendanceRules"]) is not None:
             tile = control(A.CONTROL_ROLES, t["kelmo.coverPayMinute"], exact=False, hidden=True)
             if tile is None or tile.role != "radio button":
                 self.fail(lang, "the ways of paying cover", [f"{t['kelmo.coverPayMinute']!r} reads as "
                                                             f"{tile.role if tile else 'nothing'}, not one choice of its set"])
         # A new booking's offered times: one choice of the set.
-        if open_page(t["nav.bookings"]) is not None:
+        if 2 in halves and open_page(t["nav.bookings"]) is not None:
             new = control(("push button",), t["bookings.new"], seconds=30)
             if new is not None:
                 A.Reader.press(new)
@@ -1149,29 +1150,30 @@ class Run:
                                                                   + ", not one choice of their set"])
                 close_dialogs()
         # The schedule's fairness, by gender and by branch: tables whose heads name every column.
-        if open_page(t["nav.schedule"]) is not None:
+        if 2 in halves and open_page(t["nav.schedule"]) is not None:
             by_branch = t["kelmo.byBranch"]
             A.wait_for(lambda: any(n.name == by_branch for n in page_nodes(True)), 60, 0.5)
             time.sleep(1)
             self.fail(lang, "the schedule's fairness", table_shapes(reader, page_nodes(True), hidden=True))
         # A discount switched off: its status says so.
-        if open_page(t["nav.discounts"]) is not None:
+        if 2 in halves and open_page(t["nav.discounts"]) is not None:
             self.switched_off(reader, page_nodes, lang)
         # One item rejected from the keyboard, on the queue and on the requests: the keyboard then on what decides
         # nothing.
-        for label in (t["nav.approvals"], t["nav.requests"]):
+        for label in (t["nav.approvals"], t["nav.requests"]) if 2 in halves else ():
             if open_page(label) is not None:
                 self.after_reject(session, reader, lang, label, page_nodes, dialog)
         # The palette holding two pages of one name.
-        session.focus_window()
-        session.keys("ctrl+k")
-        if A.wait_for(lambda: any(n.role == "dialog" and n.name == t["common.search"] for n in reader.read(app)), 20):
-            session.type_text(t["nav.reportsTills"])
-            A.wait_for(lambda: sum(1 for n in reader.read(app) if n.role in ("push button", "list item")
-                                   and n.name.startswith(t["nav.reportsTills"])) >= 2, 20, 0.3)
-            read_view("the palette holding two pages of one name", reader.read(app))
-            session.keys("Escape")
-            A.wait_for(lambda: dialog(1) is None, 10, 0.3)
+        if 2 in halves:
+            session.focus_window()
+            session.keys("ctrl+k")
+            if A.wait_for(lambda: any(n.role == "dialog" and n.name == t["common.search"] for n in reader.read(app)), 20):
+                session.type_text(t["nav.reportsTills"])
+                A.wait_for(lambda: sum(1 for n in reader.read(app) if n.role in ("push button", "list item")
+                                       and n.name.startswith(t["nav.reportsTills"])) >= 2, 20, 0.3)
+                read_view("the palette holding two pages of one name", reader.read(app))
+                session.keys("Escape")
+                A.wait_for(lambda: dialog(1) is None, 10, 0.3)
 
     def after_reject(self, session, reader, lang, where, page_nodes, dialog):
         """The first item of `where` rejected from the keyboard (its Reject, then the question's own Reject, a note
@@ -2068,7 +2070,7 @@ def page_group(g):
 # What each unit took, in seconds, read on a busy machine (its shard's own start and sign-in aside), and what a shard
 # spends on bringing up the program in a language of its own.
 UNIT_SECONDS = {"sign-in": 12, "the list page": 28, "the schedule": 32, "opening focus": 23, "exports": 45, "menus": 60,
-                "values 1/3": 110, "values 2/3": 110, "values 3/3": 120, "named views": 150, "platform": 20, "a reader started later": 5,
+                "values 1/3": 110, "values 2/3": 110, "values 3/3": 120, "named views 1/2": 150, "named views 2/2": 150, "platform": 20, "a reader started later": 5,
                 **{page_group(g): 75 for g in range(PAGE_GROUPS)}}
 LANGUAGE_SECONDS = 15
 
@@ -2080,7 +2082,7 @@ def read_units(languages):
         units += [(lang, "sign-in"), (lang, "the list page"), (lang, "the schedule")]
         units += [(lang, "opening focus")] if lang == "en" else []
         units += [(lang, "exports"), (lang, "menus")] + [(lang, f"values {k}/3") for k in (1, 2, 3)]
-        units += [(lang, "named views")]
+        units += [(lang, f"named views {k}/2") for k in (1, 2)]
         units += [(lang, page_group(g)) for g in range(PAGE_GROUPS)]
     return units + [(None, "platform"), (None, "a reader started later")]
 

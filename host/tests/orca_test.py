@@ -572,7 +572,9 @@ def run(A, session, args, port, lang, tables):
             words())
     for label, row, what in ((t["nav.tills"], "till", "till report"), (t["nav.customers"], "customer", "customer sheet")):
         close_panels()
-        page(label)
+        # Tills stands open already, where it was left above.
+        if label != tills:
+            page(label)
         step(f"to the first {row}", on("table cell"), act=first_row)
         step(f"Enter opens the {what}", lambda: any(n.role == "dialog" for n in nodes()), keys=["Return"],
              answered=spoken(sheet_words))
