@@ -13,7 +13,8 @@ menu items' tabs reached. What Orca said is then held to what a reader must hear
 where it is held to it (read on the bus):
 
   - every key that moves the focus is answered with the control's name and role, as the bus gives them;
-  - the sign-in page starts with nothing of its form focused, and the first Tab is the e-mail field;
+  - the sign-in page starts with nothing of its form focused, said by its title as the window comes forward, and
+    the first Tab is the e-mail field;
   - the password field reads as a password field and the access code typed there is never spoken;
   - a refused sign-in says why; a phone too short says its error when sent, not at each key of the rest;
   - a field met again says the text it holds, in either script;
@@ -191,11 +192,13 @@ def run(A, session, args, port, lang, tables):
         return lambda said, lines: sum("PROCESS ATSPI_KEY_RELEASED_EVENT" in line and "vvvvv" in line
                                        for line in lines) >= count
 
-    # Sign-in starts at the window, nothing of its form focused: Orca's first place of focus is the frame, and the
-    # first Tab takes the keyboard to the e-mail field.
+    # Sign-in starts at the window, nothing of its form focused: Orca's first place of focus is the frame, then the
+    # page, and the first Tab takes the keyboard to the e-mail field.
     def window_first():
         return next((line for line in orca.lines() if "locusOfFocus: [" in line), None)
     A.wait_for(window_first, 30, 0.3)
+    # A person hears where the keyboard stands, the page by its title, before the first key.
+    A.wait_for(lambda: any(w.startswith(t["auth.welcome"]) for w in A.Orca.speech(orca.lines())), 30, 0.3)
     # What Orca says as the window comes forward, and any control it goes on to by itself, until it is still.
     time.sleep(2)
     heard["start"] = A.Orca.speech(orca.lines()) + [line.split("locusOfFocus:")[-1].strip()
@@ -858,6 +861,9 @@ def judge(heard, order, lang, tables, email, code, shown):
 
     if t["auth.email"] in said("start"):
         faults.append(f"[{lang}] sign-in starts in the e-mail field, not at the page: {said('start')!r}")
+    # Said, not only taken as the place of focus (those lines of the log start with its role in brackets).
+    if not any(w.startswith(t["auth.welcome"]) for w in heard.get("start", [])):
+        faults.append(f"[{lang}] sign-in does not say its page as the window comes forward: {said('start')!r}")
     if t["auth.email"] not in said("Tab to the e-mail field"):
         faults.append(f"[{lang}] the first Tab does not say the e-mail field: {said('Tab to the e-mail field')!r}")
     pw = said("Tab to the password")

@@ -14,6 +14,15 @@ Rectangle {
     required property ShellModel shell
     color: Theme.background
     readonly property bool brandShown: width >= 1024
+    // The page itself holds the keyboard as it comes, nothing of its form
+    // does, and reads by its title: a screen reader left on the bare window
+    // looks for the focused control by itself at each key, and on a busy
+    // machine, where the key reaches the page before the reader has echoed
+    // it, it took the field the first Tab went to as where it already stood
+    // and never said it.
+    Accessible.role: Accessible.Pane
+    Accessible.name: Tr.lang.t("auth.welcome")
+    Component.onCompleted: forceActiveFocus()
 
     SignInModel {
         id: model

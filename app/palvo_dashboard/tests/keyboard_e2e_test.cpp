@@ -659,6 +659,21 @@ void short_ways_in(const std::string& language) {
   ASSERT_TRUE(form);
   turn(3);
   EXPECT_FALSE(focused() && within(focused(), form)) << "sign-in starts on " << name_of(focused()).toStdString();
+  // The page itself holds it, read by the title it shows: a reader left on
+  // the bare window takes a field the first Tab reached before the reader
+  // echoed the key (a busy machine) for where it already stood, unsaid.
+  const std::function<QQuickItem*(QQuickItem*)> heading_in = [&](QQuickItem* at) -> QQuickItem* {
+    if (is_heading(at)) return at;
+    for (const auto children = at->childItems(); QQuickItem* child : children)
+      if (QQuickItem* found = heading_in(child)) return found;
+    return nullptr;
+  };
+  QQuickItem* page = app.find("signInPage");
+  QQuickItem* title = heading_in(form);
+  QAccessibleInterface* reading = page ? QAccessible::queryAccessibleInterface(page) : nullptr;
+  EXPECT_TRUE(page && focused() == page && title && reading &&
+              reading->text(QAccessible::Name) == QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name))
+      << "sign-in starts on " << name_of(focused()).toStdString() << ", not on the page read by its title";
   QTest::keyClick(window, Qt::Key_Tab);
   turn();
   EXPECT_TRUE(focused() && within(focused(), app.find("signin-email")))
