@@ -510,11 +510,14 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
     }
     started = std::chrono::steady_clock::now();
     answer = persona ? server_->dispatch(request, *persona) : server_->dispatch_signed_out(request);
+    // Kept before the store is let go: whoever reads the write's effect in
+    // the store then finds the write kept too.
+    std::lock_guard kept(writes_mutex_);
+    if (request.method != "GET" && keep_writes_)
+      writes_.push_back(Write{request.method, request.path, request.body.value_or(Json()), answer.status});
   }
   {
     std::lock_guard lock(writes_mutex_);
-    if (request.method != "GET" && keep_writes_)
-      writes_.push_back(Write{request.method, request.path, request.body.value_or(Json()), answer.status});
     if (request.method == "GET" && keep_answers_ && answer.status >= 200 && answer.status <= 299) {
       std::string query;
       for (const auto& [k, v] : query_of(req)) query += (query.empty() ? "" : "&") + k + "=" + v;
