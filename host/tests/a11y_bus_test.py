@@ -2070,7 +2070,7 @@ def page_group(g):
 # What each unit took, in seconds, read on a busy machine (its shard's own start and sign-in aside), and what a shard
 # spends on bringing up the program in a language of its own.
 UNIT_SECONDS = {"sign-in": 12, "the list page": 28, "the schedule": 32, "opening focus": 23, "exports": 45, "menus": 60,
-                "values 1/3": 110, "values 2/3": 110, "values 3/3": 120, "named views 1/2": 150, "named views 2/2": 150, "platform": 20, "a reader started later": 5,
+                "values 1/3": 110, "values 2/3": 145, "values 3/3": 120, "named views 1/2": 175, "named views 2/2": 170, "platform": 20, "a reader started later": 5,
                 **{page_group(g): 75 for g in range(PAGE_GROUPS)}}
 LANGUAGE_SECONDS = 15
 
