@@ -161,7 +161,19 @@ TEST(SavePanel, ReadsToAScreenReaderWithoutAWarning) {
         names << node->text(QAccessible::Name);
         for (int i = 0, n = node->childCount(); i < n; ++i) walk(node->child(i), depth + 1);
       };
-      walk(QAccessible::queryAccessibleInterface(panel.get()), 0);
+      const auto all_read = [&] {
+        names.clear();
+        walk(QAccessible::queryAccessibleInterface(panel.get()), 0);
+        for (int i = 0; i < files; ++i)
+          if (!names.contains(QStringLiteral("report-%1.xlsx").arg(i))) return false;
+        return true;
+      };
+      // The list lays out the rows its model gained a turn or more later, on a
+      // busy machine after the model already counts them.
+      wait_until([&] {
+        QCoreApplication::processEvents();
+        return all_read();
+      });
       for (int i = 0; i < files; ++i) EXPECT_TRUE(names.contains(QStringLiteral("report-%1.xlsx").arg(i))) << i;
       panel->reject();
     }
