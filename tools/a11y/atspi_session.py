@@ -303,8 +303,16 @@ class Session:
         tool = shutil.which("setxkbmap")
         if tool is None:
             raise Failure("setxkbmap is missing (bash scripts/install-deps installs x11-xkb-utils)")
-        subprocess.run([tool, "-layout", layout], env=self.env, check=True, timeout=20)
-        self.layout = layout
+        # The keyboard map is compiled by xkbcomp, whose output other X servers of the machine compile beside
+        # it: a compile that met another's fails once ("Error loading new keyboard description") and succeeds
+        # when asked again.
+        for attempt in range(5):
+            done = subprocess.run([tool, "-layout", layout], env=self.env, timeout=20, capture_output=True, text=True)
+            if done.returncode == 0:
+                self.layout = layout
+                return
+            time.sleep(0.5 * (attempt + 1))
+        raise Failure(f"setxkbmap -layout {layout} failed five times: {done.stderr.strip() or done.returncode}")
 
 
 def read_line(proc, pattern, seconds, what):
