@@ -91,6 +91,20 @@ size_t reads_failed(mock::DemoService& service) {
   return service.with_server([](mock::MockServer& s) { return s.reads_failed(); });
 }
 
+// The reads failed since the first `since` of them that the program never had
+// an answer to (a read of a copy it holds is that copy's refresh).
+QStringList new_reads_failed(mock::DemoService& service, size_t since) {
+  return service.with_server([since](mock::MockServer& s) {
+    QStringList out;
+    const auto& failed = s.failed_reads();
+    for (size_t i = since; i < failed.size(); ++i) {
+      if (!s.read_answered(failed[i])) out << QString::fromStdString(failed[i]);
+    }
+    out.removeDuplicates();
+    return out;
+  });
+}
+
 // Signs the owner in with the first branch in scope, shown in the language and
 // theme asked for pictures (PALVO_WALK_SHOTS): PALVO_READS_SHOWN_AS=ar/dark.
 // Answers what the walk's name carries of it ("" or "/ar/dark").
@@ -152,12 +166,16 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
       if (!f.retry) problems << "says a read failed without a retry: " + f.where;
     }
     // A page whose reads were all answered from what an earlier page read
-    // moments ago (fresh in the cache) asks the service nothing, so no read
-    // of it failed: it has nothing to tell.
+    // asks the service nothing new: fresh in the cache, nothing is asked; a
+    // copy over half a minute old is shown while it is read again, and its
+    // failed refresh leaves the copy standing. Either way it has nothing to
+    // tell. Any other read that failed meanwhile (the page's own) is told.
+    const QStringList unanswered = new_reads_failed(*service, failed_before);
     const bool reads_nothing = read_before_opening().count(location) != 0 ||
                                no_access_state(testing::shown_empty_states(screen).join(u';')) ||
-                               reads_failed(*service) == failed_before;
-    if (failures.empty() && !reads_nothing) problems << QStringLiteral("says nothing of its failed reads");
+                               unanswered.isEmpty();
+    if (failures.empty() && !reads_nothing)
+      problems << "says nothing of its failed reads: " + unanswered.join(QStringLiteral(", "));
     if (!failures.empty()) ++failing_pages;
 
     fail_reads(*service, false);

@@ -378,6 +378,23 @@ bool MockServer::undone(const ApiRequest& request) const {
   return undoing_writes_ && !is_read(request) && request.path.rfind("/auth/", 0) != 0;
 }
 
+namespace {
+
+// A read as the failing and answered lists name it: its path and its query.
+std::string read_named(const ApiRequest& request) {
+  std::string named = request.path;
+  char joint = '?';
+  for (const auto& [name, values] : request.query) {
+    for (const auto& value : values) {
+      named += joint + name + "=" + value;
+      joint = '&';
+    }
+  }
+  return named;
+}
+
+}  // namespace
+
 MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
   MockResponse answer = [&] {
     if (!is_read(request) && !undone(request)) {
@@ -387,6 +404,7 @@ MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
     }
     return plain_dispatch(request, as);
   }();
+  if (answer.status >= 200 && answer.status <= 299 && is_read(request)) answered_reads_.insert(read_named(request));
   if (keeping_refusals_ && answer.status == 403) {
     Refusal refusal;
     refusal.method = upper(request.method);
@@ -439,6 +457,7 @@ MockResponse MockServer::plain_dispatch(const ApiRequest& request, Persona as) {
     for (const auto& prefix : failing_reads_) {
       if (request.path.rfind(prefix, 0) == 0) {
         ++reads_failed_;
+        failed_reads_.push_back(read_named(request));
         return MockResponse::error(500, "Internal error: reads are failing");
       }
     }

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,8 +132,13 @@ class MockServer : public ApiTransport {
   // dispatch lock (DemoService::with_server) while it serves.
   void fail_reads(std::vector<std::string> prefixes) { failing_reads_ = std::move(prefixes); }
   const std::vector<std::string>& failing_reads() const { return failing_reads_; }
-  // How many reads the list above has failed so far.
+  // How many reads the list above has failed so far, and each of them (its
+  // path and query) in the order they came.
   size_t reads_failed() const { return reads_failed_; }
+  const std::vector<std::string>& failed_reads() const { return failed_reads_; }
+  // Whether a read of this path and query (as failed_reads() writes it) was
+  // ever answered: a client asking it again holds the earlier answer.
+  bool read_answered(const std::string& read) const { return answered_reads_.count(read) != 0; }
   // Test tooling, reads refused for lack of a right: every GET whose path
   // starts with one of `prefixes` answers 403 without a code, as the service
   // refuses a read the caller may not make, until the list is set empty. The
@@ -189,6 +195,8 @@ class MockServer : public ApiTransport {
   std::vector<std::pair<std::string, std::string>> open_routes_;  // method, template
   std::vector<std::string> failing_reads_;
   size_t reads_failed_ = 0;
+  std::vector<std::string> failed_reads_;
+  std::set<std::string> answered_reads_;
   std::vector<std::string> refused_reads_;
   bool holding_writes_ = false;
   std::vector<std::string> held_writes_;
