@@ -10,8 +10,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,17 +45,10 @@ World& world() {
     options.access_code = "fuzz-fuzz-fuzz";
     options.max_body_bytes = kLimit;
     made.service = std::make_unique<DemoService>(options);
-    // The fuzzer's timer signal goes to any thread of the process and breaks
-    // the call it finds blocked (installed without restarting calls): in the
-    // service's threads, which take it for the connection's failure, it
-    // closed a request unanswered or stopped the listening. The service's
-    // threads, made from this one, never take it; only the fuzzing thread.
-    sigset_t timer_signal, before;
-    sigemptyset(&timer_signal);
-    sigaddset(&timer_signal, SIGALRM);
-    pthread_sigmask(SIG_BLOCK, &timer_signal, &before);
+    // The fuzzer's timer signal (installed without restarting calls) goes to
+    // every thread of the process, the service's too: its accepting, reading
+    // and writing go on after it, so they are left to take it.
     const bool started = made.service->start();
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!started) {
       std::fprintf(stderr, "the demo service did not start\n");
       std::abort();
