@@ -16,10 +16,13 @@
 #include "palvo/api/purchasing_api.h"
 #include "palvo/api/staff_api.h"
 #include "palvo/api/tills_api.h"
+#include "palvo/app/catalog/menu_providers.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/realtime.h"
 
 #include "running_app.h"
 
@@ -87,6 +90,10 @@ struct Create {
   std::function<size_t(mock::DemoService&)> made = {};
   std::function<bool(testing::RunningApp&)> done = {};
   std::string who = kOwner;
+  // What else the program reads while the first answer is held, before the
+  // save is pressed again (a list the dialog shows, read again once the
+  // first save's record is in the service).
+  std::function<void(testing::RunningApp&)> meanwhile = {};
 };
 
 void act(testing::RunningApp& app, const Act& a) {
@@ -338,7 +345,18 @@ const std::vector<Create>& creates() {
        QStringLiteral("DupProbe ingredient"),
        {},
        {},
-       mock::persona_email(mock::Persona::kelmoOnly)},
+       mock::persona_email(mock::Persona::kelmoOnly),
+       // The new business has no ingredient category yet: the first save,
+       // sent with none, made "General", and the dialog's list of categories,
+       // read again, now offers it.
+       [](testing::RunningApp& app) {
+         app.container->read(realtimeBusProvider)
+             ->invalidate({menu::MenuPaths::ingredient_categories(mock::SeedIds::bakehouse_org())});
+         ASSERT_TRUE(app.wait([&] {
+           QQuickItem* category = app.control("quickCategory");
+           return category && !category->property("options").toList().isEmpty();
+         })) << "the categories read again";
+       }},
   };
   return table;
 }
@@ -391,6 +409,8 @@ TEST_P(UnconfirmedSave, IsSaidSoAndItsRetryMakesOneRecord) {
                                          std::chrono::seconds(20)));
   EXPECT_TRUE(dialog_note(window, QString::fromLatin1(kUnconfirmed)))
       << c.area << ": the dialog no longer says it once the toast has gone";
+  if (c.meanwhile) c.meanwhile(app);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
   // Saved again, while the first answer is still held: the service knows the
   // write by its key and answers it as the first time.

@@ -226,6 +226,11 @@ void QuickAddModel::save() {
     } else {
       body.explicit_nulls.insert("cost_per_unit");
     }
+    // Sent, the category it went with is the one chosen, none too: a list
+    // that comes later (the first save's own "General" in it) picks nothing
+    // in its place, so the save sent again after an unconfirmed one is the
+    // same save, answered as the first was, not refused as another body.
+    category_chosen_ = true;
     create = [this, body, org_id] {
       return api().inventory().create_catalog_item(body, org_id).then([](const api::OrgIngredient& i) { return i.id; });
     };
