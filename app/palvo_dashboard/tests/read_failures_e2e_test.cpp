@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <iostream>
@@ -91,13 +92,14 @@ size_t reads_failed(mock::DemoService& service) {
   return service.with_server([](mock::MockServer& s) { return s.reads_failed(); });
 }
 
-// The reads failed since the first `since` of them that the program never had
-// an answer to (a read of a copy it holds is that copy's refresh).
-QStringList new_reads_failed(mock::DemoService& service, size_t since) {
-  return service.with_server([since](mock::MockServer& s) {
+// The reads failed from the `since`th of them until the `until`th that the
+// program never had an answer to (a read of a copy it holds is that copy's
+// refresh).
+QStringList new_reads_failed(mock::DemoService& service, size_t since, size_t until) {
+  return service.with_server([since, until](mock::MockServer& s) {
     QStringList out;
     const auto& failed = s.failed_reads();
-    for (size_t i = since; i < failed.size(); ++i) {
+    for (size_t i = since; i < std::min(until, failed.size()); ++i) {
       if (!s.read_answered(failed[i])) out << QString::fromStdString(failed[i]);
     }
     out.removeDuplicates();
@@ -141,6 +143,9 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
     fail_reads(*service, true);
     const size_t failed_before = reads_failed(*service);
     testing::WalkStop stop = walk.open(location);
+    // What the page asks as it opens; what is read later (a warm-up of
+    // another page, once the program has been idle a while) is not its own.
+    const size_t failed_at_open = reads_failed(*service);
     const std::string where = stop.where();
     if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
       QString name = QString::fromStdString(stop.label + stop.location + "-failing");
@@ -170,7 +175,7 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
     // copy over half a minute old is shown while it is read again, and its
     // failed refresh leaves the copy standing. Either way it has nothing to
     // tell. Any other read that failed meanwhile (the page's own) is told.
-    const QStringList unanswered = new_reads_failed(*service, failed_before);
+    const QStringList unanswered = new_reads_failed(*service, failed_before, failed_at_open);
     const bool reads_nothing = read_before_opening().count(location) != 0 ||
                                no_access_state(testing::shown_empty_states(screen).join(u';')) ||
                                unanswered.isEmpty();
