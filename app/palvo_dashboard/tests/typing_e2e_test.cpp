@@ -1733,9 +1733,17 @@ TEST(TypingEndToEnd, EveryDialogKeepsWhatWasTypedThroughASignOutTheServiceForced
   int sign_ins = 0;
   walk.sign_in_again = [&](const QString& where) {
     service.forget_sign_ins();
+    // A refresh still under way when pressed is joined, not begun again: no
+    // read of it need meet the refusal. Said with the fault, as are the reads
+    // still out when the wait ended, so that a late sign-in page names why.
+    const bool joined = app.shell()->refreshing();
     app.shell()->refresh();
     if (!wait_for([&] { return app.find("signInPage") != nullptr; })) {
-      walk.faults << where + ": the sign-in page did not come once the service forgot the sign-in";
+      walk.faults << where + ": the sign-in page did not come once the service forgot the sign-in (" +
+                         (joined ? QStringLiteral("a refresh was under way at the press") : QStringLiteral("refreshed")) +
+                         QStringLiteral(", %1 reads still out, the refresh %2)")
+                             .arg(app.container->read(queryCacheProvider)->reads_in_flight())
+                             .arg(app.shell()->refreshing() ? QStringLiteral("still under way") : QStringLiteral("over"));
       return false;
     }
     app.sign_in(kOwner, service.access_code());
