@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -126,6 +127,25 @@ std::string_view level_name(int level) {
 void scrub_in_place(std::string& text) {
   if (auto t = scrub_text(text)) text = std::move(*t);
   if (auto t = scrub_secrets(text)) text = std::move(*t);
+}
+
+// A file's path, one folder at a time: the whole path read as one run of
+// letters and digits looked like a key wherever a folder held a capital and a
+// digit ("/tmp/ciA1/…"), and the file went unnamed.
+void scrub_path_in_place(std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    std::string part = path.substr(start, slash - start);
+    scrub_in_place(part);
+    out += part;
+    if (slash == path.size()) break;
+    out += '/';
+    start = slash + 1;
+  }
+  path = std::move(out);
 }
 
 // The secrets pass over every string of a JSON value.
@@ -328,9 +348,9 @@ void before_send(Event& event) {
   // A function's name or a file's path leaves no more than a message would.
   for (auto& frame : event.stacktrace) {
     scrub_in_place(frame.function);
-    scrub_in_place(frame.package);
+    scrub_path_in_place(frame.package);
   }
-  for (auto& image : event.debug_images) scrub_in_place(image.code_file);
+  for (auto& image : event.debug_images) scrub_path_in_place(image.code_file);
   if (event.thread) scrub_in_place(event.thread->name);
   event.server_name = "palvo-pos-terminal";
   event.tags["pii.scrubbed"] = "true";

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
@@ -110,9 +113,32 @@ TEST(Scrub, FramesLeaveNoMoreThanAMessage) {
   for (const std::string& left : {std::string("mona@"), token, std::string("01001234567")})
     EXPECT_EQ(envelope.find(left), std::string::npos) << left;
   EXPECT_EQ(e.stacktrace[0].function, "sign_in([redacted-secret])");
+  EXPECT_EQ(e.stacktrace[0].package, "/home/[redacted-email]/palvo/palvo_dashboard");
   EXPECT_EQ(e.stacktrace[1].package, "/usr/lib/libc.so.6 [redacted-number]");
   EXPECT_EQ(e.thread->name, "Bearer [redacted]");
-  EXPECT_EQ(e.debug_images[0].code_file, "[redacted-email]");
+  EXPECT_EQ(e.debug_images[0].code_file, "/home/[redacted-email]/palvo/palvo_dashboard");
+}
+
+// A path is read folder by folder: a long path whose folders hold capitals
+// and digits is no key, and keeps its file's name; a folder that is one is
+// taken out alone.
+TEST(Scrub, APathIsReadFolderByFolder) {
+  const std::string key = "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789AbCdEf";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/tmp/ciA1/build/ci/core/palvo-core/http/palvo_http_test", "/tmp/ciA1/build/ci/core/palvo-core/http/palvo_http_test"},
+      {"/home/Sara2/Builds/Palvo2027/release/lib/libpalvo_core.so.1", "/home/Sara2/Builds/Palvo2027/release/lib/libpalvo_core.so.1"},
+      {"/opt/" + key + "/palvo_dashboard", "/opt/[redacted-secret]/palvo_dashboard"},
+      {"relative/01001234567/x", "relative/[redacted-number]/x"},
+      {"/", "/"},
+      {"", ""}};
+  for (const auto& [path, want] : cases) {
+    Event e;
+    e.stacktrace.push_back(StackFrame{0x1000, "f", path, 0x400});
+    e.debug_images.push_back(DebugImage{path, 0x400, 0x100, "", ""});
+    before_send(e);
+    EXPECT_EQ(e.stacktrace[0].package, want) << path;
+    EXPECT_EQ(e.debug_images[0].code_file, want) << path;
+  }
 }
 
 TEST(Dsn, Parse) {
