@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace palvo::app::shell {
 
 namespace {
@@ -442,13 +444,24 @@ void ShellModel::forward() {
 }
 
 void ShellModel::refresh() {
-  if (!container() || refreshing_) return;
+  if (!container()) return;
+  // Pressed while a refresh runs: that one asked before this press, so once
+  // it ends everything is read once more (a service that forgot the sign-in
+  // meanwhile is heard then).
+  if (refreshing_) {
+    refresh_again_ = true;
+    return;
+  }
   refreshing_ = true;
   emit refreshingChanged();
   emit refreshRequested();
   Container* c = container();
   c->read(queryCacheProvider)->refetch_active().on_complete(guarded([this, c](const Future<std::exception_ptr>& done) {
     refreshing_ = false;
+    if (std::exchange(refresh_again_, false)) {
+      refresh();
+      return;
+    }
     emit refreshingChanged();
     std::exception_ptr error = done.has_error() ? done.error() : done.get();
     if (error) emit refreshFailed(QString::fromStdString(error_message(error, *c->read(wordsProvider))));

@@ -186,6 +186,7 @@ class ShellModel : public ViewModel {
   bool offline_unsaved_ = false;
   QString saved_at_;
   bool refreshing_ = false;
+  bool refresh_again_ = false;  // pressed while a refresh ran
   bool can_pick_branch_ = false;
   bool branches_loading_ = false;
   QString preset_;

@@ -9,6 +9,7 @@
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/offline.h"
+#include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
 
@@ -341,6 +342,35 @@ TEST(ShellEndToEnd, ALateRefusalOfAnEndedSessionNeverSignsTheNextPersonOut) {
   EXPECT_EQ(app.find("signInPage"), nullptr) << "the owner's late refusal signed the manager out";
   EXPECT_EQ(app.shell()->userName(), "Karim Adel");
   EXPECT_NE(app.find("dashShell"), nullptr);
+}
+
+// Refresh pressed while a refresh runs is not lost: the one running asked
+// before the press (here, before the service forgot the sign-in), so once it
+// ends everything is read again, and the service's refusal is heard.
+TEST(ShellEndToEnd, ARefreshPressedWhileOneRunsReadsAgainOnceItEnds) {
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  Running app;
+  ASSERT_TRUE(owner_at_home(app, *service)) << app.shell()->location().toStdString();
+  // A page of few reads: the service holds no more answers than it has hands.
+  app.shell()->navigate("/settings/bookings");
+  ASSERT_TRUE(app.wait([&] { return app.shell()->path() == "/settings/bookings"; }));
+  app.wait_on_work([] { return false; }, std::chrono::milliseconds(500));
+  service->hold_answers([](const std::string&, const std::string&) { return true; });
+  app.shell()->refresh();
+  // Every read of the running refresh answered (and held) before the
+  // service forgets the sign-in: none of them meets the refusal.
+  const auto in_flight = [&] { return app.container->read(queryCacheProvider)->reads_in_flight(); };
+  ASSERT_TRUE(app.wait([&] {
+    return app.shell()->refreshing() && in_flight() > 0 && service->answers_held() == in_flight();
+  })) << service->answers_held() << " held of " << in_flight();
+  service->forget_sign_ins();
+  app.shell()->refresh();
+  service->hold_answers({});
+  service->release_answers();
+  // Long before anything else of the program would ask the service again.
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return app.find("signInPage") != nullptr; }, std::chrono::seconds(8)))
+      << "the second press was lost: still at " << app.shell()->location().toStdString();
 }
 
 // The file that keeps the saved sign-in's key found as something else (a
