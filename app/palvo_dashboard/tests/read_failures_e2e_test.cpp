@@ -143,8 +143,8 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
     fail_reads(*service, true);
     const size_t failed_before = reads_failed(*service);
     testing::WalkStop stop = walk.open(location);
-    // What the page asks as it opens; what is read later (a warm-up of
-    // another page, once the program has been idle a while) is not its own.
+    // What the page asks as it opens; what is read later, while the walk
+    // waits on the page (another page's warm-up among it), is not its own.
     const size_t failed_at_open = reads_failed(*service);
     const std::string where = stop.where();
     if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {

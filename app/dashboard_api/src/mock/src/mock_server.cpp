@@ -456,7 +456,6 @@ MockResponse MockServer::plain_dispatch(const ApiRequest& request, Persona as) {
   if (read) {
     for (const auto& prefix : failing_reads_) {
       if (request.path.rfind(prefix, 0) == 0) {
-        ++reads_failed_;
         failed_reads_.push_back(read_named(request));
         return MockResponse::error(500, "Internal error: reads are failing");
       }

@@ -134,7 +134,7 @@ class MockServer : public ApiTransport {
   const std::vector<std::string>& failing_reads() const { return failing_reads_; }
   // How many reads the list above has failed so far, and each of them (its
   // path and query) in the order they came.
-  size_t reads_failed() const { return reads_failed_; }
+  size_t reads_failed() const { return failed_reads_.size(); }
   const std::vector<std::string>& failed_reads() const { return failed_reads_; }
   // Whether a read of this path and query (as failed_reads() writes it) was
   // ever answered: a client asking it again holds the earlier answer.
@@ -194,7 +194,6 @@ class MockServer : public ApiTransport {
   std::vector<ApiOperation> operations_;
   std::vector<std::pair<std::string, std::string>> open_routes_;  // method, template
   std::vector<std::string> failing_reads_;
-  size_t reads_failed_ = 0;
   std::vector<std::string> failed_reads_;
   std::set<std::string> answered_reads_;
   std::vector<std::string> refused_reads_;
