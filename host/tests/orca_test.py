@@ -289,8 +289,13 @@ def run(A, session, args, port, lang, tables):
     def close_panels():
         """Escape closes what a save opened (the new customer's panel), and the window takes the keyboard."""
         if any(n.role == "dialog" for n in nodes()):
+            mark = len(orca.lines())
             session.keys("Escape")
             A.wait_for(lambda: not any(n.role == "dialog" for n in nodes()), 20, 0.3)
+            # Orca says where the keyboard came back to; on a busy machine it says so after the dialog has
+            # gone from the bus, and the next step would take that for its own answer.
+            A.wait_for(lambda: any(not KEY_ECHO.fullmatch(w) for w in A.Orca.speech(orca.lines()[mark:])),
+                       10, 0.3)
         session.focus_window()
 
     # The row the Tabs reached, opened and closed again.
