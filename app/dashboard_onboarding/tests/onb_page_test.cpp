@@ -96,6 +96,28 @@ TEST(OnboardingScreen, ShowsTheStepsThePanelAndThePreview) {
   EXPECT_TRUE(shown(small, "onb-body-branch"));
 }
 
+// The header's share ready and the coverage card's share are written by the
+// one percentage formatter, in both languages: in Arabic the sign stays with
+// its figure ("25%"), never cut off from it and shown before it ("%25").
+TEST(OnboardingScreen, EveryPercentageIsWrittenTheOneWay) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OnbWorld w(lang);
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    ASSERT_TRUE(vm && vm->ready());
+    QQuickItem* ready = shown(view, "onbReadyPct");
+    ASSERT_TRUE(ready);
+    const QString header = ready->property("text").toString();
+    const QString figure = QString::number(vm->property("percent").toInt()) + "%";
+    EXPECT_TRUE(header.contains(figure)) << header.toStdString() << " does not write " << figure.toStdString();
+    if (QQuickItem* coverage = shown(view, "onbCoveragePct")) {
+      EXPECT_EQ(coverage->property("text").toString(), QString::number(vm->coveragePercent()) + "%");
+    }
+  }
+}
+
 // Every step's title in the rail keeps its words whole in both languages:
 // the "Optional" chip goes under a title it does not fit beside, and the row
 // grows to hold both.
