@@ -315,6 +315,10 @@ std::string KitFormats::percent(double ratio) const {
   const double pct = ratio * 100.0;
   std::string out = decimal(std::fabs(pct), 1, 0);
   if (pct < 0 && out != "0") out = kMinus + out;
+  // In Arabic the sign is held to its figure by left-to-right marks, as the
+  // program's formatter writes it: set among Arabic words it would otherwise
+  // stand before the figure ("%25").
+  if (arabic()) return out + "\u200E%\u200E";
   return out + "%";
 }
 

@@ -99,6 +99,10 @@ TEST(KitFormatsTest, FiguresNumbersAndPercents) {
   EXPECT_EQ(en.percent(0.125), "12.5%");
   EXPECT_EQ(en.percent(-0.125), MINUS + "12.5%");
   EXPECT_EQ(en.percent(0), "0%");
+  // Arabic holds the sign to its figure, as the program's formatter does.
+  const KitFormats ar{"ar", "EGP"};
+  EXPECT_EQ(ar.percent(0.25), "25\u200E%\u200E");
+  EXPECT_EQ(ar.percent(-0.0456), MINUS + "4.6\u200E%\u200E");
 }
 
 TEST(KitFormatsTest, CompactForms) {

@@ -9,6 +9,7 @@
 #include "quick_add_model.h"
 
 #include "onb_world.h"
+#include "palvo/app/display/display_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -109,12 +110,13 @@ TEST(OnboardingScreen, EveryPercentageIsWrittenTheOneWay) {
     ASSERT_TRUE(vm && vm->ready());
     QQuickItem* ready = shown(view, "onbReadyPct");
     ASSERT_TRUE(ready);
+    const DashFormat f = w.container->read(formatProvider);
     const QString header = ready->property("text").toString();
-    const QString figure = QString::number(vm->property("percent").toInt()) + "%";
+    const QString figure = QString::fromStdString(f.fmt_percent(vm->property("percent").toInt() / 100.0));
     EXPECT_TRUE(header.contains(figure)) << header.toStdString() << " does not write " << figure.toStdString();
-    if (QQuickItem* coverage = shown(view, "onbCoveragePct")) {
-      EXPECT_EQ(coverage->property("text").toString(), QString::number(vm->coveragePercent()) + "%");
-    }
+    QQuickItem* coverage = palvo::testing::find_item(view.root, "onbCoveragePct");
+    ASSERT_TRUE(coverage);
+    EXPECT_EQ(coverage->property("text").toString().toStdString(), f.fmt_percent(vm->coveragePercent() / 100.0));
   }
 }
 
