@@ -322,7 +322,7 @@ QString ProfitabilityModel::targetText() const {
   if (!report_ || !container()) return {};
   const DashFormat f = container()->read(formatProvider);
   return qtext(fin_target_key(report_->target_source),
-               Json::object().add("pct", fin_target_pct_text(f, report_->target_pct)));
+               Json::object().add("pct", f.fmt_percent(report_->target_pct / 100)));
 }
 
 void ProfitabilityModel::setCurrent(bool current) {
