@@ -72,9 +72,10 @@ QString settledMoneyText(const QString& text) {
   return piastres ? moneyEditText(*piastres) : text;
 }
 
-QString figureWords(const QString& text, bool money, const QString& language) {
+QString figureWords(const QString& text, bool money, const QString& language, NumberReader reader) {
   if (text.trimmed().isEmpty()) return {};
   if (money) return moneyCommitWords(text, language);
+  if (reader != NumberReader::Strict) return readerWords(text, reader, language);
   const NumberBounds any{-kDefaultNumberMax, kDefaultNumberMax, 0, false};
   const NumberRead read = readNumber(text, any);
   if (read.messageKey != QLatin1String("inputs.notANumber") && read.messageKey != QLatin1String("inputs.unclearComma"))

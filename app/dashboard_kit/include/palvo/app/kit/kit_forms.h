@@ -4,6 +4,8 @@
 // rows (capped), and the image uploader's checks and multipart file name.
 // Pure functions; safe from any thread.
 
+#include "palvo/app/kit/kit_inputs.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -46,7 +48,10 @@ QString settledMoneyText(const QString& text);
 // of money says what moneyCommitWords says; any other box of figures says
 // only what no bounds can mend, that the text is no number ("4a2", "1e3") or
 // could be either of two ("12,345"), as its owner alone knows its range.
-QString figureWords(const QString& text, bool money, const QString& language);
+// A box that reads its number otherwise (`reader`, not money) says what its
+// reader refuses (readerWords): "1e3" is a number to a Whole reader.
+QString figureWords(const QString& text, bool money, const QString& language,
+                    NumberReader reader = NumberReader::Strict);
 
 // The money field's minor units: an amount (already rounded to cents by the
 // number input) times 100, halves away from zero; none for no amount, for
