@@ -215,7 +215,7 @@ QVariant ProfitabilityModel::row_field(const api::MarginLedgerRow& row, int fiel
     }
     case kClassTip:
       return class_of(row) ? qtext("insights.class.tooltip",
-                                   Json::object().add("popularity", js_num(row.popularity_pct.value_or(0))))
+                                   Json::object().add("popularity", f.fmt_percent(row.popularity_pct.value_or(0) / 100)))
                            : QString();
     case kClassMuted: return class_of(row) == std::optional<std::string>("dog");
     case kOffMenu: return !row.on_menu;
