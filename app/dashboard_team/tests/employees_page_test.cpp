@@ -976,6 +976,7 @@ TEST(EmployeesPageView, ThePersonsDialogKeepsSaveAndCancelInSight) {
   };
   EXPECT_TRUE(in_sight("employeeSave"));
   EXPECT_TRUE(in_sight("employeeCancel"));
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employee-dialog-short-window.png"));
   // Scrolled to the end, the last field is not left under the buttons.
   form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
   view.pump();
