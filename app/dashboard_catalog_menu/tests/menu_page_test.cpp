@@ -1696,6 +1696,37 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   EXPECT_EQ(pricing->dirtyCount(), 1) << "one cell, price and availability";
 }
 
+// A branch price that is no price says why on the cell's own line, in the
+// user's language; a save refused for it takes the keyboard to that cell.
+TEST(MenuPricingPage, ACellThatIsNoPriceSaysWhyAtTheCellAndTheRefusedSaveGoesThere) {
+  MenuWorld w(mock::Persona::owner, "ar");
+  MenuView view(w);
+  PricingPageModel* pricing = latte_prices(view);
+  ASSERT_TRUE(pricing);
+  QStringList keys;
+  for (const auto& r : pricing->rows())
+    if (r.toMap().value("kind") == "size" && keys.isEmpty())
+      for (const auto& c : r.toMap().value("cells").toList()) keys << c.toMap().value("key").toString();
+  ASSERT_GE(keys.size(), 3);
+  QQuickItem* box = view.find("price-" + keys[2]);
+  ASSERT_TRUE(box);
+  auto* text = box->findChild<QQuickItem*>("textField");
+  text->forceActiveFocus();
+  text->setProperty("text", "");
+  for (const char k : std::string("4a2")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  QQuickItem* line = view.find("price-source-" + keys[2]);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
+  // Elsewhere, then Save: refused, the keyboard back on the cell that says why.
+  view.find("price-" + keys[0])->findChild<QQuickItem*>("textField")->forceActiveFocus();
+  view.pump(2);
+  pricing->save();
+  view.pump(4);
+  EXPECT_TRUE(text->hasActiveFocus());
+  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
+}
+
 // Left, a matrix price shows the amount it saves, as the item dialog's does,
 // and the cell holds that figure as its change.
 TEST(MenuPricingPage, ALeftPriceShowsWhatItSaves) {
