@@ -611,7 +611,9 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   for (const Case& c : {Case{"1e999", "1e999", kNoNumber}, Case{"12,5", "12,5", ""},
                         Case{"-3", "-3", "The price cannot be negative"}, Case{"abc", "abc", kNoNumber},
                         Case{"4.567", "4.567", ""}, Case{"100000000.01", "100000000.01", kBeyond},
-                        Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber}}) {
+                        Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber},
+                        // The number the price starts with, as the item is created with it.
+                        Case{"12.5 EGP", "12.5 EGP", ""}, Case{"1e1", "1e1", ""}}) {
     SCOPED_TRACE(c.typed);
     type_afresh(view, text, c.typed);
     EXPECT_EQ(text->property("text").toString(), c.shown);
@@ -664,7 +666,8 @@ TEST(MenuPage, TheItemDialogPriceShowsWhatItSavesOnceLeft) {
     const char* typed;
     const char* shown;  // once the box is left
   };
-  for (const Case& c : {Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"4.567", "4.57"}}) {
+  for (const Case& c : {Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"12.5 EGP", "12.5"},
+                        Case{"1e1", "10"}, Case{"4.567", "4.57"}}) {
     SCOPED_TRACE(c.typed);
     type_afresh(view, text, c.typed);
     EXPECT_EQ(text->property("text").toString(), c.typed) << "as typed while typed in";
