@@ -108,7 +108,7 @@ DashFieldShell {
         if (t.trim().length === 0) return false
         const hints = box.inputMethodHints
         if (hints & (Qt.ImhDigitsOnly | Qt.ImhFormattedNumbersOnly)) {
-            if (box.reader === Kit.StrictReader || box.money) return KitLogic.hasLetter(t)
+            if (box.reader === Kit.StrictReader) return KitLogic.hasLetter(t)
             // Marked once left when its reader reads no number in it; while
             // typed in, only for a letter no reading of it can take ("1e" is
             // on its way to "1e1").
@@ -395,7 +395,7 @@ DashFieldShell {
 
     function settleMoney() {
         if (!money) return
-        const shown = KitLogic.settledMoneyText(field.text)
+        const shown = KitLogic.settledMoneyText(field.text, reader)
         if (shown !== field.text) field.text = shown
     }
 

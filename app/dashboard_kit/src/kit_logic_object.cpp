@@ -407,7 +407,6 @@ QString KitLogic::moneyWords(const QString& t, const QString& language) const {
   return kit::moneyCommitWords(t, language);
 }
 
-QString KitLogic::settledMoneyText(const QString& t) const { return kit::settledMoneyText(t); }
 
 namespace {
 kit::NumberReader numberReader(int reader) {
@@ -428,6 +427,10 @@ bool KitLogic::readsNumber(const QString& text, int reader) const {
 
 QString KitLogic::figureWords(const QString& t, bool money, const QString& language, int reader) const {
   return kit::figureWords(t, money, language, numberReader(reader));
+}
+
+QString KitLogic::settledMoneyText(const QString& t, int reader) const {
+  return kit::settledMoneyText(t, numberReader(reader));
 }
 
 QVariant KitLogic::moneyMinor(const QVariant& amount) const {

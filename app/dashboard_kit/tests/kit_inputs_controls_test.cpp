@@ -822,8 +822,17 @@ TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
     const char* typed;
     bool markedWhileTyped;
     const char* words;  // once left; "" when its reader takes it
+    bool money = false;
+    const char* shown = nullptr;  // once left, when not as typed
   };
   const Case cases[] = {
+      // A box of money shows the amount its reader reads, and says what the
+      // money rule says of it.
+      {"Kit.LeadingReader", "12.5 EGP", false, "", true, "12.5"},
+      {"Kit.LeadingReader", "1e1", false, "", true, "10"},
+      {"Kit.LeadingReader", "-3 EGP", false, "0 EGP or more", true},
+      {"Kit.LeadingReader", "4a2", true,
+       "Only \"4\" of \"4a2\" reads as a number: write the number alone, decimals with a point (1.5)", true},
       {"Kit.WholeReader", "1e1", false, ""},
       {"Kit.WholeReader", "+5", false, ""},
       {"Kit.WholeReader", "45o0", true, "\"45o0\" isn't a number"},
@@ -841,9 +850,9 @@ TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
     ASSERT_TRUE(h.load(QStringLiteral(R"(
       property string held: ""
       DashTextField { objectName: "figures"; x: 10; y: 10; width: 300; label: "Target"; value: root.held
-                      reader: %1; inputMethodHints: Qt.ImhFormattedNumbersOnly; onChanged: (t) => root.held = t }
+                      reader: %1; money: %2; inputMethodHints: Qt.ImhFormattedNumbersOnly; onChanged: (t) => root.held = t }
       DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })")
-                           .arg(QString::fromLatin1(c.reader))));
+                           .arg(QString::fromLatin1(c.reader), c.money ? "true" : "false")));
     auto* frame = h.find("figures");
     auto* box = frame->property("control").value<QQuickItem*>();
     auto* field = frame->findChild<QQuickItem*>("textField");
@@ -855,7 +864,8 @@ TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
     EXPECT_EQ(box->property("marked").toBool(), c.markedWhileTyped) << "while typed in";
     h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
     turns();
-    EXPECT_EQ(h.root->property("held").toString(), QString::fromLatin1(c.typed)) << "kept as typed";
+    EXPECT_EQ(h.root->property("held").toString(), QString::fromLatin1(c.shown ? c.shown : c.typed)) << "kept as typed";
+    EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(c.shown ? c.shown : c.typed));
     EXPECT_EQ(box->property("marked").toBool(), *c.words != 0) << "once left";
     EXPECT_EQ(line->isVisible(), *c.words != 0);
     EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
