@@ -17,6 +17,7 @@
 #include "palvo/app/services/session.h"
 
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 
 
 #include <gtest/gtest.h>
@@ -37,6 +38,10 @@ struct OrgsWorld {
     // The logo's upload route is the brand settings' own.
     mock::register_brand_appearance_demo(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    // The business rules the program boots with (dates and percentages are written by them).
+    c->override_value(zoneRulesProvider, app::testing::native_rules());
+    c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     MyAuthz a;
     a.user_id = mock::persona_user_id(mock::Persona::platform);
     a.platform = true;
@@ -443,7 +448,7 @@ TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
   EXPECT_FALSE(body.owner.pin.has_value());
   EXPECT_FALSE(body.branch.address.has_value());
   EXPECT_EQ(body.branch.phone, std::optional<std::string>("19123"));
-  EXPECT_EQ(form->summaryRate(), "14");
+  EXPECT_EQ(form->summaryRate(), "14%");  // as every percentage is written
   // The e-mail as typed (a blank before it) is refused, although the request would trim it.
   form->save();
   w.settle();

@@ -3057,7 +3057,7 @@ TEST(AdminUserDialogPage, ARefusedAccountSaysWhyAtItsFields) {
     form->setRole("org_admin");
     form->setPin("12");
     form->setEmail("bademail");
-    form->setPassword("x");
+    form->setPassword("");
     form->save();
     view.pump();
     for (const char* input : {"user-name", "user-pin", "user-email", "user-password"}) {

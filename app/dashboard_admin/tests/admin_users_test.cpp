@@ -306,7 +306,8 @@ TEST(UserDialog, ChecksEachFieldByRole) {
       {"teller", "123456", "", "", "email", ""},
       {"teller", "123456", "", "longenough", "email", "users.emailRequired"},
       {"branch_manager", "", "m@x.example", "", "password", "users.passwordRequired"},
-      {"branch_manager", "", "m@x.example", "short", "password", "users.passwordMin"},
+      // The dialog sets no length of its own on a password: the service's rule is its to say.
+      {"branch_manager", "", "m@x.example", "short", "password", ""},
       {"branch_manager", "", "m@x.example", "12345678", "password", ""},
       {"branch_manager", "", "not-an-email", "12345678", "email", "common.invalidEmail"},
       {"org_admin", "", "", "12345678", "email", "users.emailRequired"},

@@ -379,15 +379,23 @@ TEST(AddonDialog, NewAddonNeedsANameAndAGroupThenPostsThreeKeys) {
   EXPECT_EQ(h.invalidations.size(), 1u);
 }
 
+// The price is the number its text starts with; a text that starts with
+// none is refused in words rather than saved as a free add-on, as its box
+// says it is no number.
 TEST(AddonDialog, PriceTextsBecomePiastres) {
   const struct {
     const char* typed;
-    const char* body;  // "" when refused
+    const char* body;   // "" when refused
+    const char* error = "";
   } cases[] = {
-      {"abc", R"({"is_active":true,"name":"Soy","price":0})"},
+      {"abc", "", "menu.groups.editor.notANumber"},
+      {"4a2", "", "menu.groups.editor.notANumber"},
+      {"-3", "", "menu.groups.editor.priceMin"},
       {"", R"({"is_active":true,"name":"Soy","price":0})"},
       {"19.99", R"({"is_active":true,"name":"Soy","price":1999})"},
-      {"92233720368547758.08", ""},
+      {"12.5 EGP", R"({"is_active":true,"name":"Soy","price":1250})"},
+      {"1e1", R"({"is_active":true,"name":"Soy","price":1000})"},
+      {"92233720368547758.08", "", "menu.priceTooLarge"},
   };
   for (const auto& c : cases) {
     MenuHarness h;
@@ -400,7 +408,7 @@ TEST(AddonDialog, PriceTextsBecomePiastres) {
     d->save();
     h.settle();
     if (!*c.body) {
-      EXPECT_EQ(d->priceError(), "menu.priceTooLarge");
+      EXPECT_EQ(d->priceError(), c.error) << c.typed;
       EXPECT_TRUE(h.writes().empty());
       continue;
     }

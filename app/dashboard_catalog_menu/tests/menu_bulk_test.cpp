@@ -38,9 +38,16 @@ TEST(PasteRows, ChecksAndPrices) {
       {{{"name", "Tiny"}, {"base_price", "0.005"}, {"category", "bakery"}}, std::nullopt, 1},
       {{{"name", "Tinier"}, {"base_price", "0.004"}, {"category", "bakery"}}, std::nullopt, 0},
       {{{"name", "Odd"}, {"base_price", "12.345"}, {"category", "bakery"}}, std::nullopt, 1235},
-      {{{"name", "Latte"}, {"base_price", "12.5 EGP"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
-      {{{"name", "Big"}, {"base_price", "1e3"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
+      // The number a cell starts with: a sheet formatted as currency keeps its
+      // rows; a start that leaves a digit after it is not the price meant.
+      {{{"name", "Latte"}, {"base_price", "12.5 EGP"}, {"category", "bakery"}}, std::nullopt, 1250},
+      {{{"name", "Latte"}, {"base_price", "EGP 12.5"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
+      {{{"name", "Ten"}, {"base_price", "1e1"}, {"category", "bakery"}}, std::nullopt, 1000},
+      {{{"name", "Big"}, {"base_price", "1e3"}, {"category", "bakery"}}, std::nullopt, 100000},
+      {{{"name", "Plus"}, {"base_price", "+5"}, {"category", "bakery"}}, std::nullopt, 500},
+      {{{"name", "Grouped"}, {"base_price", "1,234.5"}, {"category", "bakery"}}, std::nullopt, 123450},
       {{{"name", "Typo"}, {"base_price", "4a2"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
+      {{{"name", "Typo"}, {"base_price", "45o0"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", " "}, {"base_price", "1"}, {"category", "bakery"}}, "menu.grid.nameRequired", 100},
       {{{"name", "Neg"}, {"base_price", "-1"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", "Text"}, {"base_price", "abc"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},

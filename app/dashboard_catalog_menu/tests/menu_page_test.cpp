@@ -611,7 +611,9 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   for (const Case& c : {Case{"1e999", "1e999", kNoNumber}, Case{"12,5", "12,5", ""},
                         Case{"-3", "-3", "The price cannot be negative"}, Case{"abc", "abc", kNoNumber},
                         Case{"4.567", "4.567", ""}, Case{"100000000.01", "100000000.01", kBeyond},
-                        Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber}}) {
+                        Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber},
+                        // The number the price starts with, as the item is created with it.
+                        Case{"12.5 EGP", "12.5 EGP", ""}, Case{"1e1", "1e1", ""}}) {
     SCOPED_TRACE(c.typed);
     type_afresh(view, text, c.typed);
     EXPECT_EQ(text->property("text").toString(), c.shown);
@@ -664,7 +666,8 @@ TEST(MenuPage, TheItemDialogPriceShowsWhatItSavesOnceLeft) {
     const char* typed;
     const char* shown;  // once the box is left
   };
-  for (const Case& c : {Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"4.567", "4.57"}}) {
+  for (const Case& c : {Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"12.5 EGP", "12.5"},
+                        Case{"1e1", "10"}, Case{"4.567", "4.57"}}) {
     SCOPED_TRACE(c.typed);
     type_afresh(view, text, c.typed);
     EXPECT_EQ(text->property("text").toString(), c.typed) << "as typed while typed in";
@@ -1694,6 +1697,37 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   view.pump(2);
   EXPECT_EQ(view.find("price-" + key), box);
   EXPECT_EQ(pricing->dirtyCount(), 1) << "one cell, price and availability";
+}
+
+// A branch price that is no price says why on the cell's own line, in the
+// user's language; a save refused for it takes the keyboard to that cell.
+TEST(MenuPricingPage, ACellThatIsNoPriceSaysWhyAtTheCellAndTheRefusedSaveGoesThere) {
+  MenuWorld w(mock::Persona::owner, "ar");
+  MenuView view(w);
+  PricingPageModel* pricing = latte_prices(view);
+  ASSERT_TRUE(pricing);
+  QStringList keys;
+  for (const auto& r : pricing->rows())
+    if (r.toMap().value("kind") == "size" && keys.isEmpty())
+      for (const auto& c : r.toMap().value("cells").toList()) keys << c.toMap().value("key").toString();
+  ASSERT_GE(keys.size(), 3);
+  QQuickItem* box = view.find("price-" + keys[2]);
+  ASSERT_TRUE(box);
+  auto* text = box->findChild<QQuickItem*>("textField");
+  text->forceActiveFocus();
+  text->setProperty("text", "");
+  for (const char k : std::string("4a2")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  QQuickItem* line = view.find("price-source-" + keys[2]);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
+  // Elsewhere, then Save: refused, the keyboard back on the cell that says why.
+  view.find("price-" + keys[0])->findChild<QQuickItem*>("textField")->forceActiveFocus();
+  view.pump(2);
+  pricing->save();
+  view.pump(4);
+  EXPECT_TRUE(text->hasActiveFocus());
+  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
 }
 
 // Left, a matrix price shows the amount it saves, as the item dialog's does,

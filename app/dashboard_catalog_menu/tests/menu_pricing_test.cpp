@@ -376,6 +376,32 @@ TEST_F(PricingPageTest, AnInvalidPriceBlocksTheWholeSave) {
   EXPECT_EQ(notices.last().at(0).toInt(), testing::kError);
 }
 
+// A typed price that is no price says why at its cell, in the user's words;
+// a save refused for it names the cell, its column and why, and tells the
+// view which cell to take the keyboard to.
+TEST_F(PricingPageTest, ACellThatIsNoPriceSaysWhyAndTheRefusedSaveNamesIt) {
+  auto m = open_latte();
+  QSignalSpy notices(h.notices.get(), &testing::NoticeRecorder::noticed);
+  QSignalSpy refused(m.get(), &PricingPageModel::cellRefused);
+  m->setPrice("s-s|in_store", "20");
+  m->setPrice("s-l|channel:pickup", "4a2");
+  const QVariantMap bad = cell(*m, "s-l|channel:pickup");
+  EXPECT_TRUE(bad.value("invalid").toBool());
+  EXPECT_EQ(bad.value("reason").toString(), "\"4a2\" isn't a number");
+  EXPECT_EQ(bad.value("described").toString(), "\"4a2\" isn't a number");
+  EXPECT_EQ(cell(*m, "s-s|in_store").value("reason").toString(), "");
+  m->setPrice("s-s|channel:outside", "-3");
+  EXPECT_EQ(cell(*m, "s-s|channel:outside").value("reason").toString(), "0 EGP or more");
+  m->setPrice("s-s|channel:outside", "");
+  m->save();
+  h.settle();
+  EXPECT_TRUE(h.writes().empty());
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last().at(1).toString(), "Check the price of Latte, Large, Pickup: \"4a2\" isn't a number");
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_EQ(refused.first().at(0).toString(), "s-l|channel:pickup");
+}
+
 TEST_F(PricingPageTest, AnotherBranchStartsWithoutDrafts) {
   auto m = open_latte();
   m->setPrice("s-s|in_store", "20");

@@ -64,8 +64,12 @@ TEST_F(RecipeTest, OnlyRowsWithANameAndAQuantityAboveZeroAreLines) {
   } cases[] = {
       {"Milk", "0", std::nullopt}, {"Milk", "-2", std::nullopt}, {"Milk", "abc", std::nullopt},
       {"Milk", "", std::nullopt},  {"", "5", std::nullopt},      {"Milk", ".5", 0.5},
-      {"Milk", "5.", 5},           {"Milk", "0,5", 0.5},         {"Milk", "1e3", std::nullopt},
-      {"Milk", "2kg", std::nullopt}, {"Milk", "1e999", std::nullopt}, {" ", "1", 1},
+      {"Milk", "5.", 5},           {"Milk", "0,5", 0.5},         {" ", "1", 1},
+      // The number the quantity starts with: an exponent, a plus, a word after it.
+      {"Milk", "1e3", 1000},       {"Milk", "+5", 5},            {"Milk", "2kg", 2},
+      {"Milk", "1e999", std::nullopt},
+      // A start that leaves a digit after it is not the quantity meant.
+      {"Milk", "45o0", std::nullopt}, {"Milk", "1.2.3", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto lines = clean_recipe_rows({row(1, "one_size", c.name, c.qty)});
@@ -83,6 +87,10 @@ TEST_F(RecipeTest, CostsMarginsAndTonesComeFromTheNativeRules) {
   const auto free = ingredient("water", "ml", std::nullopt);
   const auto pieces = ingredient("egg", "pcs", 300);
   EXPECT_EQ(recipe_line_cost(&milk, "250", "ml"), 500);
+  // "1e3" and "+5" cost what they read as, 1000 and 5.
+  EXPECT_EQ(recipe_line_cost(&milk, "1e3", "ml"), 2000);
+  EXPECT_EQ(recipe_line_cost(&milk, "+5", "l"), 10000);
+  EXPECT_EQ(recipe_line_cost(&milk, "45o0", "ml"), std::nullopt) << "no quantity read: no cost";
   EXPECT_EQ(recipe_line_cost(&pieces, "100", "g"), std::nullopt);  // grams against pieces: no cost, not 0
   EXPECT_EQ(recipe_line_cost(&free, "100", "ml"), std::nullopt);
   EXPECT_EQ(recipe_line_cost(nullptr, "100", "ml"), std::nullopt);

@@ -858,6 +858,24 @@ TEST(StudioModelDemo, TheBasePickerSetsAndClearsTheBaseOfEverySize) {
   EXPECT_TRUE(d.transport->log.empty());
 }
 
+// A base is named the same way on every screen: in Arabic, the picker and the
+// tag of the lines it brings read its Arabic name, as the list of bases does.
+TEST(StudioModelDemo, TheBaseReadsItsArabicNameInTheEditorAsInTheListOfBases) {
+  StudioDemo d;
+  d.c->notifier(testing::harnessLanguageProvider).set("ar");
+  auto m = d.open();
+  const QString espresso = QString::fromStdString(mock::MenuSeedIds::base("espresso"));
+  QString picked;
+  for (const auto& o : m->baseOptions())
+    if (o.toMap().value("value") == espresso) picked = o.toMap().value("label").toString();
+  EXPECT_EQ(picked, QString::fromUtf8("شوت إسبريسو"));
+  QStringList tags;
+  for (const auto& r : m->grid().value("rows").toList())
+    if (r.toMap().value("source") == "base") tags << r.toMap().value("tag").toString();
+  ASSERT_FALSE(tags.isEmpty()) << "the latte's lines come from its base";
+  for (const auto& t : tags) EXPECT_EQ(t, QString::fromUtf8("الأساس: شوت إسبريسو"));
+}
+
 // A size added in the studio has no base and no id: the picker leaves it out
 // (the sizes still read as sharing one base) until it is saved, and then
 // counts it, so the base reads as mixed and applying a base covers it too.

@@ -117,6 +117,9 @@ T.Dialog {
     readonly property real headerLineBottom: visible && showClose && surfaceScopeMode === "dialog" && markLoader.item
                                              ? y + closeMarkTop + markLoader.item.height : 0
     onHeaderLineBottomChanged: DashOverlays.dialogShown(dialog, headerLineBottom)
+    // Its box in the window while it shows: the toasts stand clear of it.
+    readonly property rect shownBox: visible && surfaceScopeMode === "dialog" ? Qt.rect(x, y, width, height) : Qt.rect(0, 0, 0, 0)
+    onShownBoxChanged: DashOverlays.dialogBoxShown(dialog, shownBox)
 
     // A save of the dialog's forms whose answer never came, said here under
     // what it holds until they save again or the dialog closes (written by

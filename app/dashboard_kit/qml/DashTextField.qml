@@ -19,6 +19,8 @@ DashFormField {
     property var allowedCharacters: null
     // A box of money: left, it shows the amount it will save (see DashTextInput).
     property bool money: false
+    // How the box reads its number (see DashTextInput): its owner's reader.
+    property int reader: Kit.StrictReader
     property alias control: box
     signal changed(string text)
     signal submitted(string text)
@@ -43,6 +45,7 @@ DashFormField {
         autofocus: frame.autofocus
         allowedCharacters: frame.allowedCharacters
         money: frame.money
+        reader: frame.reader
         onEdited: (t) => frame.changed(t)
         onSubmitted: (t) => frame.submitted(t)
     }

@@ -76,8 +76,15 @@ DashFieldShell {
     // is no amount. Its form field shows them under it: a red edge alone
     // told nobody why, and "12,345" was not even marked.
     property bool figuresLeft: false
+    // How the box reads its number (Kit.NumberReader), the reader its owner
+    // reads the same text with for its Save and what it sends: by the kit's
+    // strict rule; the whole text, with a sign or an exponent ("1e1" is 10);
+    // or the number the text starts with ("12.5 EGP" is 12.5). The box's
+    // words and its mark come from that reading, so a field never says a
+    // text is no number that its owner then saves as one.
+    property int reader: Kit.StrictReader
     readonly property string figureWords: figuresLeft && (keepsTyped || money) && !obscure
-                                          ? KitLogic.figureWords(field.text, money, Kit.language) : ""
+                                          ? KitLogic.figureWords(field.text, money, Kit.language, reader) : ""
     // A paste or text longer than the box takes was cut at its limit, said
     // likewise: a long paste never leaves more than the field saves.
     property bool cutAtLimit: false
@@ -100,7 +107,15 @@ DashFieldShell {
         const t = field.text
         if (t.trim().length === 0) return false
         const hints = box.inputMethodHints
-        if (hints & (Qt.ImhDigitsOnly | Qt.ImhFormattedNumbersOnly)) return KitLogic.hasLetter(t)
+        if (hints & (Qt.ImhDigitsOnly | Qt.ImhFormattedNumbersOnly)) {
+            if (box.reader === Kit.StrictReader) return KitLogic.hasLetter(t)
+            // Marked once left when its reader reads no number in it; while
+            // typed in, only for a letter no reading of it can take ("1e" is
+            // on its way to "1e1").
+            if (KitLogic.readsNumber(t, box.reader)) return false
+            if (!field.activeFocus) return true
+            return KitLogic.hasLetter(box.reader === Kit.WholeReader ? t.replace(/[eE]/g, "") : t)
+        }
         if (hints & Qt.ImhDialableCharactersOnly) return !KitLogic.isPhoneText(t)
         if (hints & Qt.ImhEmailCharactersOnly) return !field.activeFocus && !KitLogic.isEmail(t)
         return false
@@ -380,7 +395,7 @@ DashFieldShell {
 
     function settleMoney() {
         if (!money) return
-        const shown = KitLogic.settledMoneyText(field.text)
+        const shown = KitLogic.settledMoneyText(field.text, reader)
         if (shown !== field.text) field.text = shown
     }
 

@@ -11,9 +11,9 @@ import Palvo.Kit
 //
 // The stack is a popup of its own in the window's overlay, stacked above the
 // dialogs: a toast raised while a dialog is open stands over the dialog's dim
-// layer and its close and action buttons still take presses. It takes no
-// focus and covers only its column, so the page or dialog under it keeps
-// working.
+// layer, clear of the dialog's box, and its close and action buttons still
+// take presses. It takes no focus and covers only its column, so the page or
+// dialog under it keeps working.
 Item {
     id: stack
     property real topInset: 0
@@ -43,14 +43,40 @@ Item {
         readonly property bool clearOfPanel: DashOverlays.panelWidth > 0 && besidePanel >= 360 + 32
         width: Math.min(360, room - 32)
         height: column.implicitHeight
-        x: !clearOfPanel ? Math.round((room - width) / 2)
-           : Kit.rightToLeft ? Math.round(DashOverlays.panelWidth + (besidePanel - width) / 2)
-           : Math.round((besidePanel - width) / 2)
-        // Under the bar the owner keeps at the window's top, under the
+        // Under the bar the owner keeps at the window's top and under the
         // shown page's header (its title, actions and tabs), while it is in
-        // sight, and under the header line of a dialog standing open: a toast
-        // covers none of their buttons, nor a dialog's close mark.
-        y: Math.max(stack.topInset, DashOverlays.headerBottom, DashOverlays.dialogHeaderBottom) + 16
+        // sight: a toast covers none of their buttons.
+        readonly property real top: Math.max(stack.topInset, DashOverlays.headerBottom) + 16
+        readonly property real roomHeight: parent ? parent.height : stack.height
+        readonly property real centredX: !clearOfPanel ? Math.round((room - width) / 2)
+                                         : Kit.rightToLeft ? Math.round(DashOverlays.panelWidth + (besidePanel - width) / 2)
+                                         : Math.round((besidePanel - width) / 2)
+        // A dialog standing open: the toasts stand clear of its box, so that
+        // none covers a control of it and takes the press meant for it. Above
+        // it when they fit there, else beside it (at its end side first), else
+        // under it; with no room anywhere, under its header line, passing
+        // every press through to the dialog.
+        readonly property rect box: DashOverlays.dialogBox
+        readonly property bool overDialog: box.width > 0 && box.height > 0
+        readonly property real roomAfter: room - box.x - box.width
+        readonly property real roomBefore: box.x
+        readonly property string place: {
+            if (!overDialog || top + height + 8 <= box.y) return "top"
+            const after = roomAfter >= width + 32, before = roomBefore >= width + 32
+            if (after && (!Kit.rightToLeft || !before)) return "after"
+            if (before) return "before"
+            if (box.y + box.height + 16 + height + 16 <= roomHeight) return "under"
+            return "over"
+        }
+        x: place === "after" ? Math.round(box.x + box.width + (roomAfter - width) / 2)
+           : place === "before" ? Math.round((roomBefore - width) / 2)
+           : place === "top" ? centredX
+           : Math.round((room - width) / 2)
+        y: place === "under" ? box.y + box.height + 16
+           : place === "over" ? Math.max(top, DashOverlays.dialogHeaderBottom + 16)
+           : top
+        // Standing over a dialog for want of room, the toasts take no press.
+        enabled: place !== "over"
         contentItem: Column {
             id: column
             objectName: "toastColumn"

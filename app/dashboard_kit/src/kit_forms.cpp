@@ -67,13 +67,26 @@ QString moneyCommitWords(const QString& text, const QString& language) {
   return readTypedMoney(text, false, language).words;
 }
 
-QString settledMoneyText(const QString& text) {
+QString settledMoneyText(const QString& text, NumberReader reader) {
+  if (reader != NumberReader::Strict) {
+    // The amount its reader reads, written as the strict rule takes it, when
+    // that amount is one a money field takes ("12.5 EGP" shows 12.5).
+    if (const auto p = readPiastresAs(text, reader); p && moneyCommit(moneyEditText(*p))) return moneyEditText(*p);
+    return text;
+  }
   const auto piastres = moneyCommit(text);
   return piastres ? moneyEditText(*piastres) : text;
 }
 
-QString figureWords(const QString& text, bool money, const QString& language) {
+QString figureWords(const QString& text, bool money, const QString& language, NumberReader reader) {
   if (text.trimmed().isEmpty()) return {};
+  if (reader != NumberReader::Strict) {
+    const QString words = readerWords(text, reader, language);
+    if (!words.isEmpty() || !money) return words;
+    // Read: the amount it reads is judged as money (below nothing, beyond the most).
+    const auto p = readPiastresAs(text, reader);
+    return p ? moneyCommitWords(moneyEditText(*p), language) : moneyCommitWords(readNumberAs(text, reader).number, language);
+  }
   if (money) return moneyCommitWords(text, language);
   const NumberBounds any{-kDefaultNumberMax, kDefaultNumberMax, 0, false};
   const NumberRead read = readNumber(text, any);

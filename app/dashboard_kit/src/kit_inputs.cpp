@@ -201,6 +201,142 @@ std::optional<double> parseRealNumber(const QString& text) {
 }
 
 namespace {
+// The number that starts `s` (blanks already skipped): the length of the
+// longest match of [+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?, 0 when none.
+qsizetype leadingMatch(const QString& s) {
+  qsizetype i = 0;
+  const auto digits = [&s](qsizetype at) {
+    qsizetype n = 0;
+    while (at + n < s.size() && latinDigit(s[at + n])) ++n;
+    return n;
+  };
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+  const qsizetype whole = digits(i);
+  i += whole;
+  if (whole > 0) {
+    if (i < s.size() && s[i] == u'.') i += 1 + digits(i + 1);
+  } else {
+    if (i >= s.size() || s[i] != u'.' || digits(i + 1) == 0) return 0;
+    i += 1 + digits(i + 1);
+  }
+  if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+    qsizetype j = i + 1;
+    if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) ++j;
+    if (const qsizetype e = digits(j); e > 0) i = j + e;
+  }
+  return i;
+}
+
+// Digits of the three scripts, the Arabic decimal mark and the minus sign in
+// the forms the readers take.
+QString readerForms(const QString& text) {
+  QString s = latinDigits(text);
+  for (QChar& c : s) {
+    if (c == QChar(0x066B)) c = u'.';
+    else if (c == QChar(0x2212)) c = u'-';
+  }
+  return s;
+}
+}  // namespace
+
+ReaderReading readNumberAs(const QString& text, NumberReader reader) {
+  ReaderReading out;
+  if (text.trimmed().isEmpty()) {
+    out.blank = true;
+    return out;
+  }
+  out.refusal = DecimalRefusal::NotANumber;
+  if (reader == NumberReader::Leading) {
+    // A text that is a number whole is read whole, by the kit's rule or as
+    // decimal text with a sign and an exponent: "1,234.5" is 1234.5, not 1.
+    if (ReaderReading whole = readNumberAs(text, NumberReader::Whole); whole.read()) return whole;
+    const QString s = readerForms(text).trimmed();
+    const qsizetype n = leadingMatch(s);
+    if (n == 0) return out;
+    const auto holdsDigit = [](QStringView v) { return std::any_of(v.begin(), v.end(), latinDigit); };
+    if (!holdsDigit(QStringView(s).mid(n))) {
+      const QString matched = s.left(n);
+      const auto v = palvo::numbers::read_real(matched.toStdString());
+      if (!v) return out;
+      out.value = v;
+      out.number = matched.startsWith(u'+') ? matched.mid(1) : matched;
+      out.start = matched;
+      out.refusal = DecimalRefusal::None;
+      return out;
+    }
+    // A digit follows the number that starts the text: the number may be
+    // written with a decimal comma or grouped ("12,5 EGP", "1 234 EGP"),
+    // which the kit's rule reads; else reading its start alone would not be
+    // the number meant ("45o0" as 45), and it is refused.
+    qsizetype p = 0;
+    while (p < s.size() && (latinDigit(s[p]) || s[p] == u'.' || s[p] == u',' || s[p] == QChar(0x066C) ||
+                            groupingSpace(s[p]) || (p == 0 && s[p] == u'-')))
+      ++p;
+    const QString prefix = s.left(p).trimmed();
+    if (!holdsDigit(QStringView(s).mid(p))) {
+      const DecimalReading kit = readTypedDecimal(prefix);
+      if (kit.value && std::isfinite(kit.value->toDouble())) {
+        out.value = kit.value->toDouble();
+        out.number = QString::fromStdString(kit.value->plain());
+        out.start = prefix;
+        out.refusal = DecimalRefusal::None;
+        return out;
+      }
+      if (kit.refusal == DecimalRefusal::UnclearComma) {
+        out.refusal = DecimalRefusal::UnclearComma;
+        return out;
+      }
+    }
+    out.refusal = DecimalRefusal::OnlyStart;
+    out.start = s.left(n);
+    return out;
+  }
+  const DecimalReading strict = readTypedDecimal(text);
+  if (strict.value) {
+    const double v = strict.value->toDouble();
+    if (!std::isfinite(v)) return out;
+    out.value = v;
+    out.number = QString::fromStdString(strict.value->plain());
+    out.refusal = DecimalRefusal::None;
+    return out;
+  }
+  out.refusal = strict.refusal;
+  if (reader == NumberReader::Strict) return out;
+  const QString t = readerForms(text).trimmed();
+  if (const auto v = palvo::numbers::read_real(t.toStdString())) {
+    out.value = v;
+    out.number = t.startsWith(u'+') ? t.mid(1) : t;
+    out.refusal = DecimalRefusal::None;
+  }
+  return out;
+}
+
+std::optional<int64_t> readPiastresAs(const QString& text, NumberReader reader) {
+  const ReaderReading r = readNumberAs(text, reader);
+  if (!r.value) return std::nullopt;
+  // Plain digits are rounded from the digits themselves; a number written
+  // with an exponent from its value.
+  if (!r.number.contains(u'e') && !r.number.contains(u'E')) {
+    if (const auto d = readDecimal(r.number)) return d->scaled(2);
+  }
+  return palvo::numbers::to_piastres(*r.value);
+}
+
+QString readerWords(const QString& text, NumberReader reader, const QString& language) {
+  const ReaderReading r = readNumberAs(text, reader);
+  if (r.blank || r.read()) return {};
+  TextValues values;
+  values["text"] = text.trimmed().toStdString();
+  const char* key = "inputs.notANumber";
+  if (r.refusal == DecimalRefusal::UnclearComma) key = "inputs.unclearComma";
+  if (r.refusal == DecimalRefusal::OnlyStart) {
+    key = "inputs.onlyStart";
+    values["start"] = r.start.toStdString();
+  }
+  return QString::fromStdString(kitText(language.toStdString(), key, values));
+}
+
+namespace {
 // A character no box keeps, line breaks aside: the program's one rule of
 // plain text (palvo/text.h), which the demo service holds its writes to as
 // well. Every character it names is a single UTF-16 unit.

@@ -1,4 +1,5 @@
 #include "kit_logic_object.h"
+#include "kit_object.h"
 #include "palvo/numbers.h"
 
 #include <QJSValue>
@@ -406,10 +407,30 @@ QString KitLogic::moneyWords(const QString& t, const QString& language) const {
   return kit::moneyCommitWords(t, language);
 }
 
-QString KitLogic::settledMoneyText(const QString& t) const { return kit::settledMoneyText(t); }
 
-QString KitLogic::figureWords(const QString& t, bool money, const QString& language) const {
-  return kit::figureWords(t, money, language);
+namespace {
+kit::NumberReader numberReader(int reader) {
+  switch (reader) {
+    case Kit::WholeReader:
+      return kit::NumberReader::Whole;
+    case Kit::LeadingReader:
+      return kit::NumberReader::Leading;
+    default:
+      return kit::NumberReader::Strict;
+  }
+}
+}  // namespace
+
+bool KitLogic::readsNumber(const QString& text, int reader) const {
+  return kit::readNumberAs(text, numberReader(reader)).read();
+}
+
+QString KitLogic::figureWords(const QString& t, bool money, const QString& language, int reader) const {
+  return kit::figureWords(t, money, language, numberReader(reader));
+}
+
+QString KitLogic::settledMoneyText(const QString& t, int reader) const {
+  return kit::settledMoneyText(t, numberReader(reader));
 }
 
 QVariant KitLogic::moneyMinor(const QVariant& amount) const {

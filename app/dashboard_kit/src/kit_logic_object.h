@@ -162,9 +162,12 @@ class KitLogic : public QObject {
   // Why moneyCommit refuses the text, in the language ("" when it takes it).
   Q_INVOKABLE QString moneyWords(const QString& text, const QString& language) const;
   // What a money box shows once left: the amount it will save (kit::settledMoneyText).
-  Q_INVOKABLE QString settledMoneyText(const QString& text) const;
+  Q_INVOKABLE QString settledMoneyText(const QString& text, int reader = 0) const;
   // What a box of figures (of money when `money`) says of its text once left (kit::figureWords).
-  Q_INVOKABLE QString figureWords(const QString& text, bool money, const QString& language) const;
+  // `reader` is the box's Kit.NumberReader.
+  Q_INVOKABLE QString figureWords(const QString& text, bool money, const QString& language, int reader = 0) const;
+  // Whether a box of that reader reads its text as a number (kit::readNumberAs).
+  Q_INVOKABLE bool readsNumber(const QString& text, int reader) const;
   // An amount (or undefined/NaN) as piastres, undefined for none.
   Q_INVOKABLE QVariant moneyMinor(const QVariant& amount) const;
   // The nearest surface scope above `item`: an item or popup with a

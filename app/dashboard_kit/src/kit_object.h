@@ -52,6 +52,11 @@ class Kit : public QObject {
   Q_ENUM(StatFormat)
   enum Direction { NoDirection, LeftToRight, RightToLeft };
   Q_ENUM(Direction)
+  // How a box of figures reads its number (kit::NumberReader): by the kit's
+  // strict rule, the whole text with a sign or an exponent, or the number
+  // that starts the text.
+  enum NumberReader { StrictReader, WholeReader, LeadingReader };
+  Q_ENUM(NumberReader)
 
   explicit Kit(app::AppServices* services, QObject* parent = nullptr);
   static Kit* create(QQmlEngine* engine, QJSEngine* js);

@@ -76,6 +76,8 @@ const std::vector<KitStringRow> kRows = {
     {"inputs.notANumber", "\"{{text}}\" isn't a number", "\"\u2068{{text}}\u2069\" ليس رقمًا"},
     {"inputs.unclearComma", "Which number is \"{{text}}\"? Write thousands without a comma (1234) and decimals with a point (1.5)",
      "أي رقم تقصد بـ \"{{text}}\"؟ اكتب الآلاف بدون فاصلة (1234) والكسور بنقطة (1.5)"},
+    {"inputs.onlyStart", "Only \"{{start}}\" of \"{{text}}\" reads as a number: write the number alone, decimals with a point (1.5)",
+     "يُقرأ \"\u2068{{start}}\u2069\" فقط من \"\u2068{{text}}\u2069\" رقمًا: اكتب الرقم وحده، والكسور بنقطة (1.5)"},
     {"inputs.wholeOnly", "A whole number here, like 3", "هنا رقم صحيح فقط، مثل 3"},
     {"inputs.notAccepted", "This field does not take what was typed", "هذا الحقل لا يقبل ما كُتب"},
     {"inputs.controlsLeftOut", "Invisible control characters (such as a right-to-left override) were left out: they would garble the text",
@@ -315,6 +317,10 @@ std::string KitFormats::percent(double ratio) const {
   const double pct = ratio * 100.0;
   std::string out = decimal(std::fabs(pct), 1, 0);
   if (pct < 0 && out != "0") out = kMinus + out;
+  // In Arabic the sign is held to its figure by left-to-right marks, as the
+  // program's formatter writes it: set among Arabic words it would otherwise
+  // stand before the figure ("%25").
+  if (arabic()) return out + "\u200E%\u200E";
   return out + "%";
 }
 

@@ -519,6 +519,27 @@ void DashOverlays::dialogShown(QObject* dialog, double bottom) {
 
 void DashOverlays::forgetGoneDialogs() { dialogShown(nullptr, 0); }
 
+void DashOverlays::dialogBoxShown(QObject* dialog, const QRectF& box) {
+  const QRectF before = dialogBox();
+  dialog_boxes_.erase(std::remove_if(dialog_boxes_.begin(), dialog_boxes_.end(),
+                                     [dialog](const auto& d) { return d.first.isNull() || d.first == dialog; }),
+                      dialog_boxes_.end());
+  if (dialog != nullptr && !box.isEmpty()) {
+    dialog_boxes_.emplace_back(dialog, box);
+    connect(dialog, &QObject::destroyed, this, &DashOverlays::forgetGoneDialogBoxes, Qt::UniqueConnection);
+  }
+  if (dialogBox() != before) emit dialogBoxChanged();
+}
+
+void DashOverlays::forgetGoneDialogBoxes() { dialogBoxShown(nullptr, QRectF()); }
+
+QRectF DashOverlays::dialogBox() const {
+  QRectF all;
+  for (const auto& [dialog, box] : dialog_boxes_)
+    if (!dialog.isNull()) all = all.isEmpty() ? box : all.united(box);
+  return all;
+}
+
 double DashOverlays::dialogHeaderBottom() const {
   double lowest = 0;
   for (const auto& [dialog, bottom] : dialogs_)

@@ -12,6 +12,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QTouchEvent>
@@ -181,6 +182,10 @@ class DashOverlays : public QObject {
   // (the line their close mark stands in; the lowest of them, 0 when none):
   // the toasts start under it too, so that none covers a dialog's way out.
   Q_PROPERTY(double dialogHeaderBottom READ dialogHeaderBottom NOTIFY dialogHeaderBottomChanged)
+  // The box of the dialogs standing open in their window (the smallest
+  // rectangle round all of them; empty when none): the toasts stand clear of
+  // it, so that none covers a dialog's control and takes the press meant for it.
+  Q_PROPERTY(QRectF dialogBox READ dialogBox NOTIFY dialogBoxChanged)
 
  public:
   explicit DashOverlays(QQmlEngine* engine, QObject* parent = nullptr);
@@ -226,16 +231,21 @@ class DashOverlays : public QObject {
   // A dialog's header line ends at `bottom` in its window (0: it no longer shows).
   Q_INVOKABLE void dialogShown(QObject* dialog, double bottom);
   double dialogHeaderBottom() const;
+  // A dialog's box in its window while it shows (empty: it no longer shows).
+  Q_INVOKABLE void dialogBoxShown(QObject* dialog, const QRectF& box);
+  QRectF dialogBox() const;
 
  signals:
   void panelWidthChanged();
   void headerBottomChanged();
   void dialogHeaderBottomChanged();
+  void dialogBoxChanged();
 
  private slots:
   void forgetGonePanels();
   void forgetGoneHeaders();
   void forgetGoneDialogs();
+  void forgetGoneDialogBoxes();
 
  private:
   using Shown = std::vector<std::pair<QPointer<QObject>, double>>;
@@ -246,6 +256,7 @@ class DashOverlays : public QObject {
   // The pages' headers, the one shown last at the end.
   Shown headers_;
   Shown dialogs_;
+  std::vector<std::pair<QPointer<QObject>, QRectF>> dialog_boxes_;
   QObject* open(const char* file, QQuickItem* from, QQmlComponent* content, const QVariantMap& props,
                 std::function<void(const QVariant&)> done);
   QPointer<QQmlEngine> engine_;

@@ -1082,6 +1082,62 @@ TEST(DashToastTest, ToastsLeaveADialogsCloseMarkInSightAndPressable) {
   }
 }
 
+// A toast raised over a dialog takes no press meant for the dialog's
+// controls: it stands clear of the dialog's box (above it, beside it or under
+// it, as the window has room), and where there is no room at all it stands
+// under the dialog's header line and lets every press through. The dialog's
+// first control, at the top of its body, takes a press at its centre.
+TEST(DashToastTest, AToastTakesNoPressMeantForAnOpenDialogsControl) {
+  struct Case {
+    const char* language;
+    int window_width, window_height, body_height;
+    bool clear;  // the toasts stand clear of the dialog's box
+  };
+  for (const Case& c : {Case{"en", 1300, 820, 760, true}, Case{"ar", 1300, 820, 760, true},
+                        Case{"en", 560, 820, 300, true}, Case{"en", 560, 600, 560, false}}) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.window_width) + "x" + std::to_string(c.window_height));
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashOverlayMirroring {}
+      DashToastStack { }
+      DashDialog {
+        objectName: "dialog"
+        property int presses: 0
+        contentItem: Item {
+          implicitHeight: %1
+          DashButton { objectName: "firstControl"; x: 24; y: 80; width: parent.width - 48; text: "Cash"; onClicked: dialog.presses++ }
+        }
+        id: dialog
+      })")
+                           .arg(c.body_height),
+                       c.window_width, c.window_height));
+    auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+    sink->setClock(std::make_shared<app::ManualClock>());
+    QObject* dialog = h.root->findChild<QObject*>("dialog");
+    ASSERT_TRUE(openNow(dialog));
+    sink->error("Approve the payroll before paying it.");
+    QQuickWindow* window = h.harness.window();
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (card = findItem(window->contentItem(), "toast0")) && card->height() > 0; }, 3000));
+    QCoreApplication::processEvents();
+    auto* box = dialog->property("background").value<QQuickItem*>();
+    const QRectF dialog_box = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    const QRectF toast = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    QQuickItem* control = findItem(window->contentItem(), "firstControl");
+    ASSERT_TRUE(control);
+    const QRectF at = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+    if (c.clear) {
+      EXPECT_FALSE(toast.intersects(dialog_box)) << "the toast stands over the dialog";
+    } else {
+      ASSERT_TRUE(toast.contains(at.center())) << "the case is meant to put the toast over the control";
+    }
+    QTest::mouseClick(window, Qt::LeftButton, {}, at.center().toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("presses").toInt() == 1; }, 3000))
+        << "the press meant for the dialog's first control did not reach it";
+    EXPECT_TRUE(dialog->property("visible").toBool());
+  }
+}
+
 // A table of rows that open, under the overlays a page opens over it.
 QStandardItemModel* tableRows(QObject* parent) {
   auto* m = new QStandardItemModel(parent);

@@ -813,6 +813,65 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
   EXPECT_EQ(words, QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
 }
 
+// A box reads its figures with the reader its owner reads them with: a text
+// its reader takes is never marked nor said to be no number (its owner saves
+// it), and one it refuses is said under the field in the reader's words.
+TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
+  struct Case {
+    const char* reader;
+    const char* typed;
+    bool markedWhileTyped;
+    const char* words;  // once left; "" when its reader takes it
+    bool money = false;
+    const char* shown = nullptr;  // once left, when not as typed
+  };
+  const Case cases[] = {
+      // A box of money shows the amount its reader reads, and says what the
+      // money rule says of it.
+      {"Kit.LeadingReader", "12.5 EGP", false, "", true, "12.5"},
+      {"Kit.LeadingReader", "1e1", false, "", true, "10"},
+      {"Kit.LeadingReader", "-3 EGP", false, "0 EGP or more", true},
+      {"Kit.LeadingReader", "4a2", true,
+       "Only \"4\" of \"4a2\" reads as a number: write the number alone, decimals with a point (1.5)", true},
+      {"Kit.WholeReader", "1e1", false, ""},
+      {"Kit.WholeReader", "+5", false, ""},
+      {"Kit.WholeReader", "45o0", true, "\"45o0\" isn't a number"},
+      {"Kit.LeadingReader", "12.5 EGP", false, ""},
+      {"Kit.LeadingReader", "1e3", false, ""},
+      {"Kit.LeadingReader", "1.2.3", false,
+       "Only \"1.2\" of \"1.2.3\" reads as a number: write the number alone, decimals with a point (1.5)"},
+      {"Kit.LeadingReader", "45o0", true,
+       "Only \"45\" of \"45o0\" reads as a number: write the number alone, decimals with a point (1.5)"},
+      {"Kit.StrictReader", "1e1", true, "\"1e1\" isn't a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.reader) + " " + c.typed);
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      property string held: ""
+      DashTextField { objectName: "figures"; x: 10; y: 10; width: 300; label: "Target"; value: root.held
+                      reader: %1; money: %2; inputMethodHints: Qt.ImhFormattedNumbersOnly; onChanged: (t) => root.held = t }
+      DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })")
+                           .arg(QString::fromLatin1(c.reader), c.money ? "true" : "false")));
+    auto* frame = h.find("figures");
+    auto* box = frame->property("control").value<QQuickItem*>();
+    auto* field = frame->findChild<QQuickItem*>("textField");
+    auto* line = frame->findChild<QQuickItem*>("fieldMessage");
+    ASSERT_TRUE(box && field && line);
+    field->forceActiveFocus();
+    type(h.harness.window(), QString::fromLatin1(c.typed));
+    turns();
+    EXPECT_EQ(box->property("marked").toBool(), c.markedWhileTyped) << "while typed in";
+    h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+    turns();
+    EXPECT_EQ(h.root->property("held").toString(), QString::fromLatin1(c.shown ? c.shown : c.typed)) << "kept as typed";
+    EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(c.shown ? c.shown : c.typed));
+    EXPECT_EQ(box->property("marked").toBool(), *c.words != 0) << "once left";
+    EXPECT_EQ(line->isVisible(), *c.words != 0);
+    EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
+  }
+}
+
 // A number with more decimals than the box keeps is rounded to its places,
 // halves away from zero, once the box is left or submitted, and shows
 // rounded; what is no number, or below the least, is said under the box in

@@ -32,6 +32,74 @@ TEST(ParseNumberTest, ReadsLatinArabicIndicAndPersianDigitsWithBothMarks) {
   }
 }
 
+// Each field reads with its own reader; the words, the amount and the value
+// come from that one reading. A reading that would change the number the
+// person meant is refused by every reader.
+TEST(NumberReaderTest, EachReaderReadsItsOwnWayAndRefusesOnlyWhatWouldChangeTheNumber) {
+  using R = NumberReader;
+  constexpr double kNo = NAN;
+  struct Case {
+    R reader;
+    const char* text;
+    double value;          // NaN: refused
+    const char* words;     // in English; "" when read
+    std::optional<int64_t> piastres;
+  };
+  const char* onlyStart = "Only \"1.2\" of \"1.2.3\" reads as a number: write the number alone, decimals with a point (1.5)";
+  const char* unclear = "Which number is \"1,234 EGP\"? Write thousands without a comma (1234) and decimals with a point (1.5)";
+  const char* only45 = "Only \"45\" of \"45o0\" reads as a number: write the number alone, decimals with a point (1.5)";
+  const Case cases[] = {
+      {R::Strict, "1e1", kNo, "\"1e1\" isn't a number", std::nullopt},
+      {R::Strict, "7,5", 7.5, "", 750},
+      {R::Whole, "1e1", 10, "", 1000},
+      {R::Whole, "1e3", 1000, "", 100000},
+      {R::Whole, "+5", 5, "", 500},
+      {R::Whole, "2.5E-1", 0.25, "", 25},
+      {R::Whole, " 1,234.5 ", 1234.5, "", 123450},
+      {R::Whole, "12.345", 12.345, "", 1235},
+      {R::Whole, "45o0", kNo, "\"45o0\" isn't a number", std::nullopt},
+      {R::Whole, "12.5 EGP", kNo, "\"12.5 EGP\" isn't a number", std::nullopt},
+      {R::Whole, "1e999", kNo, "\"1e999\" isn't a number", std::nullopt},
+      {R::Leading, "12.5 EGP", 12.5, "", 1250},
+      {R::Leading, "1e1", 10, "", 1000},
+      {R::Leading, "+5", 5, "", 500},
+      {R::Leading, "  .5x", 0.5, "", 50},
+      {R::Leading, "-.5", -0.5, "", -50},
+      {R::Leading, "5.", 5, "", 500},
+      {R::Leading, "1e", 1, "", 100},
+      {R::Leading, "0.005", 0.005, "", 1},
+      {R::Leading, "١٢٫٥ ج.م", 12.5, "", 1250},
+      {R::Leading, "1,234.5", 1234.5, "", 123450},
+      {R::Leading, "12,5 EGP", 12.5, "", 1250},
+      {R::Leading, "1 234 EGP", 1234, "", 123400},
+      {R::Leading, "1e3 ml", 1000, "", 100000},
+      {R::Leading, "1,234 EGP", kNo, unclear, std::nullopt},
+      {R::Leading, "1.2.3", kNo, onlyStart, std::nullopt},
+      {R::Leading, "12 EGP 5", kNo,
+       "Only \"12\" of \"12 EGP 5\" reads as a number: write the number alone, decimals with a point (1.5)", std::nullopt},
+      {R::Leading, "45o0", kNo, only45, std::nullopt},
+      {R::Leading, "EGP 12", kNo, "\"EGP 12\" isn't a number", std::nullopt},
+      {R::Leading, "Infinity", kNo, "\"Infinity\" isn't a number", std::nullopt},
+      {R::Leading, "1e999", kNo, "\"1e999\" isn't a number", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " by reader " + std::to_string(static_cast<int>(c.reader)));
+    const ReaderReading r = readNumberAs(u(c.text), c.reader);
+    EXPECT_EQ(r.read(), !std::isnan(c.value));
+    if (r.read()) EXPECT_DOUBLE_EQ(*r.value, c.value);
+    EXPECT_EQ(readerWords(u(c.text), c.reader, "en"), u(c.words));
+    EXPECT_EQ(readPiastresAs(u(c.text), c.reader), c.piastres);
+  }
+  // A blank text is no number and no refusal: its field says whether it may be empty.
+  for (R reader : {R::Strict, R::Whole, R::Leading}) {
+    EXPECT_TRUE(readNumberAs(u("  "), reader).blank);
+    EXPECT_EQ(readerWords(u("  "), reader, "en"), "");
+  }
+  // In the user's language.
+  EXPECT_EQ(readerWords(u("45o0"), R::Leading, "ar"),
+            u("يُقرأ \"\u206845\u2069\" فقط من \"\u206845o0\u2069\" رقمًا: اكتب الرقم وحده، والكسور بنقطة (1.5)"));
+}
+
 TEST(ParseNumberTest, RefusesSignsExponentsLettersAndWhatCouldBeTwoNumbers) {
   struct Case {
     const char* text;

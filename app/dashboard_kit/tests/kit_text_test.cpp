@@ -13,16 +13,16 @@ const std::string LRI = "\u2066";
 const std::string PDI = "\u2069";
 const std::string MINUS = "\u2212";
 
-TEST(KitStringsTest, TablesHoldTheSameHundredAndSixteenKeys) {
+TEST(KitStringsTest, TablesHoldTheSameHundredAndSeventeenKeys) {
   const auto& rows = kitStringRows();
-  EXPECT_EQ(rows.size(), 116u);
+  EXPECT_EQ(rows.size(), 117u);
   std::set<std::string> keys;
   for (const auto& r : rows) {
     keys.insert(r.key);
     EXPECT_STRNE(r.english, "") << r.key;
     EXPECT_STRNE(r.arabic, "") << r.key;
   }
-  EXPECT_EQ(keys.size(), 116u);
+  EXPECT_EQ(keys.size(), 117u);
   EXPECT_EQ(kitText("en", "common.searchPlaceholder"), "Search\u2026");
   EXPECT_EQ(kitText("en", "grid.ignore"), "\u2014 ignore \u2014");
   EXPECT_EQ(kitText("en", "uploader.uploading"), "Uploading...");
@@ -99,6 +99,10 @@ TEST(KitFormatsTest, FiguresNumbersAndPercents) {
   EXPECT_EQ(en.percent(0.125), "12.5%");
   EXPECT_EQ(en.percent(-0.125), MINUS + "12.5%");
   EXPECT_EQ(en.percent(0), "0%");
+  // Arabic holds the sign to its figure, as the program's formatter does.
+  const KitFormats ar{"ar", "EGP"};
+  EXPECT_EQ(ar.percent(0.25), "25\u200E%\u200E");
+  EXPECT_EQ(ar.percent(-0.0456), MINUS + "4.6\u200E%\u200E");
 }
 
 TEST(KitFormatsTest, CompactForms) {

@@ -789,7 +789,14 @@ TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
                         {"1.2.3", "1.2.3", std::nullopt, "\"1.2.3\" isn't a number"},
                         {"abc", "abc", std::nullopt, "\"abc\" isn't a number"},
                         {"-3", "-3", std::nullopt, "0 EGP or more"},
-                        {"0.005", "0.005", 1.0, ""},
+                        // Whole piastres: more decimals are said at the field, never rounded away unseen.
+                        {"0.045", "0.045", std::nullopt,
+                         "Costs are kept in whole piastres, with at most two decimals: 0.045 would be kept as 0.05. "
+                         "Give the cost of a larger unit (l or kg) to keep it exact."},
+                        {"0.005", "0.005", std::nullopt,
+                         "Costs are kept in whole piastres, with at most two decimals: 0.005 would be kept as 0.01. "
+                         "Give the cost of a larger unit (l or kg) to keep it exact."},
+                        {"0.050", "0.050", 5.0, ""},
                         {"4a2", "4a2", std::nullopt, "\"4a2\" isn't a number"},
                         {".", ".", std::nullopt, "\".\" isn't a number"}};
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "quick_add_model.h"
 
 #include "onb_world.h"
+#include "palvo/app/display/display_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,29 @@ TEST(OnboardingScreen, ShowsTheStepsThePanelAndThePreview) {
   QMetaObject::invokeMethod(shown(small, "onbContinue"), "clicked");
   small.pump();
   EXPECT_TRUE(shown(small, "onb-body-branch"));
+}
+
+// The header's share ready and the coverage card's share are written by the
+// one percentage formatter, in both languages: in Arabic the sign stays with
+// its figure ("25%"), never cut off from it and shown before it ("%25").
+TEST(OnboardingScreen, EveryPercentageIsWrittenTheOneWay) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OnbWorld w(lang);
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    ASSERT_TRUE(vm && vm->ready());
+    QQuickItem* ready = shown(view, "onbReadyPct");
+    ASSERT_TRUE(ready);
+    const DashFormat f = w.container->read(formatProvider);
+    const QString header = ready->property("text").toString();
+    const QString figure = QString::fromStdString(f.fmt_percent(vm->property("percent").toInt() / 100.0));
+    EXPECT_TRUE(header.contains(figure)) << header.toStdString() << " does not write " << figure.toStdString();
+    QQuickItem* coverage = palvo::testing::find_item(view.root, "onbCoveragePct");
+    ASSERT_TRUE(coverage);
+    EXPECT_EQ(coverage->property("text").toString().toStdString(), f.fmt_percent(vm->coveragePercent() / 100.0));
+  }
 }
 
 // Every step's title in the rail keeps its words whole in both languages:

@@ -462,6 +462,44 @@ TEST(FinancialPage, TheTargetLineOpensItsFormInBothThemesAndLanguages) {
   }
 }
 
+// A target the form saves is never marked nor said to be no number by its
+// box: "1e1" is 10 to the form and to the box alike; "45o0" is no target to
+// either, and Save stays off.
+TEST(FinancialPage, ATargetTheFormSavesIsNeverSaidToBeNoNumber) {
+  ReportsWorld w("en");
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  FinancialView view(w);
+  ASSERT_TRUE(view.load(1440, 900));
+  const auto in_window = [&view](const char* name) {
+    return palvo::testing::find_item(view.harness.window()->contentItem(), QString::fromLatin1(name));
+  };
+  QMetaObject::invokeMethod(view.find("fin-target-trigger"), "clicked");
+  view.pump(8);
+  QQuickItem* org = in_window("fin-target-org");
+  QQuickItem* branch = in_window("fin-target-branch");
+  QQuickItem* save = in_window("fin-target-save");
+  ASSERT_TRUE(shown(org) && shown(branch) && save);
+  struct Case {
+    const char* typed;
+    bool saves;
+    const char* words;
+  };
+  for (const Case& c : {Case{"1e1", true, ""}, Case{"+5", true, ""}, Case{"45o0", false, "\"45o0\" isn't a number"}}) {
+    SCOPED_TRACE(c.typed);
+    branch->property("input").value<QQuickItem*>()->forceActiveFocus();
+    QMetaObject::invokeMethod(branch, "edited", Q_ARG(QString, QString::fromLatin1(c.typed)));
+    view.pump(2);
+    // Left for the other field: the box says what it refuses then.
+    org->property("input").value<QQuickItem*>()->forceActiveFocus();
+    view.pump(4);
+    EXPECT_EQ(branch->property("input").value<QQuickItem*>()->property("text").toString(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(save->isEnabled(), c.saves);
+    EXPECT_EQ(branch->property("marked").toBool(), !c.saves);
+    EXPECT_EQ(branch->property("refusal").toString(), QString::fromUtf8(c.words));
+    EXPECT_EQ(in_window("fin-target-branch-error")->property("error").toString(), QString::fromUtf8(c.words));
+  }
+}
+
 // The dotted underline of the target line: dots of 2 px with gaps of 2 px
 // under the whole line, counted from its start (its right end in Arabic), in
 // the theme's colour.

@@ -498,6 +498,31 @@ TEST(FinData, PlainNumbersAndSignalLabels) {
   EXPECT_EQ(signal_label("price_candidate", words), "price_candidate");  // no words: the kind itself
 }
 
+// A class's hint writes the item's popularity with the percentage formatter,
+// in both languages (in Arabic the sign held to its figure).
+TEST(Profitability, AClassHintWritesThePopularityAsEveryPercentage) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    ReportsWorld w(lang);
+    ProfitabilityModel model;
+    model.attach(w.container);
+    w.clock.run_pending();
+    const DashFormat f = w.container->read(formatProvider);
+    size_t hinted = 0;
+    const std::vector<api::MarginLedgerRow> shown = model.shown();
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto& row = shown[i];
+      if (!row.popularity_pct) continue;
+      const QString tip = model.rows()->get(static_cast<int>(i)).value("classTip").toString();
+      if (tip.isEmpty()) continue;
+      ++hinted;
+      const std::string figure = f.fmt_percent(*row.popularity_pct / 100);
+      EXPECT_NE(tip.toStdString().find(figure), std::string::npos) << tip.toStdString() << " does not write " << figure;
+    }
+    EXPECT_GT(hinted, 0u);
+  }
+}
+
 TEST(Profitability, ARowsCellsCarryItsSizeClassAndMenuMarks) {
   ReportsWorld w;
   ProfitabilityModel model;

@@ -476,6 +476,25 @@ TEST(TaliraChat, ThePageRefreshReloadsTheListAndTheOpenConversation) {
   EXPECT_EQ(m.transcript().size(), 2u);
 }
 
+// A language switch rewrites the conversation list at once (each line's
+// count of questions and its date), as it does the rest of the page.
+TEST(TaliraChat, TheConversationListFollowsTheLanguage) {
+  ReportsWorld w;
+  TaliraModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_FALSE(m.conversations().isEmpty());
+  const QString english = m.conversations().first().toMap()["line"].toString();
+  int told = 0;
+  QObject::connect(&m, &TaliraModel::listChanged, [&told] { ++told; });
+  w.container->notifier(localeProvider).set("ar");
+  w.clock.run_pending();
+  EXPECT_GT(told, 0);
+  const QString arabic = m.conversations().first().toMap()["line"].toString();
+  EXPECT_NE(arabic, english);
+  EXPECT_TRUE(arabic.contains(QRegularExpression("[\\x{0600}-\\x{06FF}]"))) << arabic.toStdString();
+}
+
 // A list that was never read says why in the rail (an empty rail would read
 // as no conversations yet), and its retry reads it; once read, a later
 // failure keeps the list and is told in a toast.

@@ -79,6 +79,9 @@ TEST(MarginTarget, TheLineSaysWhereTheTargetComesFromInBothLanguages) {
     ASSERT_TRUE(model.hasReport());
     const std::string org_line = model.targetText().toStdString();
     EXPECT_NE(org_line.find(lang == "en" ? "the organisation's default" : "افتراضي المؤسسة"), std::string::npos) << org_line;
+    // The target as every percentage is written (in Arabic its sign held to its figure).
+    const std::string target = w.container->read(formatProvider).fmt_percent(model.targetPct() / 100);
+    EXPECT_NE(org_line.find(target), std::string::npos) << org_line << " does not write " << target;
     w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
     w.clock.run_pending();
     const std::string branch_line = model.targetText().toStdString();

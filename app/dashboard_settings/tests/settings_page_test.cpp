@@ -846,8 +846,21 @@ TEST(LoyaltyPage, TheDefaultRewardCostReadsAsTheRewardsCostsDo) {
   auto* program = view.model<LoyaltyProgramModel>();
   ASSERT_TRUE(program && program->loaded());
   ASSERT_EQ(reward_cost_of("1e3"), 1000);
+  QQuickItem* field = view.find("loyaltyRewardCost");
+  ASSERT_TRUE(field);
+  auto* box = field->property("control").value<QQuickItem*>();
+  ASSERT_TRUE(box);
+  box->property("input").value<QQuickItem*>()->forceActiveFocus();
   program->setText("default_reward_cost", "1e3");
+  view.pump();
   EXPECT_FALSE(program->errors().contains("default_reward_cost"));
+  // Left, the box neither marks it nor says it is no number: it is saved.
+  view.find("loyaltyName")->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>()->forceActiveFocus();
+  view.pump();
+  EXPECT_FALSE(box->property("marked").toBool());
+  EXPECT_EQ(box->property("refusal").toString(), "");
+  EXPECT_EQ(field->property("message").toString(), "");
+  EXPECT_EQ(field->property("inputRefusal").toString(), "");
   EXPECT_TRUE(program->save());
   view.pump();
   EXPECT_TRUE(program->errors().isEmpty()) << program->errors().keys().join(", ").toStdString();

@@ -799,36 +799,23 @@ TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"Employee saved"}));
 }
 
-// A last day before the hire date is refused at the last-day field; the same day or later is taken.
-TEST(EmployeeDialog, TheLastDayCannotComeBeforeTheHireDate) {
+// The last day is held to no other date of the form: one before the hire
+// date is sent as typed, and what the service makes of it is its to say.
+TEST(EmployeeDialog, TheLastDayIsNotHeldToTheHireDate) {
   TeamWorld w;
   const std::string a6 = mock::SeedIds::employee("A6");
   auto d = employee_dialog(w, a6);
   ASSERT_TRUE(d->loaded());
   d->set("status", "terminated");
   d->set("hireDate", "2026-03-10");
-  d->set("terminationDate", "2026-03-01");
-  const auto stored = mock::text_of(*w.db->table("employees").find(a6), "termination_date");
-  d->save();  // refused: the messages show from now on
-  w.settle();
-  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "termination_date"), stored);
-  EXPECT_TRUE(w.notices->successes.empty());
-  struct Case {
-    const char* last;
-    const char* problem;
-  };
-  for (const Case& c : std::vector<Case>{{"2026-03-09", "The last day can't be before the hire date"},
-                                         {"2025-12-31", "The last day can't be before the hire date"},
-                                         {"2026-03-10", ""},
-                                         {"2026-09-30", ""}}) {
-    d->set("terminationDate", c.last);
-    EXPECT_EQ(d->problemOf("terminationDate").toStdString(), c.problem) << c.last;
+  for (const char* last : {"2026-03-09", "2025-12-31", "2026-03-10", "2026-09-30"}) {
+    d->set("terminationDate", last);
+    EXPECT_EQ(d->problems().count("terminationDate"), 0u) << last;
   }
+  d->set("terminationDate", "2026-03-01");
   d->save();
   w.settle();
-  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "termination_date"), std::optional<std::string>("2026-09-30"));
-  EXPECT_TRUE(std::find(w.notices->successes.begin(), w.notices->successes.end(), "Employee saved") !=
-              w.notices->successes.end());
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "termination_date"), std::optional<std::string>("2026-03-01"));
 }
 
 TEST(EmployeeDialog, ThePayrollBoxSendsItsOwnValueAndAHiddenSalaryIsNotOffered) {

@@ -952,6 +952,37 @@ TEST(EmployeesPageView, ThePersonsDialogOpensAtTheTopOfItsForm) {
   EXPECT_EQ(form->property("contentY").toReal(), 0);
 }
 
+// Save and Cancel stand in sight whatever the form's height: on a short
+// window the fields scroll, the buttons (and what is said about the save,
+// such as a copy saved elsewhere meanwhile) stay pinned at the dialog's foot.
+TEST(EmployeesPageView, ThePersonsDialogKeepsSaveAndCancelInSight) {
+  TeamWorld w;
+  TeamView view(w);
+  ASSERT_TRUE(view.load(1280, 640));
+  auto* page = view.find("employeesPage");
+  QMetaObject::invokeMethod(page, "openEmployee", Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A6"))));
+  view.pump();
+  auto* dialog = view.root->findChild<QObject*>("employeeDialog");
+  ASSERT_TRUE(dialog);
+  auto* form = dialog->property("contentItem").value<QQuickItem*>();
+  ASSERT_TRUE(form);
+  ASSERT_GT(form->property("contentHeight").toReal(), form->height()) << "the fields are taller than the dialog";
+  const QRectF seen = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+  const auto in_sight = [&](const char* name) {
+    QQuickItem* button = palvo::testing::find_item(form, name);
+    if (button == nullptr || !button->isVisible()) return false;
+    const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    return seen.contains(box);
+  };
+  EXPECT_TRUE(in_sight("employeeSave"));
+  EXPECT_TRUE(in_sight("employeeCancel"));
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employee-dialog-short-window.png"));
+  // Scrolled to the end, the last field is not left under the buttons.
+  form->setProperty("contentY", form->property("contentHeight").toReal() - form->height());
+  view.pump();
+  EXPECT_TRUE(in_sight("employeeSave"));
+}
+
 // "Make employee" from the users screen: the add dialog for that user, its
 // kind fixed to linked and the user picker locked.
 TEST(EmployeesPageView, TheMakeEmployeeDialogIsForOneUser) {

@@ -119,6 +119,46 @@ TEST(ImportPeople, SheetsAndCellsAreBounded) {
       parse_people(read_csv("name,phone,branch\n" + std::string(kMaxCell + 1, 'a') + ",01001234567,Zamalek\n"), kTwo, canon);
   ASSERT_EQ(cell.errors.size(), 1u);
   EXPECT_EQ(cell.errors[0].reason, "importCellTooLong");
+  EXPECT_EQ(cell.errors[0].field, std::optional<std::string>("name"));
+
+  // A long cell in a column the import does not read is named by the
+  // sheet's header of that column, or by its letter when it has none.
+  const std::string notes(5000, 'n');
+  const ParsedPeople unread = parse_people(
+      read_csv("name,phone,branch,Notes,\nMona,01001234567,Zamalek," + notes + ",\nOmar,01001234568,Zamalek,x," + notes +
+               "\n"),
+      kTwo, canon);
+  ASSERT_EQ(unread.errors.size(), 2u);
+  EXPECT_EQ(unread.errors[0].row, 2);
+  EXPECT_EQ(unread.errors[0].value, std::optional<std::string>("Notes"));
+  EXPECT_FALSE(unread.errors[0].field.has_value());
+  EXPECT_EQ(unread.errors[1].row, 3);
+  EXPECT_EQ(unread.errors[1].value, std::optional<std::string>("E"));
+  EXPECT_EQ(column_letters(0), "A");
+  EXPECT_EQ(column_letters(25), "Z");
+  EXPECT_EQ(column_letters(26), "AA");
+  EXPECT_EQ(column_letters(701), "ZZ");
+  EXPECT_EQ(column_letters(702), "AAA");
+
+  // In words: the column and the row.
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    ImportPeopleModel sheet;
+    sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    sheet.attach(w.container);
+    w.settle();
+    sheet.paste(QString::fromStdString("name,whatsapp,branch,Notes\nMona,01001234561,Zamalek," + notes + "\n" +
+                                       std::string(300, 'a') + ",01001234562,Zamalek,\n"));
+    ASSERT_EQ(sheet.preview().size(), 2);
+    const QString first = sheet.preview()[0].toMap().value("message").toString();
+    EXPECT_TRUE(first.contains("Notes")) << first.toStdString();
+    EXPECT_TRUE(first.contains("2")) << first.toStdString();
+    const QString second = sheet.preview()[1].toMap().value("message").toString();
+    EXPECT_TRUE(second.contains(std::string(lang) == "ar" ? QString::fromUtf8("الاسم") : QStringLiteral("Name")))
+        << second.toStdString();
+    EXPECT_TRUE(second.contains("3")) << second.toStdString();
+  }
 }
 
 // A cell the import reads is held to its field's rule: a right-to-left

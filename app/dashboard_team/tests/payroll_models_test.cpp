@@ -562,6 +562,80 @@ TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
   EXPECT_NE(config.sheets.front().subtitle->find(" → "), std::string::npos);
 }
 
+// The pay lists keep a person already paid on his usual method's sheet,
+// after the unpaid ones, and say on his row that he is paid and how; every
+// other row says it is not paid yet.
+TEST(PayrollPageModel, ThePayListsSayWhoIsPaidAndHow) {
+  for (const char* lang : {"en", "ar"}) {
+    PayrollWorld p;
+    if (std::string(lang) == "ar") {
+      p.w.container->notifier(localeProvider).set("ar");
+      p.w.settle();
+    }
+    p.model.approve();
+    p.w.settle();
+    ASSERT_EQ(p.model.phase(), "approved");
+    const QString first = p.model.slips()->get(0)["id"].toString();
+    const mock::Row* person = p.w.db->table("employees").find(first.toStdString());
+    ASSERT_NE(person, nullptr);
+    const std::string usual = mock::text_of(*person, "pay_method").value_or("cash");
+    const std::string name = mock::text_of(*person, "name").value_or("");
+    const std::string other = usual == "bank" ? "cash" : "bank";
+    p.model.markPaid(shown_period(p.model), first, QString::fromStdString(other));
+    p.w.settle();
+    const ExcelConfig config = p.model.lists_config();
+    const std::string paid = p.model.paid_text(other), unpaid = p.model.paid_text(std::nullopt);
+    EXPECT_NE(paid.find(p.model.code_text("kelmo.pay_", other)), std::string::npos) << paid;
+    EXPECT_NE(paid, unpaid);
+    const std::string sheet_name = p.model.text("kelmo.pay_" + usual);
+    size_t found = 0, unpaid_rows = 0;
+    for (const auto& sheet : config.sheets) {
+      ASSERT_FALSE(sheet.columns.empty());
+      const size_t last = sheet.columns.size() - 1;
+      bool paid_seen = false;
+      for (const auto& row : sheet.raw_rows) {
+        const auto* cell = std::get_if<std::string>(&row[last]);
+        ASSERT_NE(cell, nullptr) << lang;
+        const auto* who = std::get_if<std::string>(&row[0]);
+        if (who != nullptr && *who == name) {
+          EXPECT_EQ(sheet.name, sheet_name) << lang;
+          EXPECT_EQ(*cell, paid) << lang;
+          ++found;
+          paid_seen = true;
+        } else {
+          EXPECT_EQ(*cell, unpaid) << lang << " " << (who ? *who : "");
+          EXPECT_FALSE(paid_seen) << "an unpaid row after a paid one";
+          ++unpaid_rows;
+        }
+      }
+    }
+    EXPECT_EQ(found, 1u) << lang;
+    EXPECT_GT(unpaid_rows, 0u) << lang;
+  }
+}
+
+// A Mark paid refused because the month was reopened elsewhere reads the
+// month again: the page no longer offers Reopen nor any Mark paid.
+TEST(PayrollPageModel, AMarkPaidRefusedForAMonthReopenedElsewhereReadsTheMonthAgain) {
+  PayrollWorld p;
+  p.model.approve();
+  p.w.settle();
+  ASSERT_EQ(p.model.phase(), "approved");
+  const QString month = shown_period(p.model);
+  mock::Row* period = p.w.db->table("payroll_periods").find(month.toStdString());
+  ASSERT_NE(period, nullptr);
+  mock::set_member(*period, "status", "open");  // reopened in another window
+  const QString first = p.model.slips()->get(0)["id"].toString();
+  const size_t errors = p.w.notices->errors.size();
+  p.model.markPaid(month, first, "cash");
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->errors.size(), errors + 1);
+  EXPECT_EQ(p.model.phase(), "open");
+  EXPECT_FALSE(p.model.showReopen());
+  for (int i = 0; i < p.model.slips()->count(); ++i)
+    EXPECT_FALSE(p.model.slips()->get(i)["canMarkPaid"].toBool()) << i;
+}
+
 // A payslip is marked paid in the month its dialog was opened for: the page
 // showing another month meanwhile changes nothing of what is sent.
 TEST(PayrollPageModel, APayslipIsMarkedPaidInTheMonthItsDialogWasOpenedFor) {

@@ -6,15 +6,10 @@
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/utf8.h"
 
 namespace palvo::app::admin {
 
 namespace {
-size_t code_points(const std::string& s) {
-  return utf8::length(s);
-}
-
 FormFields account_fields(const api::UserPublic& u) {
   return {{"name", u.name},
           {"role", u.role.wire()},
@@ -136,9 +131,8 @@ std::string UserDialogModel::problem(const std::string& field) const {
     return "";
   }
   if (field == "password") {
-    if (password_.empty()) return !till && !editing() ? "users.passwordRequired" : "";
-    // The same rule as the setup wizard's: a password has at least 8 characters.
-    return code_points(password_) < 8 ? "users.passwordMin" : "";
+    // Required for a dashboard account being made; its length is the service's to judge.
+    return password_.empty() && !till && !editing() ? "users.passwordRequired" : "";
   }
   return "";
 }

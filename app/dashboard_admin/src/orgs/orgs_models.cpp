@@ -3,6 +3,7 @@
 #include "branches/branches_models.h"
 #include "shared/admin_helpers.h"
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/app/export/export_builder.h"
@@ -662,8 +663,11 @@ QVariantList ProvisionModel::timezones() const {
 }
 
 QString ProvisionModel::summaryRate() const {
+  // Written as every percentage is (in Arabic its sign held to its figure).
   const auto rate = parse_percent_input(v("taxRate"));
-  return QString::fromStdString(js_number(rate && !std::isnan(*rate) ? *rate : 0.0));
+  const double percent = rate && !std::isnan(*rate) ? *rate : 0.0;
+  if (container() == nullptr) return {};
+  return QString::fromStdString(container()->read(formatProvider).fmt_percent(percent / 100));
 }
 
 void ProvisionModel::set(const QString& field, const QString& value) {

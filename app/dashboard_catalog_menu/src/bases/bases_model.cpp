@@ -77,7 +77,7 @@ void BasesPageModel::rebuild() {
       counts.add("sizes", b.size_count);
       Json lines = Json::object();
       lines.add("count", static_cast<int64_t>(b.lines.size()));
-      const std::string shown = lang() == "ar" && b.name_ar && !b.name_ar->empty() ? *b.name_ar : b.name;
+      const std::string shown = base_name(b, lang());
       rows.push_back(QVariantMap{{"id", bq(b.id)},
                                  {"name", bq(shown)},
                                  {"inactive", !b.is_active},

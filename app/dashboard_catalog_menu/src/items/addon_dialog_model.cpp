@@ -1,6 +1,7 @@
 #include "addon_dialog_model.h"
 
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/catalog/menu_trim.h"
 
 #include <QVariantMap>
 
@@ -113,9 +114,16 @@ void AddonDialogModel::save() {
   const std::optional<std::string> group = group_of(groups_);
   require("name", name_.en);
   require("group", group.value_or(""));
-  // Unreadable text saves 0; a number beyond what piastres hold is refused, not wrapped.
-  const std::optional<int64_t> typed = typed_piastres(price_text_);
-  set_error("price", (!typed && !std::isnan(typed_real(price_text_))) ? "menu.priceTooLarge" : "");
+  // The price is the number its text starts with ("12.5 EGP" is 12.5). Text
+  // that starts with no number is refused in words, never saved as a price
+  // of 0 (the box says it is no number); a blank price is 0; a number beyond
+  // what piastres hold is refused, not wrapped.
+  const std::string shown = menu_trimmed(price_text_);
+  const std::optional<int64_t> typed = typed_leading_piastres(shown);
+  const bool unread = !shown.empty() && std::isnan(typed_leading(shown));
+  set_error("price", unread ? "menu.groups.editor.notANumber"
+                     : (!shown.empty() && !typed) ? "menu.priceTooLarge"
+                     : (typed && *typed < 0) ? "menu.groups.editor.priceMin" : "");
   if (has_errors()) return;
   const int64_t price = typed.value_or(0);
   run_steps({{"save",

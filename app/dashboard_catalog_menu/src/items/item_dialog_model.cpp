@@ -297,7 +297,7 @@ QVariantMap ItemDialogModel::sizePrices() const {
   for (const auto& r : size_rows_) {
     Json s = Json::object();
     s.add("label", r.label);
-    const auto p = typed_piastres(r.price_text);
+    const auto p = typed_leading_piastres(r.price_text);
     s.add("price", p ? Json(*p) : Json());
     s.add("is_active", true);
     s.add("branch_price", Json());
@@ -684,7 +684,7 @@ std::vector<api::GroupAttachInput> ItemDialogModel::attachments() const {
 }
 
 int64_t ItemDialogModel::piastres_of(const SizeRow& row) const {
-  return typed_piastres(row.price_text).value_or(0);
+  return typed_leading_piastres(row.price_text).value_or(0);
 }
 
 std::string ItemDialogModel::price_error_of(const std::string& text) const {
@@ -695,10 +695,12 @@ std::string ItemDialogModel::price_error_of(const std::string& text) const {
   const PriceMessages defaults;
   const PriceMessages& m = price_messages_;
   const auto said = [](const std::string& given, const std::string& fallback) { return given.empty() ? fallback : given; };
-  if (std::isnan(typed_real(t))) return said(m.not_a_number, defaults.not_a_number);
-  if (typed_real(t) < 0) return said(m.price_min, defaults.price_min);
+  // The price is the number its text starts with ("12.5 EGP" is 12.5, "1e1"
+  // is 10), as the item is created with it.
+  if (std::isnan(typed_leading(t))) return said(m.not_a_number, defaults.not_a_number);
+  if (typed_leading(t) < 0) return said(m.price_min, defaults.price_min);
   // An amount beyond what a price takes is refused, never wrapped (a third decimal rounds).
-  if (!typed_piastres(t)) return said(m.too_large, defaults.too_large);
+  if (!typed_leading_piastres(t)) return said(m.too_large, defaults.too_large);
   return {};
 }
 

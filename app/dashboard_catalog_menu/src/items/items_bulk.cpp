@@ -48,10 +48,12 @@ void work(const std::shared_ptr<BulkRun>& run) {
 
 std::optional<int64_t> paste_price_piastres(const PasteRow& row) {
   const std::string text = cell(row, "base_price");
-  const double x = typed_real(text);
+  // The number the cell starts with: a price list copied from a sheet
+  // formatted as currency ("12.5 EGP") keeps its rows.
+  const double x = typed_leading(text);
   if (std::isnan(x) || std::isinf(x) || x < 0) return std::nullopt;
   // Read from the decimal text itself, and refused past what piastres hold.
-  return typed_piastres(text);
+  return typed_leading_piastres(text);
 }
 
 std::optional<std::string> paste_category_id(const PasteRow& row, const std::vector<api::Category>& categories) {

@@ -7,6 +7,8 @@
 #include "palvo/app/scaffold/notices.h"
 
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/query_cache.h"
 #include "shared/menu_controls.h"
 
@@ -278,8 +280,13 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
   // What the box stands for, said after its name: its own price, or the price
   // it inherits while empty and where that comes from, or why a save failed.
   std::string described;
+  // Why a typed price is no price, in the user's language ("4a2" is no
+  // number): said at the cell, not only to a reader.
+  const QString reason = price_words(draft.price);
   if (f != failed_.end()) {
     described = f->second.toStdString();
+  } else if (!reason.isEmpty()) {
+    described = reason.toStdString();
   } else if (typed) {
     described = text("menu.pricing.explicit");
   } else {
@@ -302,8 +309,18 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
                      {"overridden", r.overridden},
                      {"edited", d != drafts_.end()},
                      {"canClear", !dirty && r.price_set},
-                     {"invalid", !typed_price(draft.price).valid},
+                     {"invalid", !reason.isEmpty()},
+                     {"reason", reason},
                      {"error", f == failed_.end() ? QString() : f->second}};
+}
+
+QString PricingPageModel::price_words(const std::string& text) const {
+  if (typed_price(text).valid) return {};
+  const QString typed = QString::fromStdString(text);
+  const QString words = ::palvo::kit::readTypedMoney(typed, true, q(lang())).words;
+  return words.isEmpty()
+             ? QString::fromStdString(::palvo::kit::kitText(lang(), "inputs.notANumber", {{"text", menu_trimmed(text)}}))
+             : words;
 }
 
 void PricingPageModel::rebuild() {
@@ -471,8 +488,17 @@ void PricingPageModel::save() {
     rebuild();
   }
   if (pending.empty()) return;
-  if (const auto label = first_invalid_label(pending)) {
-    notify(NoticeKind::Error, qtext("menu.pricing.invalidPriceFor", args_of({{"name", *label}})));
+  // A refused save names the cell it stops at, the column and why, and the
+  // keyboard goes to that cell: the message shows away from the table.
+  for (const auto& p : pending) {
+    const QString reason = price_words(p.draft.price);
+    if (reason.isEmpty()) continue;
+    std::string where = p.label;
+    for (const auto& row : rows_)
+      for (const auto& c : row.toMap().value("cells").toList())
+        if (c.toMap().value("key").toString().toStdString() == p.key) where = c.toMap().value("spoken").toString().toStdString();
+    notify(NoticeKind::Error, qtext("menu.pricing.invalidPriceAt", args_of({{"name", where}, {"reason", reason.toStdString()}})));
+    emit cellRefused(q(p.key));
     return;
   }
   std::vector<std::optional<CellPlan>> plans;

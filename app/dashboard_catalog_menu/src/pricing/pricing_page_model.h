@@ -83,6 +83,9 @@ class PricingPageModel : public MenuScreenModel {
   void queryChanged();
   void rowsChanged();
   void draftsChanged();
+  // A save was refused at this cell (its price is no price): the view takes
+  // the keyboard there, so the person sees which one.
+  void cellRefused(const QString& key);
 
  protected:
   void reload() override;
@@ -90,6 +93,8 @@ class PricingPageModel : public MenuScreenModel {
   void scope_changed(bool organisation) override;
 
  private:
+  // Why a typed price is no price, in the user's language; "" when it is one.
+  QString price_words(const std::string& text) const;
   // Routes a change of tab, page or search through the session's memory.
   void change(const std::function<void()>& apply);
   CatalogQuery items_query(int page) const;

@@ -17,6 +17,9 @@ DashTextInput {
     textDirection: Kit.LeftToRight
     inputMethodHints: Qt.ImhFormattedNumbersOnly
     money: true
+    // A price is the number its text starts with, as the menu's dialogs read
+    // it ("12.5 EGP" is 12.5).
+    reader: Kit.LeadingReader
     value: price
     onPriceChanged: value = price
     onEdited: (text) => {

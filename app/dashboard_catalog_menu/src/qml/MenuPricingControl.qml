@@ -45,7 +45,10 @@ Column {
 
     readonly property bool typed: cell.explicit === true
     readonly property bool hidden: cell.available === false
-    readonly property bool failed: (cell.error || "").length > 0
+    // A save that failed at the cell, or a typed price that is no price:
+    // either is said on the line under the box, in the user's words.
+    readonly property string refusal: (cell.error || "").length > 0 ? cell.error : (cell.reason || "")
+    readonly property bool failed: refusal.length > 0
     spacing: 4
 
     DashTextInput {
@@ -134,9 +137,10 @@ Column {
             }
             Text {
                 id: sourceText
+                objectName: "price-source-" + (control.cell.key || "")
                 width: parent.width - (control.typed || control.failed ? 0 : 16)
                 anchors.verticalCenter: parent.verticalCenter
-                text: control.failed ? control.cell.error
+                text: control.failed ? control.refusal
                       : control.typed ? Tr.lang.t("menu.pricing.explicit")
                       : Tr.lang.t(control.cell.fromBranch === true ? "menu.pricing.branchPrice" : "menu.pricing.catalogPrice")
                 font: control.typed && !control.failed ? Theme.smallStrong : Theme.small
@@ -145,7 +149,7 @@ Column {
                 horizontalAlignment: Text.AlignLeft
                 textFormat: Text.PlainText
                 PalvoHoldHint {
-                    message: control.failed ? control.cell.error
+                    message: control.failed ? control.refusal
                              : control.typed ? ""
                              : Tr.lang.t(control.cell.fromBranch === true ? "menu.pricing.fromBranch" : "menu.pricing.fromCatalog")
                 }

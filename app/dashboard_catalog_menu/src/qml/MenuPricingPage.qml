@@ -19,6 +19,24 @@ MenuUnsavedBarHost {
     property alias model: pricing
 
     PricingPageModel { id: pricing }
+    // A save refused for a cell that is no price: the keyboard goes to that
+    // cell, whose line says why, so the message names a cell the person sees.
+    Connections {
+        target: pricing
+        function onCellRefused(key) { host.focusCell(key) }
+    }
+    function focusCell(key) {
+        for (let i = 0; i < pricing.rowCount; ++i) {
+            const cells = host.rowAt(i).cells || []
+            for (let c = 0; c < cells.length; ++c) {
+                if (cells[c].key !== key) continue
+                const line = lineRows.itemAt(i)
+                const target = line ? line.control(c) : null
+                if (target && target.visible) target.takeFocus(false)
+                return
+            }
+        }
+    }
 
     bar: pricing.dirtyCount > 0 ? unsaved : null
     MenuUnsavedBar {

@@ -127,6 +127,8 @@ Column {
                             textDirection: Kit.LeftToRight
                             alignEnd: true
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            // Read as the builder reads a factor: the number the text starts with.
+                            reader: Kit.LeadingReader
                             leadingItem: Component {
                                 Text { text: "\u00D7"; font: Theme.body; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
                             }
@@ -234,6 +236,8 @@ Column {
                                     textDirection: Kit.LeftToRight
                                     alignEnd: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    // Read as the builder costs it: the number the text starts with ("1e3" is 1000).
+                                    reader: Kit.LeadingReader
                                     semanticLabel: Tr.lang.t("modeling.grid.cellAria", "",
                                                              { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient"),
                                                                size: section.modelData.labelText })

@@ -16,6 +16,10 @@
 
 namespace palvo::app::menu {
 
+std::string base_name(const api::RecipeBaseOut& base, std::string_view language) {
+  return language.substr(0, 2) == "ar" && base.name_ar && !base.name_ar->empty() ? *base.name_ar : base.name;
+}
+
 std::optional<std::string> menu_image_url(const std::optional<api::AssetGroupRef>& image,
                                           const std::optional<std::string>& image_url) {
   if (image) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace palvo::app {
@@ -29,6 +30,11 @@ namespace palvo::app::menu {
 // else the plain address when it is not empty, else none.
 std::optional<std::string> menu_image_url(const std::optional<api::AssetGroupRef>& image,
                                           const std::optional<std::string>& image_url);
+
+// A recipe base's name in the language: its Arabic name in Arabic when it has
+// one, else its name. The one naming of a base on every screen (the list of
+// bases, the item editor's choice and its lines' tags).
+std::string base_name(const api::RecipeBaseOut& base, std::string_view language);
 
 // "" without a rate above 0; otherwise whether prices include or exclude the
 // rate, and that branches may price differently.

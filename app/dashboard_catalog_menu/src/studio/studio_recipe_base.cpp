@@ -54,7 +54,7 @@ QVariantList StudioModel::baseOptions() const {
     if (s->base_id) used.insert(*s->base_id);
   }
   for (const auto& b : bases_) {
-    if (b.is_active || used.contains(b.id)) out.push_back(QVariantMap{{"value", q(b.id)}, {"label", q(b.name)}});
+    if (b.is_active || used.contains(b.id)) out.push_back(QVariantMap{{"value", q(b.id)}, {"label", q(base_name(b, lang()))}});
   }
   return out;
 }

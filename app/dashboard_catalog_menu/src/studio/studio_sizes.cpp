@@ -163,7 +163,7 @@ QString StudioModel::row_tag(const GridRow& row, const GridBlocks& blocks) const
       for (const auto& b : blocks) {
         if (b.key != first || !b.base_id) continue;
         for (const auto& base : bases_) {
-          if (base.id == *b.base_id) name = base.name;
+          if (base.id == *b.base_id) name = base_name(base, lang());
         }
       }
       args.add("name", name);

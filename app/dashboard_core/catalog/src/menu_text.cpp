@@ -40,6 +40,19 @@ double typed_real(std::string_view text) {
   return v ? *v : kNaN;
 }
 
+double typed_leading(std::string_view text) {
+  const auto r = kit::readNumberAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                   kit::NumberReader::Leading);
+  return r.value ? *r.value : kNaN;
+}
+
+std::optional<int64_t> typed_leading_piastres(std::string_view text) {
+  const auto p = kit::readPiastresAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                     kit::NumberReader::Leading);
+  if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nullopt;
+  return p;
+}
+
 double leading_number(std::string_view text) {
   text = trim(text);
   size_t end = !text.empty() && text.front() == '-' ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/display/swatches.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/numbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -221,6 +222,17 @@ void QuickAddModel::save() {
     const kit::TypedMoney cost = kit::readTypedMoney(QString::fromStdString(cost_), true, language());
     set_error_words("cost", cost.words);
     if (!cost.taken()) return;
+    // A cost is kept in whole piastres: more decimals would be rounded away
+    // unseen (0.045 a ml kept as 0.05 costs 180 ml at 9.00, not 8.10), so the
+    // field says what would be kept and nothing is sent.
+    if (const auto typed = kit::readTypedDecimal(QString::fromStdString(cost_)).value;
+        cost.piastres && typed && typed->places() > 2) {
+      Json words = Json::object();
+      words.add("text", typed->plain());
+      words.add("kept", palvo::numbers::fixed_text(static_cast<double>(*cost.piastres) / 100, 2));
+      set_error_words("cost", QString::fromStdString(text("onboarding.costWholePiastres", words)));
+      return;
+    }
     if (cost.piastres) {
       body.cost_per_unit = static_cast<double>(*cost.piastres);
     } else {

@@ -287,7 +287,7 @@ DashCard {
                         Text {
                             objectName: "onbCoveragePct"
                             anchors.left: parent.left
-                            text: Kit.lang.number(mirror.model ? mirror.model.coveragePercent : 0) + "%"
+                            text: Kit.lang.percent((mirror.model ? mirror.model.coveragePercent : 0) / 100)
                             textFormat: Text.PlainText
                             font: Theme.statFigure(18); color: Theme.textPrimary
                         }

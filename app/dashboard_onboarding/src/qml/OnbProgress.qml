@@ -18,7 +18,9 @@ Column {
             id: pctText
             objectName: "onbReadyPct"
             anchors.left: parent.left
-            text: Tr.lang.t("onboarding.readyPct", "", { pct: Kit.lang.number(bar.percent) })
+            // The percentage written as every percentage is, in either language.
+            text: Tr.lang.t("onboarding.readyPct", "", { pct: Kit.lang.percent(bar.percent / 100) })
+            textFormat: Text.PlainText
             font: Theme.bodyStrong; color: Theme.textPrimary
         }
         Text {

@@ -215,7 +215,7 @@ QVariant ProfitabilityModel::row_field(const api::MarginLedgerRow& row, int fiel
     }
     case kClassTip:
       return class_of(row) ? qtext("insights.class.tooltip",
-                                   Json::object().add("popularity", js_num(row.popularity_pct.value_or(0))))
+                                   Json::object().add("popularity", f.fmt_percent(row.popularity_pct.value_or(0) / 100)))
                            : QString();
     case kClassMuted: return class_of(row) == std::optional<std::string>("dog");
     case kOffMenu: return !row.on_menu;
@@ -322,7 +322,7 @@ QString ProfitabilityModel::targetText() const {
   if (!report_ || !container()) return {};
   const DashFormat f = container()->read(formatProvider);
   return qtext(fin_target_key(report_->target_source),
-               Json::object().add("pct", fin_target_pct_text(f, report_->target_pct)));
+               Json::object().add("pct", f.fmt_percent(report_->target_pct / 100)));
 }
 
 void ProfitabilityModel::setCurrent(bool current) {

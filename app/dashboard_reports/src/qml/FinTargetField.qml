@@ -31,6 +31,8 @@ Column {
         semanticLabel: field.label
         invalid: field.invalid
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        // Read whole, as the form reads a target: "1e1" is 10.
+        reader: Kit.WholeReader
         textDirection: Kit.LeftToRight
         horizontalAlignment: Text.AlignLeft
         // Kept as typed: the form reads it and says below what it cannot be.

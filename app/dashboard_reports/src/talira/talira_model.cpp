@@ -18,7 +18,14 @@ struct TaliraModel::Turn {
   bool terminal = false, ended = false;
 };
 
-TaliraModel::TaliraModel(QObject* parent) : ScreenModel(parent) {}
+TaliraModel::TaliraModel(QObject* parent) : ScreenModel(parent) {
+  // The list's lines and the transcript's own words are written in the
+  // language: a switch writes them again.
+  connect(this, &ScreenModel::languageChanged, this, [this] {
+    emit listChanged();
+    rebuild_views();
+  });
+}
 
 TaliraModel::~TaliraModel() {
   if (drop_refresh_) drop_refresh_();

@@ -221,7 +221,7 @@ SettingsShell {
                 visible: page.v.mode !== "visits"
                 width: parent.width
                 spacing: 12
-                ProgramField { objectName: "loyaltyEarnRate"; key: "earn_egp_per_point"; number: true; label: Tr.lang.t("loyalty.earnRate") }
+                ProgramField { objectName: "loyaltyEarnRate"; key: "earn_egp_per_point"; number: true; reader: Kit.WholeReader; label: Tr.lang.t("loyalty.earnRate") }
                 ProgramToggle { key: "earn_on_discounted"; small: true; label: Tr.lang.t("loyalty.onDiscounted") }
                 ProgramToggle { key: "earn_include_tax"; small: true; label: Tr.lang.t("loyalty.includeTax") }
                 Muted { objectName: "loyaltyTips"; text: Tr.lang.t("loyalty.tipsNeverEarn") }
@@ -242,6 +242,8 @@ SettingsShell {
                 objectName: "loyaltyRewardCost"
                 key: "default_reward_cost"
                 number: true
+                // Read whole, as the programme reads it: "1e3" is 1000.
+                reader: Kit.WholeReader
                 label: Tr.lang.t("loyalty.defaultCost") + " (" + program.costUnit + ")"
                 description: Tr.lang.t("loyalty.defaultCostHint")
             }

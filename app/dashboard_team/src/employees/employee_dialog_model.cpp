@@ -339,13 +339,10 @@ std::map<std::string, std::string> EmployeeDialogModel::problems() const {
   if (branch_ids_.empty()) out["branches"] = text("kelmo.pickBranchError");
   at_most("employeeCode", 64);
   at_most("jobTitle", 120);
+  // The dates are not held to each other here: what the service makes of a
+  // last day before the hire date is its to say.
   if (at("status") == "terminated" && at("terminationDate").empty())
     out["terminationDate"] = text("staff.terminationDateRequired");
-  // A last day before the hire date would store a record at odds with itself
-  // (an employment that ends before it starts); both are "YYYY-MM-DD", so
-  // their texts compare as their days do.
-  else if (at("status") == "terminated" && !at("hireDate").empty() && at("terminationDate") < at("hireDate"))
-    out["terminationDate"] = text("staff.terminationBeforeHire");
   if (!trim(at("salary")).empty() && !read_pounds(at("salary"))) out["salary"] = text("kelmo.badSalary");
   at_most("nationalId", 64);
   at_most("emergencyName", 120);

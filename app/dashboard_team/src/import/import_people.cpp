@@ -142,9 +142,12 @@ QVariantList ImportPeopleModel::preview() const {
   std::map<int, QVariantMap> rows;
   for (const auto& e : parsed_->errors) {
     std::string key = "kelmo." + e.reason, column;
+    const bool too_long = e.reason == "importCellTooLong";
     if (const auto it = e.field ? kFieldWords.find(*e.field) : kFieldWords.end(); it != kFieldWords.end()) {
       column = text(it->second.column);
-      key = e.reason == "importLineBreak" ? it->second.line_break : it->second.controls;
+      if (!too_long) key = e.reason == "importLineBreak" ? it->second.line_break : it->second.controls;
+    } else if (too_long) {
+      column = e.value.value_or("");
     }
     rows[e.row] = {{"row", QStringLiteral("\u2066%1\u2069").arg(e.row)},
                    {"key", e.row},
@@ -153,6 +156,7 @@ QVariantList ImportPeopleModel::preview() const {
                    {"message", qtext(key, Json::object()
                                               .add("value", e.value.value_or(""))
                                               .add("column", column)
+                                              .add("row", static_cast<int64_t>(e.row))
                                               .add("n", static_cast<int64_t>(kMaxCell)))},
                    {"result", qtext("kelmo.importSkipped")},
                    {"ok", false}};

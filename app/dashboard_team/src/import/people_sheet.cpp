@@ -121,6 +121,13 @@ Rows rows_of(const std::vector<SheetData>& sheets) {
   return rows;
 }
 
+std::string column_letters(size_t index) {
+  // A, B, … Z, AA, AB, … as a spreadsheet names its columns.
+  std::string out;
+  for (size_t n = index + 1; n > 0; n = (n - 1) / 26) out.insert(out.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return out;
+}
+
 ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,
                           const std::function<std::optional<std::string>(const std::string&)>& canonical) {
   ParsedPeople out;
@@ -175,17 +182,28 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
     auto refuse = [&](const char* reason, std::optional<std::string> value) {
       out.errors.push_back({number, reason, std::move(value), std::nullopt});
     };
-    bool too_long = false;
-    for (const auto& c : r) too_long = too_long || import_code_points(c) > kMaxCell;
+    // The first cell too long is named: by its field when the import reads
+    // it, else by the sheet's own header of its column (its letter when the
+    // header is blank or itself long), so that it can be found in the sheet.
+    static constexpr const char* kFields[4] = {"name", "phone", "branch", "salary"};
+    std::optional<size_t> too_long;
+    for (size_t c = 0; c < r.size() && !too_long; ++c)
+      if (import_code_points(r[c]) > kMaxCell) too_long = c;
     if (too_long) {
-      refuse("importCellTooLong", std::nullopt);
+      std::optional<std::string> field;
+      for (size_t f = 0; f < 4 && !field; ++f)
+        if (columns[f] == static_cast<int>(*too_long)) field = kFields[f];
+      std::string header = *too_long < rows[0].size() ? trim(rows[0][*too_long]) : std::string();
+      if (header.empty() || import_code_points(header) > kMaxHeaderName ||
+          palvo::text::holds_stray_control(header, false))
+        header = column_letters(*too_long);
+      out.errors.push_back({number, "importCellTooLong", std::move(header), std::move(field)});
       continue;
     }
     // The cells the import reads, as it reads them (without the blanks around
     // them), held to the one-line rule the service holds every name to: the
     // first that breaks it is named by its field, and said for what it holds
     // (a line break, or a character no field keeps).
-    static constexpr const char* kFields[4] = {"name", "phone", "branch", "salary"};
     const std::string cells[4] = {name, phone, branch, salary};
     std::optional<size_t> stray;
     for (size_t f = 0; f < 4 && !stray; ++f)

@@ -19,6 +19,10 @@ namespace palvo::app::team {
 
 inline constexpr size_t kMaxRows = 5000;
 inline constexpr size_t kMaxCell = 200;
+// A sheet's header longer than this names its column by its letter instead.
+inline constexpr size_t kMaxHeaderName = 40;
+// A column's letters as a spreadsheet shows them: 0 is "A", 26 is "AA".
+std::string column_letters(size_t index);
 
 using Rows = std::vector<std::vector<std::string>>;
 

@@ -55,6 +55,11 @@ void PayrollPageModel::exportCsv() {
   });
 }
 
+std::string PayrollPageModel::paid_text(const std::optional<std::string>& paid_method) const {
+  if (!paid_method) return text("kelmo.unpaid");
+  return text("kelmo.paidBy", Json::object().add("method", code_text("kelmo.pay_", *paid_method)));
+}
+
 ExcelConfig PayrollPageModel::lists_config() const {
   const payroll::PayLists lists = payroll::pay_lists(shown_.rows, people_);
   const std::string subtitle =
@@ -88,6 +93,10 @@ ExcelConfig PayrollPageModel::lists_config() const {
     }
     cols.push_back({text("kelmo.net"), [](const payroll::PayListRow& r) { return LooseValue(static_cast<double>(r.net_piastres)); },
                     ExcelColumnType::Money, 16, true});
+    // Whoever is paid already says so, and how: a list read to make the
+    // transfers never invites a second payment.
+    cols.push_back({text("kelmo.paid"), [this](const payroll::PayListRow& r) { return LooseValue(paid_text(r.paid_method)); },
+                    ExcelColumnType::Text, 24, false});
     config.sheets.push_back(ExcelSheet::of(text(s.name), text(s.title), cols, *s.rows, {}, true, subtitle));
   }
   // The organisation's own logo heads the sheets when its brand is already read.

@@ -480,7 +480,7 @@ PayLists pay_lists(const std::vector<SlipRow>& rows, const std::map<std::string,
   for (const auto& r : rows) {
     if (r.net_piastres <= 0) continue;
     auto it = people.find(r.employee_id);
-    PayListRow row{r.name, "", "", r.net_piastres};
+    PayListRow row{r.name, "", "", r.net_piastres, r.paid_method};
     // Someone no longer among the active people (ended since) is paid in cash.
     if (it == people.end()) {
       row.method = "cash";

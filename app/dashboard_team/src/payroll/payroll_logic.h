@@ -149,11 +149,14 @@ std::optional<double> percent_figure(const QVariant& share);
 // The pay lists of an approved month: who is paid how much, by each way of
 // paying. People no longer among the active employees are paid in cash; a pay
 // method the lists do not know goes on the "other" list, so nobody is left off.
+// A person already paid stays on his usual method's list (after the unpaid
+// ones), with how he was paid.
 struct PayListRow {
   std::string name;
   std::string account;
   std::string method;
   int64_t net_piastres = 0;
+  std::optional<std::string> paid_method;  // how the payslip was paid; none while unpaid
 };
 struct PayLists {
   std::vector<PayListRow> bank, wallet, cash, other;

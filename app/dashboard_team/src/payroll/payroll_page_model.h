@@ -236,6 +236,8 @@ class PayrollPageModel : public ScreenModel {
   std::optional<payroll::PayslipDoc> payslip_doc(const std::string& employee_id) const;
   // The pay lists workbook of the shown month (for the tests).
   ExcelConfig lists_config() const;
+  // "Paid: Cash" for a payslip paid, "Not paid" for one not yet.
+  std::string paid_text(const std::optional<std::string>& paid_method) const;
 
  signals:
   void viewChanged();

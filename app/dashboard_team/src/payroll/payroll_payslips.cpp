@@ -74,8 +74,15 @@ QVariantMap PayrollPageModel::markPaid(const QString& periodId, const QString& e
   api::MarkPaid body;
   body.method = m;
   const std::string employee = employeeId.toStdString();
+  // A refusal for the month's state (reopened, or the payslip paid, in
+  // another window) reads the month again, so that the page stops offering
+  // what the month no longer allows.
   write<api::Payslip>([=](api::DashboardApi& a) { return a.staff().mark_paid(body, period, employee); }, {"/staff"},
-                      [this](const api::Payslip&) { emit written(); }, WriteNotice{"kelmo.markedPaid", Json::object()});
+                      [this](const api::Payslip&) { emit written(); }, WriteNotice{"kelmo.markedPaid", Json::object()},
+                      [this](std::exception_ptr error) {
+                        const ApiException* e = as_api_exception(error);
+                        if (e != nullptr && e->status() == 409) refetch();
+                      });
   return {};
 }
 

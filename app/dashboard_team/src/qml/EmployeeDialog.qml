@@ -52,8 +52,11 @@ TeamDialogFrame {
     }
 
     contentItem: Flickable {
-        implicitHeight: Math.min(content.implicitHeight, 760)
-        contentHeight: content.implicitHeight
+        id: formScroll
+        // The fields scroll; what is said about the save and the buttons that
+        // make it stand pinned under them, in sight at every height.
+        implicitHeight: Math.min(content.implicitHeight + pinned.height, 760)
+        contentHeight: content.implicitHeight + pinned.height
         clip: true
         Column {
             id: content
@@ -230,42 +233,65 @@ TeamDialogFrame {
                 DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyPhone"); value: form.values.emergencyPhone || ""; notice: dialog.changedHere("emergencyPhone"); textDirection: Kit.LeftToRight; errorText: (form.shownProblems["emergencyPhone"] || ""); onChanged: (text) => form.set("emergencyPhone", text) }
                 DashTextField { width: content.inner; label: Tr.lang.t("staff.notes"); value: form.values.notes || ""; notice: dialog.changedHere("notes"); errorText: (form.shownProblems["notes"] || ""); onChanged: (text) => form.set("notes", text) }
             }
-            // Saved elsewhere since the dialog was filled: said before anything
-            // is overwritten, the keyboard left on Save for the next press.
-            DashFieldError {
-                objectName: "employee-changed-elsewhere"
-                width: content.inner
-                leads: false
-                error: form.changedElsewhere
-            }
-            // The footer: signing the phone out at the start, cancel and save at
-            // the end; on a phone-sized window the buttons follow one another.
-            Flow {
-                id: footer
-                width: content.inner
-                spacing: 8
-                readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
-                DashButton {
-                    id: revokeButton
-                    objectName: "employeeRevoke"
-                    visible: form.canRevoke
-                    variant: Kit.Outline
-                    text: Tr.lang.t("kelmo.revokePhoneShort")
-                    onClicked: revoke.open()
+        }
+        Rectangle {
+            id: pinned
+            objectName: "employeePinnedFooter"
+            // Over the scrolling fields, at the bottom of the dialog.
+            parent: formScroll
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: pinnedColumn.implicitHeight
+            color: Theme.background
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            // A line over the footer while fields scroll under it.
+            Rectangle { width: parent.width; height: 1; color: Theme.divider; visible: formScroll.contentHeight > formScroll.height + 0.5 }
+            Column {
+                id: pinnedColumn
+                width: parent.width
+                leftPadding: 24
+                rightPadding: 24
+                topPadding: 16
+                bottomPadding: 24
+                spacing: 16
+                // Saved elsewhere since the dialog was filled: said before anything
+                // is overwritten, the keyboard left on Save for the next press.
+                DashFieldError {
+                    objectName: "employee-changed-elsewhere"
+                    width: parent.width - 48
+                    leads: false
+                    error: form.changedElsewhere
                 }
-                Item {
-                    visible: !footer.phone
-                    width: Math.max(0, footer.width - (revokeButton.visible ? revokeButton.width + 8 : 0) - cancelButton.width - saveButton.width - 16)
-                    height: 1
-                }
-                DashButton { id: cancelButton; objectName: "employeeCancel"; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
-                DashButton {
-                    id: saveButton
-                    objectName: "employeeSave"
-                    text: Tr.lang.t("common.save")
-                    loading: form.saving
-                    enabled: !form.saving
-                    onClicked: form.save(false)
+                // The footer: signing the phone out at the start, cancel and save at
+                // the end; on a phone-sized window the buttons follow one another.
+                Flow {
+                    id: footer
+                    width: parent.width - 48
+                    spacing: 8
+                    readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+                    DashButton {
+                        id: revokeButton
+                        objectName: "employeeRevoke"
+                        visible: form.canRevoke
+                        variant: Kit.Outline
+                        text: Tr.lang.t("kelmo.revokePhoneShort")
+                        onClicked: revoke.open()
+                    }
+                    Item {
+                        visible: !footer.phone
+                        width: Math.max(0, footer.width - (revokeButton.visible ? revokeButton.width + 8 : 0) - cancelButton.width - saveButton.width - 16)
+                        height: 1
+                    }
+                    DashButton { id: cancelButton; objectName: "employeeCancel"; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                    DashButton {
+                        id: saveButton
+                        objectName: "employeeSave"
+                        text: Tr.lang.t("common.save")
+                        loading: form.saving
+                        enabled: !form.saving
+                        onClicked: form.save(false)
+                    }
                 }
             }
         }

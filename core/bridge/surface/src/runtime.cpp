@@ -19,6 +19,7 @@
 #include "palvo/bridge/exports.h"
 #include "palvo/bridge/palvo_bridge.h"
 #include "palvo/bridge/offline_cache.h"
+#include "palvo/http/obs.h"
 #include "palvo/json.h"
 
 namespace palvo::bridge {
@@ -67,6 +68,17 @@ Message panic_message(const char* text) noexcept {
   std::memcpy(p + 5, text, n);
   return Message{p, static_cast<int32_t>(5 + n)};
 }
+
+namespace {
+
+// A fault the dispatchers catch is answered with a panic, and reported as the
+// fatal event it would have raised had nothing caught it.
+Message caught_panic(const char* text) noexcept {
+  palvo::http::obs::capture_panic(text == nullptr ? std::string_view() : std::string_view(text));
+  return panic_message(text);
+}
+
+}  // namespace
 
 void encode(BridgeWriter& w, const palvo::CoreError& e) {
   w.write(static_cast<int32_t>(e.kind()));
@@ -270,9 +282,9 @@ class ThreadPool {
       try {
         m = item->job();
       } catch (const std::exception& e) {
-        m = panic_message(e.what());
+        m = caught_panic(e.what());
       } catch (...) {
-        m = panic_message(nullptr);
+        m = caught_panic(nullptr);
       }
       // The job's captures (handles, sinks) go before the result is posted.
       item.reset();
@@ -333,9 +345,9 @@ PALVO_BRIDGE_EXPORT PalvoWireSyncReturn zunb_pde_ffi_dispatcher_sync(int32_t fun
     }
     m = generated::dispatch_sync(func_id, r);
   } catch (const std::exception& e) {
-    m = panic_message(e.what());
+    m = caught_panic(e.what());
   } catch (...) {
-    m = panic_message(nullptr);
+    m = caught_panic(nullptr);
   }
   return PalvoWireSyncReturn{m.data, m.length};
 }
@@ -351,9 +363,9 @@ PALVO_BRIDGE_EXPORT void zunb_pde_ffi_dispatcher_primary(int32_t func_id, int64_
     }
     generated::dispatch_async(func_id, port, r);
   } catch (const std::exception& e) {
-    post_message(port, panic_message(e.what()), true);
+    post_message(port, caught_panic(e.what()), true);
   } catch (...) {
-    post_message(port, panic_message(nullptr), true);
+    post_message(port, caught_panic(nullptr), true);
   }
 }
 

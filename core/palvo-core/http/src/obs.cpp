@@ -623,11 +623,19 @@ Reporter* g_reporter = nullptr;  // set once, never released: reporting lives as
 std::atomic<bool> g_enabled{false};
 std::terminate_handler g_previous_terminate = nullptr;
 
+// A fatal event for a panic, then the queue given at most 2 s to take it
+// (the process may be about to end).
+void report_fatal(Reporter& r, const char* logger, const char* type, std::string what, const void* from) {
+  Event event;
+  event.level = kLevelFatal;
+  event.logger = logger;
+  event.exceptions.push_back(ExceptionInfo{type, std::move(what)});
+  r.capture_from(std::move(event), from);
+  (void)r.transport().flush(std::chrono::seconds(2));
+}
+
 void report_terminate() {
   if (Reporter* r = g_reporter) {
-    Event event;
-    event.level = kLevelFatal;
-    event.logger = "palvo-core.terminate";
     std::string what = "terminate called";
     if (auto current = std::current_exception()) {
       try {
@@ -639,9 +647,7 @@ void report_terminate() {
         what += ": unknown exception";
       }
     }
-    event.exceptions.push_back(ExceptionInfo{"terminate", what});
-    r->capture_from(std::move(event), __builtin_return_address(0));
-    (void)r->transport().flush(std::chrono::seconds(2));
+    report_fatal(*r, "palvo-core.terminate", "terminate", std::move(what), __builtin_return_address(0));
   }
   if (g_previous_terminate != nullptr) g_previous_terminate();
   std::abort();
@@ -679,6 +685,17 @@ bool enabled() { return g_enabled.load(); }
 [[gnu::noinline]] void capture_bg_warning(std::string_view site, std::string message) {
   if (!g_enabled.load()) return;
   g_reporter->capture_bg_from(site, kLevelWarning, message, __builtin_return_address(0));
+}
+
+[[gnu::noinline]] void capture_panic(std::string_view what) noexcept {
+  if (!g_enabled.load()) return;
+  try {
+    report_fatal(*g_reporter, "palvo-core.panic", "panic",
+                 what.empty() ? std::string("a native operation failed without a message") : std::string(what),
+                 __builtin_return_address(0));
+  } catch (...) {
+    // Reporting never fails its caller.
+  }
 }
 
 }  // namespace palvo::http::obs

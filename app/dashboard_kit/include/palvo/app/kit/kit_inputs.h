@@ -61,7 +61,7 @@ struct DecimalText {
 //   would also group thousands ("1,234": 1234 or 1.234?), which is refused
 //   as unclear. Several commas must group thousands ("1,234,567").
 // The Arabic thousands mark "٬" groups as a space does.
-enum class DecimalRefusal { None, NotANumber, UnclearComma };
+enum class DecimalRefusal { None, NotANumber, UnclearComma, OnlyStart };
 struct DecimalReading {
   std::optional<DecimalText> value;  // set when refusal is None
   DecimalRefusal refusal = DecimalRefusal::NotANumber;
@@ -79,6 +79,44 @@ std::optional<double> parseNumber(const QString& text);
 // palvo::numbers::is_decimal_text). None when neither reads it or it lies
 // beyond a double's range.
 std::optional<double> parseRealNumber(const QString& text);
+// How a field reads the number typed in it, each field by the reader it is
+// given, so that its words, its Save and what it sends come from one reading.
+// - Strict: the kit's one rule above (readTypedDecimal).
+// - Whole: the whole text, by the kit's rule or else as plain decimal text
+//   with a sign and an exponent ("1e1" is 10, "+5" is 5; parseRealNumber).
+// - Leading: the number that starts the text. A text that is a number whole
+//   is read as Whole reads it ("1,234.5" is 1234.5); else its start, after
+//   blanks: an optional sign, digits with an optional point and decimals (or
+//   a point and decimals), an optional exponent, whatever follows left
+//   ("12.5 EGP" is 12.5, "1e3 ml" is 1000, "5x" is 5), or, where a digit
+//   follows that, its start as the kit's rule reads it with a decimal comma
+//   or grouping ("12,5 EGP" is 12.5, "1,234 EGP" is unclear). Digits of the
+//   three scripts and the Arabic decimal mark read as Latin ones. A start
+//   that leaves a digit after it is refused (DecimalRefusal::OnlyStart):
+//   "45o0" read as 45 would not be the number the person meant.
+// Every reader refuses a value beyond a double's range.
+enum class NumberReader { Strict, Whole, Leading };
+struct ReaderReading {
+  bool blank = false;            // the text is blank after trimming (no value, no refusal)
+  std::optional<double> value;   // set when read
+  DecimalRefusal refusal = DecimalRefusal::None;
+  // Plain decimal text of what was read (sign and exponent as typed for an
+  // exponent: "1e1"), for an amount read exactly from its digits; for
+  // Leading, `start` is the part of the text that reads as a number.
+  QString number;
+  QString start;
+  bool read() const { return value.has_value(); }
+};
+ReaderReading readNumberAs(const QString& text, NumberReader reader);
+// The reading of `text` as an amount in piastres: from the digits typed,
+// halves away from zero (as parsePiastres), or from the value read when it
+// is written with an exponent; none when refused, blank or beyond 64 bits.
+std::optional<int64_t> readPiastresAs(const QString& text, NumberReader reader);
+// What a field of that reader says of `text` in the language, "" when it
+// reads it (or it is blank): that "4a2" is no number, the unclear comma of
+// "12,345", or, for Leading, that only its start reads ("45o0").
+QString readerWords(const QString& text, NumberReader reader, const QString& language);
+
 // A typed amount of money in piastres, rounded to two places with halves
 // away from zero from the digits typed (12.345 is 1235, 0.005 is 1); none
 // when the text is not a number or is beyond what 64-bit piastres hold.

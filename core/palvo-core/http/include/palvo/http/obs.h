@@ -170,5 +170,9 @@ bool init(std::shared_ptr<store::Store> store, std::string_view environment, std
 bool enabled();
 void capture_bg(std::string_view site, int level, std::string_view message);
 void capture_bg_warning(std::string_view site, std::string message);
+// A fault caught where it would otherwise end the process (an operation that
+// failed at the bridge and was answered with a panic): a fatal event, then
+// at most 2 s for the queue to take it. Nothing while reporting is off.
+void capture_panic(std::string_view what) noexcept;
 
 }  // namespace palvo::http::obs

@@ -22,6 +22,15 @@ namespace palvo::app::menu {
 double typed_real(std::string_view text);
 // The same, with blank text read as 0.
 double typed_number(std::string_view text);
+// A typed or pasted number where the menu reads the number a text starts
+// with, by the kit's leading reader (kit::NumberReader::Leading): "12.5 EGP"
+// is 12.5, "1e1" is 10, "+5" is 5; NaN for blank text, for a text that starts
+// with no number, and for one whose rest holds a digit ("1,234.5" read as 1,
+// "45o0" read as 45, would not be the number meant).
+double typed_leading(std::string_view text);
+// Its amount in pounds as piastres, rounded from the digits (halves away from
+// zero) as typed_piastres: none when refused or beyond what a money field takes.
+std::optional<int64_t> typed_leading_piastres(std::string_view text);
 // The number that starts a text of the service's own ("240.000 ml" gives
 // 240): an optional "-", digits and an optional point with digits, read with
 // a point whatever the locale; NaN when the text starts with none.

@@ -22,7 +22,9 @@
 
 namespace palvo::app::menu {
 
-// One editable line: the quantity is the text as typed (cleaned).
+// One editable line: the quantity is the text as typed (cleaned). A quantity
+// or a size's factor is read as the number its text starts with (typed_leading:
+// "1e3" is 1000, "+5" is 5, "18 g" is 18), everywhere the builder reads one.
 struct RecipeDraftRow {
   int id = 0;
   std::string size_label;
