@@ -33,6 +33,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/i18n/translator.h"
 #include "palvo/app/kit/painted_face.h"
 
 #include <QtGui/private/qguiapplication_p.h>
@@ -56,6 +57,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <iostream>
 #include <string>
@@ -380,6 +382,102 @@ inline bool made_ahead(const QQuickItem* item, const QQuickItem* page) {
   return false;
 }
 
+// The amounts as a page writes them ("1,250.00") within a text.
+inline QStringList amounts_in(const QString& text) {
+  static const QRegularExpression amount(QStringLiteral("\\d{1,3}(?:,\\d{3})*\\.\\d{2}"));
+  QStringList out;
+  for (auto it = amount.globalMatch(words_of(text)); it.hasNext();) out << it.next().captured();
+  return out;
+}
+
+// The parts of a name in lower case, split at "_" and where a capital starts
+// ("totalAmount", "total_amount": total, amount).
+inline QStringList name_parts(const QString& name) {
+  QString spaced;
+  for (const QChar c : name) {
+    if (c.isUpper() && !spaced.isEmpty()) spaced += u' ';
+    spaced += c == u'_' ? QChar(u' ') : c.toLower();
+  }
+  return spaced.split(u' ', Qt::SkipEmptyParts);
+}
+
+// The record's amounts a column stands for: those whose key is the column's
+// name, their general words ("amount") apart (a "total" column, the
+// record's total_amount; not its cost_per_unit under "cost").
+inline std::vector<std::pair<std::string, QString>> amount_held(const AnsweredRecord& record, const QString& column) {
+  static const QStringList general{QStringLiteral("amount"), QStringLiteral("value"), QStringLiteral("text"),
+                                   QStringLiteral("minor"),  QStringLiteral("piastres"), QStringLiteral("money")};
+  const auto named = [&](const QString& name) {
+    QStringList out;
+    for (const QString& p : name_parts(name))
+      if (!general.contains(p)) out << p;
+    out.sort();
+    return out;
+  };
+  const QStringList mine = named(column);
+  std::vector<std::pair<std::string, QString>> out;
+  if (mine.isEmpty()) return out;
+  for (const auto& a : record.amounts)
+    if (named(QString::fromStdString(a.first)) == mine) out.push_back(a);
+  return out;
+}
+
+// The words that name a figure, in lower case, one or many alike, its
+// general ones apart: "Revenue" and total_revenue are revenue; "Avg
+// ticket" and avg_ticket avg and ticket.
+inline QStringList figure_words(const QString& name) {
+  static const QStringList general{QStringLiteral("total"), QStringLiteral("amount"), QStringLiteral("sum"),
+                                   QStringLiteral("value"), QStringLiteral("minor"), QStringLiteral("piastres")};
+  QString spaced = name;
+  spaced.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral("_"));
+  QStringList out;
+  for (QString p : name_parts(spaced)) {
+    if (general.contains(p)) continue;
+    if (p.size() > 3 && p.endsWith(u's')) p.chop(1);
+    out << p;
+  }
+  out.sort();
+  return out;
+}
+
+// A table's column as a person reads it: its heading, and its id.
+inline QString column_title(QQuickItem* table, const QString& id) {
+  const QVariant columns = table->property("columns");
+  const QVariantList list =
+      columns.canConvert<QJSValue>() ? columns.value<QJSValue>().toVariant().toList() : columns.toList();
+  for (const QVariant& c : list) {
+    const QVariantMap m = c.toMap();
+    if (m.value(QStringLiteral("id")).toString() == id)
+      return "\"" + m.value(QStringLiteral("label")).toString() + "\" (" + id + ")";
+  }
+  return "\"" + id + "\"";
+}
+
+// The words a view is named by (its objectName), its general ones apart:
+// "attendance-table" is attendance.
+inline QStringList view_words(const QQuickItem* view) {
+  static const QStringList general{"table", "list", "empty", "page", "home", "card", "view", "state", "box", "loading", "none", "no"};
+  QStringList out;
+  QString name = view->objectName();
+  name.replace(u'-', u'_');
+  for (const QString& p : name_parts(name))
+    if (p.size() >= 4 && !general.contains(p)) out << p;
+  return out;
+}
+
+// Whether a read's path (not its query) names each of `words` ("/staff/attendance"
+// attendance; "/customers" customer, as one or many; not ".../stock" the
+// stock low today, a part of it).
+inline bool read_named_as(const QString& read, const QStringList& words) {
+  QString path = read.section(u'?', 0, 0);
+  path.replace(u'-', u'_').replace(u'/', u'_');
+  const QStringList parts = name_parts(path);
+  const auto stem = [](const QString& w) { return w.endsWith(u's') ? w.chopped(1) : w; };
+  return !words.isEmpty() && std::all_of(words.begin(), words.end(), [&](const QString& w) {
+    return std::any_of(parts.begin(), parts.end(), [&](const QString& p) { return p.size() >= 4 && stem(p) == stem(w); });
+  });
+}
+
 // Whether one of `words` is among the drawn texts.
 inline bool draws_one_of(const std::vector<Drawn>& drawn, const QStringList& words) {
   return std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& d) {
@@ -504,11 +602,41 @@ inline int painted_pixels(RunningApp& app, QQuickItem* item) {
 // before it, which a page may show again without reading them).
 inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& service) {
   service.keep_answers(true);
-  auto answers = std::make_shared<ServiceAnswers>([&app](double piastres) {
-    MoneyOptions bare;
-    bare.currency = false;
-    return QString::fromStdString(app.container->read(formatProvider).fmt_money(piastres, bare));
-  });
+  // The program's texts by the code their key ends in, in each language
+  // shown (its own where it has one, else the English it falls back to).
+  auto code_texts = std::make_shared<std::map<std::string, QHash<QString, QStringList>>>();
+  const auto code_words = [&app, code_texts](const QString& code) {
+    const Translator& t = app.container->read(tProvider);
+    auto [at, made] = code_texts->try_emplace(t.language());
+    if (made && t.strings()) {
+      const auto& tables = t.strings()->tables();
+      std::vector<std::string> languages{Strings::kFallbackLanguage};
+      if (language_base(t.language()) != languages.front()) languages.push_back(language_base(t.language()));
+      for (const std::string& language : languages) {
+        const auto table = tables.find(language);
+        if (table == tables.end()) continue;
+        std::map<QString, QStringList> mine;
+        for (const auto& [key, text] : table->second) {
+          const auto dot = key.rfind('.');
+          if (dot == std::string::npos || text.find("{{") != std::string::npos) continue;
+          mine[QString::fromStdString(key.substr(dot + 1))] << QString::fromStdString(text);
+        }
+        for (auto& [c, texts] : mine) {
+          // The language's own texts in place of the English ones.
+          if (language != Strings::kFallbackLanguage) at->second[c] = texts;
+          else at->second[c] << texts;
+        }
+      }
+    }
+    return at->second.value(code);
+  };
+  auto answers = std::make_shared<ServiceAnswers>(
+      [&app](double piastres) {
+        MoneyOptions bare;
+        bare.currency = false;
+        return QString::fromStdString(app.container->read(formatProvider).fmt_money(piastres, bare));
+      },
+      code_words);
   auto stops = std::make_shared<int>(0);
   return [&app, &service, answers, stops](const WalkStop& stop) {
     using namespace answered_detail;
@@ -526,6 +654,10 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     QStringList faults, unread;
     std::vector<QQuickItem*> views_with_rows;  // for the empty states beside them
     std::vector<QPointer<QQuickItem>> empty_tables;
+    // The records of views hidden whole (by the view), and those the shown
+    // charts draw: with `listed`, what tells an empty state's list apart.
+    std::vector<std::pair<QPointer<QQuickItem>, const AnsweredRecord*>> held_hidden;
+    std::vector<const AnsweredRecord*> charted;
     // The views hidden whole while the stop's reads brought their records,
     // and the records the page's shown tables and lists hold: a part folded
     // away (a branch's copy of the list above it) shows what stands shown
@@ -537,6 +669,11 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     };
     std::vector<Hidden> hidden;
     std::vector<const AnsweredRecord*> listed;
+    struct Empty {
+      QPointer<QQuickItem> item;
+      QString said;
+    };
+    std::vector<Empty> empties;
     std::vector<QPointer<QQuickItem>> lists_shown;  // the tables and lists (not charts) shown with rows
     const auto quoted = [&](const AnsweredRecord& r) {
       return QStringLiteral("\"%1\" of %2").arg(r.said, answers->list(r.list).read);
@@ -578,6 +715,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           if (p.record) records[p.row] = p.record;
       }
       if (!walk_detail::shown(table)) {
+        for (const auto& [r, rec] : records) held_hidden.emplace_back(table, rec);
         const auto brought =
             std::find_if(records.begin(), records.end(), [&](const auto& e) { return brought_here(*e.second); });
         if (brought != records.end() && !made_ahead(table, page)) {
@@ -685,6 +823,26 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           const QStringList owed = owed_words(*record, held);
           if (!owed.isEmpty() && !draws_owed(texts, owed, arabic))
             faults << row + " draws " + texts_said(texts) + " and no word of its record " + quoted(*record);
+          // Each amount written under a column named for one of the
+          // record's amounts is that amount.
+          for (QQuickItem* cell : cells) {
+            const QString column = cell->property("columnId").toString();
+            const auto said = amount_held(*record, column);
+            if (said.empty()) continue;
+            QString text = cell->property("text").toString() + u' ';
+            for (const Drawn& t : drawn_texts(cell, false))
+              if (!text.contains(t.text)) text += t.text + u' ';
+            const QStringList written = amounts_in(text);
+            if (written.isEmpty()) continue;
+            if (std::none_of(written.begin(), written.end(), [&](const QString& w) {
+                  return std::any_of(said.begin(), said.end(), [&](const auto& a) { return a.second == w; });
+                })) {
+              QStringList sent;
+              for (const auto& [key, amount] : said) sent << QString::fromStdString(key) + " " + amount;
+              faults << row + " writes \"" + text.trimmed() + "\" under " + column_title(table, column) +
+                            ", while its record " + quoted(*record) + " has " + sent.join(QStringLiteral(", "));
+            }
+          }
         }
         if (texts.empty()) continue;  // a row of marks and controls alone
         const Drawn& first = texts.front();
@@ -751,13 +909,18 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         // Hidden whole while the stop's reads brought what it names.
         const AnsweredRecord* record = nullptr;
         for (const QString& label : named)
-          if (const auto* r = answers->record_for({label}, here); r && brought_here(*r)) record = r;
+          if (const auto* r = answers->record_for({label}, here); r && brought_here(*r)) {
+            record = r;
+            held_hidden.emplace_back(item, r);
+          }
         if (record && !made_ahead(item, page))
           faults << what + " holds " + QString::number(points) + " points of what the stop read (" + quoted(*record) +
                         ") and is not shown: " + why_hidden(item, page);
         continue;
       }
       views_with_rows.push_back(item);
+      for (const QString& label : named)
+        if (const auto* r = answers->record_for({label}, here)) charted.push_back(r);
       const auto back = into_sight(app, window, item, scene_box(item));
       const QRectF box = scene_box(item);
       const QRectF seen = drawn_part(item, true);
@@ -896,6 +1059,8 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         return r.record && r.item && holds_one_of(all_texts(r.item), owed_words(*r.record, r.data));
       });
       if (!any_shown) {
+        for (const Row& r : rows)
+          if (r.record) held_hidden.emplace_back(holder, r.record);
         if (brought && shows_words && !made_ahead(holder, page) &&
             std::none_of(rows.begin(), rows.end(), [&](const Row& r) { return waiting(r.item); })) {
           Hidden h{what + " holds " + QString::number(count) + " rows of what the stop read (the first " +
@@ -992,6 +1157,9 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       if (!holder) return false;
       for (const auto children = holder->childItems(); QQuickItem* other : children) {
         if (other == h.hiding || !walk_detail::shown(other)) continue;
+        // Another of its own kind beside it (the other of a pair of lists)
+        // is shown with it, not in its place.
+        if (QByteArray(other->metaObject()->className()) == h.hiding->metaObject()->className()) continue;
         if (own_part(h.hiding) && own_part(other)) return true;
         if (std::any_of(lists_shown.begin(), lists_shown.end(),
                         [&](const QPointer<QQuickItem>& l) { return l && within(l, other); }))
@@ -1035,10 +1203,79 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       if (holder && holder->inherits("QQuickLoader")) holder = holder->parentItem();
       if (!holder) return;
       const QString title = item->property("title").toString();
-      beside(item, holder, title.isEmpty() ? item->property("message").toString() : title);
+      const QString said = title.isEmpty() ? item->property("message").toString() : title;
+      beside(item, holder, said);
+      empties.push_back({item, said});
     });
     for (const auto& table : empty_tables)
-      if (table && page) beside(table, block_of(table, page), table->property("emptyTitle").toString());
+      if (table && page) {
+        beside(table, block_of(table, page), table->property("emptyTitle").toString());
+        empties.push_back({table, table->property("emptyTitle").toString()});
+      }
+
+    // An empty state says the service sent nothing to show there: none where
+    // the stop's reads brought records that no view of the page shows, and
+    // which are the empty view's (a view hidden beside it holds them, or the
+    // read is named as the view is).
+    std::set<int> seen_lists;
+    for (const auto* r : listed) seen_lists.insert(r->list);
+    for (const auto* r : charted) seen_lists.insert(r->list);
+    const auto unseen = [&](int list) {
+      const AnsweredList& l = answers->list(list);
+      return l.stop == here && !l.replaced && l.records > 0 && !seen_lists.count(list);
+    };
+    for (const Empty& e : empties) {
+      if (!e.item || !page) continue;
+      QQuickItem* block = block_of(e.item, page);
+      const AnsweredRecord* found = nullptr;
+      QString how;
+      for (const auto& [view, record] : held_hidden)
+        if (!found && view && within(view, block) && !within(view, e.item) && unseen(record->list)) {
+          found = answers->first_of(record->list);
+          how = ", which " + name_of(view) + " beside it holds hidden";
+        }
+      if (!found) {
+        const QStringList mine = view_words(e.item);
+        for (int l = 0; l < answers->list_count() && !found; ++l)
+          if (unseen(l) && read_named_as(answers->list(l).read, mine)) found = answers->first_of(l);
+      }
+      if (!found) continue;
+      const AnsweredList& l = answers->list(found->list);
+      faults << name_of(e.item) + " shows its empty state \"" + e.said + "\" while the service sent " +
+                    QString::number(l.records) + " records to " + l.read + " (the first \"" + found->said + "\")" + how;
+    }
+
+    // The stat cards (the page's, and those of a sheet or dialog open over
+    // it): a card named for an amount the service sent ("Revenue", its
+    // total_revenue) shows that amount, or a sum of it over a list (the
+    // revenue of every branch). Their names are read in English.
+    if (!arabic)
+      walk_detail::each_shown(window->contentItem(), [&](QQuickItem* item) {
+        if (!walk_detail::is_a(item, "DashStatCard") || !walk_detail::shown(item)) return;
+        if (item->property("loading").toBool() || item->property("refused").toBool()) return;
+        const QStringList named = figure_words(item->property("label").toString());
+        if (named.isEmpty()) return;
+        const auto sent = answers->figures([&](const std::string& key) {
+          return figure_words(QString::fromStdString(key)) == named;
+        });
+        if (sent.empty()) return;
+        QString text;
+        if (QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(item))
+          text = reading->text(QAccessible::Name) + u' ';
+        for (const Drawn& t : drawn_texts(item, false)) text += t.text + u' ';
+        const QStringList written = amounts_in(text);
+        if (written.isEmpty()) return;
+        const bool one_sent = std::any_of(sent.begin(), sent.end(), [&](const ServiceAnswers::Figure& f) {
+          return written.contains(f.amount);
+        });
+        if (one_sent) return;
+        QStringList said;
+        for (const auto& f : sent)
+          if (said.size() < 3) said << QString::fromStdString(f.key) + " " + f.amount + " (" + f.read.section(u'?', 0, 0) + ")";
+        faults << "the stat card \"" + item->property("label").toString() + "\" (" + name_of(item) + ") shows " +
+                      written.join(QStringLiteral(", ")) + ", while the service sent " + said.join(QStringLiteral(", ")) +
+                      (sent.size() > 3 ? QStringLiteral(" and %1 more").arg(sent.size() - 3) : QString());
+      });
 
     faults << unread;
     faults.removeDuplicates();
