@@ -735,6 +735,33 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       }
       views_with_rows.push_back(table);
       for (const auto& [r, rec] : records) listed.push_back(rec);
+      // Each amount a row holds for a column named for one of its record's
+      // amounts ("total", its total_amount) is that amount, shown in sight
+      // or not (a column beyond the table's width is scrolled to).
+      {
+        QStringList wrong;
+        const auto roles = source->roleNames();
+        for (const auto& [r, rec] : records)
+          for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
+            const QString role = QString::fromUtf8(it.value());
+            const auto said = amount_held(*rec, role);
+            if (said.empty()) continue;
+            QStringList values;
+            strings_of(source->data(source->index(r, 0), it.key()), values);
+            const QStringList written = amounts_in(values.join(u' '));
+            if (written.isEmpty() || std::any_of(written.begin(), written.end(), [&](const QString& w) {
+                  return std::any_of(said.begin(), said.end(), [&](const auto& a) { return a.second == w; });
+                }))
+              continue;
+            QStringList sent;
+            for (const auto& [key, amount] : said) sent << QString::fromStdString(key) + " " + amount;
+            if (wrong.size() < 3)
+              wrong << what + " row " + QString::number(r + 1) + " writes \"" + words_of(values.join(u' ')) + "\" under " +
+                           column_title(table, role) + ", while its record " + quoted(*rec) + " has " +
+                           sent.join(QStringLiteral(", "));
+          }
+        faults << wrong;
+      }
       lists_shown.emplace_back(table);
       if (shown_rows == 0) {
         if (state && state->property("query").toString().isEmpty())
@@ -823,26 +850,6 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           const QStringList owed = owed_words(*record, held);
           if (!owed.isEmpty() && !draws_owed(texts, owed, arabic))
             faults << row + " draws " + texts_said(texts) + " and no word of its record " + quoted(*record);
-          // Each amount written under a column named for one of the
-          // record's amounts is that amount.
-          for (QQuickItem* cell : cells) {
-            const QString column = cell->property("columnId").toString();
-            const auto said = amount_held(*record, column);
-            if (said.empty()) continue;
-            QString text = cell->property("text").toString() + u' ';
-            for (const Drawn& t : drawn_texts(cell, false))
-              if (!text.contains(t.text)) text += t.text + u' ';
-            const QStringList written = amounts_in(text);
-            if (written.isEmpty()) continue;
-            if (std::none_of(written.begin(), written.end(), [&](const QString& w) {
-                  return std::any_of(said.begin(), said.end(), [&](const auto& a) { return a.second == w; });
-                })) {
-              QStringList sent;
-              for (const auto& [key, amount] : said) sent << QString::fromStdString(key) + " " + amount;
-              faults << row + " writes \"" + text.trimmed() + "\" under " + column_title(table, column) +
-                            ", while its record " + quoted(*record) + " has " + sent.join(QStringLiteral(", "));
-            }
-          }
         }
         if (texts.empty()) continue;  // a row of marks and controls alone
         const Drawn& first = texts.front();
@@ -1247,34 +1254,51 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
 
     // The stat cards (the page's, and those of a sheet or dialog open over
     // it): a card named for an amount the service sent ("Revenue", its
-    // total_revenue) shows that amount, or a sum of it over a list (the
-    // revenue of every branch). Their names are read in English.
+    // total_revenue) shows one such amount, or a sum of one over a list (the
+    // revenue of every branch); a figure it works out (an average) is not
+    // judged. Their names are read in English.
     if (!arabic)
       walk_detail::each_shown(window->contentItem(), [&](QQuickItem* item) {
-        if (!walk_detail::is_a(item, "DashStatCard") || !walk_detail::shown(item)) return;
+        if (!item->inherits("palvo::kit::DashStatCardItem") || !walk_detail::shown(item)) return;
         if (item->property("loading").toBool() || item->property("refused").toBool()) return;
         const QStringList named = figure_words(item->property("label").toString());
         if (named.isEmpty()) return;
+        // Judged where the service sent a figure of the card's name; it may
+        // show one of a name within its own (a "Delivery revenue" card the
+        // revenue of a report of deliveries).
+        const auto within_words = [](const QStringList& some, const QStringList& all) {
+          return std::all_of(some.begin(), some.end(), [&](const QString& w) { return all.contains(w); });
+        };
+        if (answers->figures([&](const std::string& key) { return figure_words(QString::fromStdString(key)) == named; })
+                .empty())
+          return;
         const auto sent = answers->figures([&](const std::string& key) {
-          return figure_words(QString::fromStdString(key)) == named;
+          const QStringList theirs = figure_words(QString::fromStdString(key));
+          return !theirs.isEmpty() && within_words(theirs, named);
         });
-        if (sent.empty()) return;
         QString text;
         if (QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(item))
           text = reading->text(QAccessible::Name) + u' ';
         for (const Drawn& t : drawn_texts(item, false)) text += t.text + u' ';
-        const QStringList written = amounts_in(text);
+        QStringList written = amounts_in(text);
+        written.removeDuplicates();
         if (written.isEmpty()) return;
         const bool one_sent = std::any_of(sent.begin(), sent.end(), [&](const ServiceAnswers::Figure& f) {
           return written.contains(f.amount);
         });
         if (one_sent) return;
-        QStringList said;
-        for (const auto& f : sent)
-          if (said.size() < 3) said << QString::fromStdString(f.key) + " " + f.amount + " (" + f.read.section(u'?', 0, 0) + ")";
+        // Sums first (a card of the whole business sums its branches), each amount once.
+        QStringList said, amounts;
+        for (const bool sums : {true, false})
+          for (const auto& f : sent)
+            if (f.sum == sums && !amounts.contains(f.amount)) {
+              amounts << f.amount;
+              said << QString::fromStdString(f.key) + (f.sum ? " summed to " : " ") + f.amount + " (" +
+                          f.read.section(u'?', 0, 0) + ")";
+            }
         faults << "the stat card \"" + item->property("label").toString() + "\" (" + name_of(item) + ") shows " +
-                      written.join(QStringLiteral(", ")) + ", while the service sent " + said.join(QStringLiteral(", ")) +
-                      (sent.size() > 3 ? QStringLiteral(" and %1 more").arg(sent.size() - 3) : QString());
+                      written.join(QStringLiteral(", ")) + ", while the service sent " + said.mid(0, 3).join(QStringLiteral(", ")) +
+                      (said.size() > 3 ? QStringLiteral(" and %1 other amounts").arg(said.size() - 3) : QString());
       });
 
     faults << unread;

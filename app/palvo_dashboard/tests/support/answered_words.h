@@ -109,13 +109,14 @@ class ServiceAnswers {
     std::string key;
     QString amount;
     QString read;
+    bool sum = false;  // of the key over a list
   };
   // The figures of the reads answered last whose key `named` takes.
   std::vector<Figure> figures(const std::function<bool(const std::string& key)>& named) const {
     std::vector<Figure> out;
     for (const auto& [read, figures] : figures_)
-      for (const auto& [key, amount] : figures)
-        if (named(key)) out.push_back({key, amount, read});
+      for (const auto& f : figures)
+        if (named(f.key)) out.push_back({f.key, f.amount, read, f.sum});
     return out;
   }
   int list_count() const { return static_cast<int>(lists_.size()); }
@@ -344,7 +345,7 @@ class ServiceAnswers {
   }
 
   // Every amount of money in an answer, and each sum over a list of one.
-  void collect_figures(const json::Value& v, std::vector<std::pair<std::string, QString>>& out, int depth) {
+  void collect_figures(const json::Value& v, std::vector<Figure>& out, int depth) {
     if (depth > 6 || !money_) return;
     if (v.is_array()) {
       std::map<std::string, double> sums;
@@ -354,13 +355,13 @@ class ServiceAnswers {
             if (member.is_number() && money_key(key)) sums[key] += member.as_double().value_or(0);
         collect_figures(item, out, depth + 1);
       }
-      for (const auto& [key, sum] : sums) out.emplace_back(key, folded_words(money_(sum)));
+      for (const auto& [key, sum] : sums) out.push_back({key, folded_words(money_(sum)), {}, true});
       return;
     }
     if (!v.is_object()) return;
     for (const auto& [key, member] : v.members()) {
       if (member.is_number() && money_key(key)) {
-        if (const auto piastres = member.as_double()) out.emplace_back(key, folded_words(money_(*piastres)));
+        if (const auto piastres = member.as_double()) out.push_back({key, folded_words(money_(*piastres)), {}, false});
       } else if (member.is_array() || member.is_object()) {
         collect_figures(member, out, depth + 1);
       }
@@ -378,7 +379,7 @@ class ServiceAnswers {
   std::vector<AnsweredRecord> records_;
   QHash<QString, std::vector<int>> by_word_, by_id_;
   std::map<QString, std::vector<int>> lists_of_read_;
-  std::map<QString, std::vector<std::pair<std::string, QString>>> figures_;
+  std::map<QString, std::vector<Figure>> figures_;
   MoneyText money_;
   CodeWords codes_;
 };
