@@ -87,10 +87,11 @@ struct Guards {
 };
 
 // Whether the walk judges what a person's pages show against what the
-// service answered: for the people who run a business and one who serves at
-// a till.
+// service answered: for everyone who signs in (those who run a business,
+// serve at a till, run the platform or set a business up).
 bool judges_what_was_answered(mock::Persona who) {
-  return who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider;
+  return who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider ||
+         who == mock::Persona::limited || who == mock::Persona::platform || who == mock::Persona::kelmoOnly;
 }
 
 Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnings& warnings,

@@ -478,6 +478,18 @@ inline bool read_named_as(const QString& read, const QStringList& words) {
   });
 }
 
+// What a page shows in place of its content when it asks first (a request
+// to pick an organisation, or a scope), or nothing.
+inline QString asks_in_place(QQuickItem* page) {
+  QString found;
+  walk_detail::each_shown(page, [&](QQuickItem* item) {
+    if (!found.isEmpty() || !walk_detail::shown(item)) return;
+    if (item->objectName().endsWith(QLatin1String("PickOrg")) || walk_detail::is_a(item, "InventoryNoScope"))
+      found = walk_detail::describe(item);
+  });
+  return found;
+}
+
 // Whether one of `words` is among the drawn texts.
 inline bool draws_one_of(const std::vector<Drawn>& drawn, const QStringList& words) {
   return std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& d) {
@@ -651,6 +663,10 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     }
     QPointer<QQuickItem> page = stop.page;
     const bool arabic = app.container->read(localeProvider) == "ar";
+    // A page that asks for what it needs in place of what it holds (an
+    // organisation to be picked, a scope): its views stand hidden behind
+    // the request, by design.
+    const QString asking = asks_in_place(page);
     QStringList faults, unread;
     std::vector<QQuickItem*> views_with_rows;  // for the empty states beside them
     std::vector<QPointer<QQuickItem>> empty_tables;
@@ -920,7 +936,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
             record = r;
             held_hidden.emplace_back(item, r);
           }
-        if (record && !made_ahead(item, page))
+        if (record && !made_ahead(item, page) && asking.isEmpty())
           faults << what + " holds " + QString::number(points) + " points of what the stop read (" + quoted(*record) +
                         ") and is not shown: " + why_hidden(item, page);
         continue;
@@ -1178,7 +1194,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       const bool shown_elsewhere = std::any_of(h.records.begin(), h.records.end(), [&](const AnsweredRecord* r) {
         return std::any_of(listed.begin(), listed.end(), [&](const AnsweredRecord* l) { return same(r, l); });
       });
-      if (!shown_elsewhere && !in_turn(h)) faults << h.fault;
+      if (!shown_elsewhere && !in_turn(h) && asking.isEmpty()) faults << h.fault;
     }
 
     // An empty state only where the answer was empty: none beside a view
@@ -1287,11 +1303,15 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           return written.contains(f.amount);
         });
         if (one_sent) return;
-        // Sums first (a card of the whole business sums its branches), each amount once.
+        // Those the stop read of its very name first, sums before them (a
+        // card of the whole business sums its branches), each amount once.
         QStringList said, amounts;
-        for (const bool sums : {true, false})
-          for (const auto& f : sent)
-            if (f.sum == sums && !amounts.contains(f.amount)) {
+        for (const bool now : {true, false})
+        for (const bool exact : {true, false})
+          for (const bool sums : {true, false})
+            for (const auto& f : sent)
+              if (f.sum == sums && (f.stop == here) == now &&
+                  (figure_words(QString::fromStdString(f.key)) == named) == exact && !amounts.contains(f.amount)) {
               amounts << f.amount;
               said << QString::fromStdString(f.key) + (f.sum ? " summed to " : " ") + f.amount + " (" +
                           f.read.section(u'?', 0, 0) + ")";

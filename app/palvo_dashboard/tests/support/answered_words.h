@@ -87,6 +87,7 @@ class ServiceAnswers {
       auto& figures = figures_[read];
       figures.clear();
       collect_figures(parsed.value(), figures, 0);
+      for (Figure& f : figures) f.stop = stop;
     }
   }
 
@@ -110,13 +111,14 @@ class ServiceAnswers {
     QString amount;
     QString read;
     bool sum = false;  // of the key over a list
+    int stop = 0;      // whose reads sent it
   };
   // The figures of the reads answered last whose key `named` takes.
   std::vector<Figure> figures(const std::function<bool(const std::string& key)>& named) const {
     std::vector<Figure> out;
     for (const auto& [read, figures] : figures_)
       for (const auto& f : figures)
-        if (named(f.key)) out.push_back({f.key, f.amount, read, f.sum});
+        if (named(f.key)) out.push_back({f.key, f.amount, read, f.sum, f.stop});
     return out;
   }
   int list_count() const { return static_cast<int>(lists_.size()); }
