@@ -440,6 +440,22 @@ inline QStringList figure_words(const QString& name) {
   return out;
 }
 
+// How a row of a table reads by its first column (an order's number): " (\"ZM-0042\")".
+inline QString row_named(QQuickItem* table, const QAbstractItemModel* source, int row) {
+  const QVariant columns = table->property("columns");
+  const QVariantList list =
+      columns.canConvert<QJSValue>() ? columns.value<QJSValue>().toVariant().toList() : columns.toList();
+  if (list.isEmpty() || !source) return {};
+  const QByteArray id = list.front().toMap().value(QStringLiteral("id")).toString().toUtf8();
+  const auto roles = source->roleNames();
+  for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+    if (it.value() == id) {
+      const QString text = words_of(source->data(source->index(row, 0), it.key()).toString());
+      return text.isEmpty() ? QString() : " (\"" + text + "\")";
+    }
+  return {};
+}
+
 // A table's column as a person reads it: its heading, and its id.
 inline QString column_title(QQuickItem* table, const QString& id) {
   const QVariant columns = table->property("columns");
@@ -772,7 +788,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
             QStringList sent;
             for (const auto& [key, amount] : said) sent << QString::fromStdString(key) + " " + amount;
             if (wrong.size() < 3)
-              wrong << what + " row " + QString::number(r + 1) + " writes \"" + words_of(values.join(u' ')) + "\" under " +
+              wrong << what + " row " + QString::number(r + 1) + row_named(table, source, r) + " writes \"" + words_of(values.join(u' ')) + "\" under " +
                            column_title(table, role) + ", while its record " + quoted(*rec) + " has " +
                            sent.join(QStringLiteral(", "));
           }
@@ -1258,9 +1274,14 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           how = ", which " + name_of(view) + " beside it holds hidden";
         }
       if (!found) {
+        // A read whose path ends in the view's name first (".../attendance"
+        // before ".../attendance/summary").
         const QStringList mine = view_words(e.item);
-        for (int l = 0; l < answers->list_count() && !found; ++l)
-          if (unseen(l) && read_named_as(answers->list(l).read, mine)) found = answers->first_of(l);
+        for (const bool last : {true, false})
+          for (int l = 0; l < answers->list_count() && !found; ++l) {
+            const QString read = answers->list(l).read.section(u'?', 0, 0);
+            if (unseen(l) && read_named_as(last ? read.section(u'/', -1) : read, mine)) found = answers->first_of(l);
+          }
       }
       if (!found) continue;
       const AnsweredList& l = answers->list(found->list);
@@ -1303,15 +1324,17 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           return written.contains(f.amount);
         });
         if (one_sent) return;
-        // Those the stop read of its very name first, sums before them (a
-        // card of the whole business sums its branches), each amount once.
+        // Those the stop read of its very name first, a report's own before
+        // a list's sums (a card of the whole business sums its branches) and
+        // a line's of a list last, each amount once.
+        const auto rank = [&](const ServiceAnswers::Figure& f) {
+          return (f.stop == here ? 0 : 6) + (figure_words(QString::fromStdString(f.key)) == named ? 0 : 3) +
+                 (!f.in_list && !f.sum ? 0 : f.sum ? 1 : 2);
+        };
         QStringList said, amounts;
-        for (const bool now : {true, false})
-        for (const bool exact : {true, false})
-          for (const bool sums : {true, false})
+        for (int r = 0; r < 12; ++r)
             for (const auto& f : sent)
-              if (f.sum == sums && (f.stop == here) == now &&
-                  (figure_words(QString::fromStdString(f.key)) == named) == exact && !amounts.contains(f.amount)) {
+              if (rank(f) == r && !amounts.contains(f.amount)) {
               amounts << f.amount;
               said << QString::fromStdString(f.key) + (f.sum ? " summed to " : " ") + f.amount + " (" +
                           f.read.section(u'?', 0, 0) + ")";

@@ -112,13 +112,14 @@ class ServiceAnswers {
     QString read;
     bool sum = false;  // of the key over a list
     int stop = 0;      // whose reads sent it
+    bool in_list = false;  // one record's, of a list
   };
   // The figures of the reads answered last whose key `named` takes.
   std::vector<Figure> figures(const std::function<bool(const std::string& key)>& named) const {
     std::vector<Figure> out;
     for (const auto& [read, figures] : figures_)
       for (const auto& f : figures)
-        if (named(f.key)) out.push_back({f.key, f.amount, read, f.sum, f.stop});
+        if (named(f.key)) out.push_back({f.key, f.amount, read, f.sum, f.stop, f.in_list});
     return out;
   }
   int list_count() const { return static_cast<int>(lists_.size()); }
@@ -347,7 +348,7 @@ class ServiceAnswers {
   }
 
   // Every amount of money in an answer, and each sum over a list of one.
-  void collect_figures(const json::Value& v, std::vector<Figure>& out, int depth) {
+  void collect_figures(const json::Value& v, std::vector<Figure>& out, int depth, bool in_list = false) {
     if (depth > 6 || !money_) return;
     if (v.is_array()) {
       std::map<std::string, double> sums;
@@ -355,17 +356,18 @@ class ServiceAnswers {
         if (item.is_object())
           for (const auto& [key, member] : item.members())
             if (member.is_number() && money_key(key)) sums[key] += member.as_double().value_or(0);
-        collect_figures(item, out, depth + 1);
+        collect_figures(item, out, depth + 1, true);
       }
-      for (const auto& [key, sum] : sums) out.push_back({key, folded_words(money_(sum)), {}, true});
+      for (const auto& [key, sum] : sums) out.push_back({key, folded_words(money_(sum)), {}, true, 0, in_list});
       return;
     }
     if (!v.is_object()) return;
     for (const auto& [key, member] : v.members()) {
       if (member.is_number() && money_key(key)) {
-        if (const auto piastres = member.as_double()) out.push_back({key, folded_words(money_(*piastres)), {}, false});
+        if (const auto piastres = member.as_double())
+          out.push_back({key, folded_words(money_(*piastres)), {}, false, 0, in_list});
       } else if (member.is_array() || member.is_object()) {
-        collect_figures(member, out, depth + 1);
+        collect_figures(member, out, depth + 1, in_list);
       }
     }
   }
