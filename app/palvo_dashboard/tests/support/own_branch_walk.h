@@ -225,11 +225,21 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
       if (loaded && sheet_check) {
         WalkStop sheet = stop;
         sheet.location = stop.location + ", row " + std::to_string(row + 1) + "'s sheet";
+        // The sheet itself among what opened with it (the dimmed layer under it):
+        // the panel that holds the most.
         const auto open = panels(w);
-        for (size_t i = base; i < open.size(); ++i) {
-          sheet.page = open[i];
-          sheet_check(sheet);
-        }
+        const auto size_of = [](QQuickItem* root) {
+          int n = 0;
+          walk_detail::each_shown(root, [&](QQuickItem*) { ++n; });
+          return n;
+        };
+        int most = 0;
+        for (size_t i = base; i < open.size(); ++i)
+          if (const int n = size_of(open[i]); n > most) {
+            most = n;
+            sheet.page = open[i];
+          }
+        if (sheet.page != stop.page) sheet_check(sheet);
       }
       QStringList asked, foreign;
       if (loaded && moved()) own_branch_problems(w->contentItem(), others, code, allowed, asked, foreign);
