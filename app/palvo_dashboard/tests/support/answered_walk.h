@@ -15,18 +15,27 @@
 // in the window once scrolled to; a chart of labelled bars draws its first
 // label. An empty state stands only where the answer held no row: one beside
 // a view that holds rows fails (a table's own too, beside what stands in the
-// same block of the page). A view hidden by design is not judged so: a part
-// made ahead for later (a DashLater not needed yet), a part shown in turn with
-// another in its place (a wizard's steps), or one whose records another list
-// of the page shows.
+// same block of the page), and so does one whose view the stop's reads sent
+// records for that no view of the page shows (a view hidden beside it holds
+// them, or the read is named as the view is: "attendance-table" and
+// /staff/attendance). Each amount a table's row holds under a column named
+// for one of its record's amounts ("total", total_amount) is that amount; a
+// stat card named for a figure the service sent ("Revenue", total_revenue)
+// shows it, or its sum over a list. A view hidden by design is not judged
+// so: a part made ahead for later (a DashLater not needed yet), a part shown
+// in turn with another of another kind in its place (a wizard's steps, not
+// the second of two lists side by side), one whose records another list of
+// the page shows, or the views of a page that asks for an organisation in
+// their place. A sheet is judged as a page is (opens_rows_in_own_branch).
 //
 //   ReaderPresent reader;                     // before boot
 //   walk.walk(locations, {ends_every_wait(), draws_what_was_answered(app, service), ...});
 //
 // A row is paired with its record by what its own data (its model's values,
-// its properties, its texts) shares with one: an id, or a name few records
-// hold. A view none of whose rows pairs with a record (a list of settings, of
-// days, of marks) is judged as drawn only.
+// its properties, its texts) shares with one: an id, a name few records
+// hold, or the words the program writes for a code the record holds ("cash"
+// as "Cash"). A view none of whose rows pairs with a record (a list of
+// settings, of days, of marks) is judged as drawn only.
 
 #include "answered_words.h"
 #include "page_walk.h"
