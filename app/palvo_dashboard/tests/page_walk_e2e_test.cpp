@@ -78,6 +78,7 @@ std::vector<testing::PressAllowance> pressing_left_alone() {
 struct Guards {
   std::vector<testing::WalkCheck> first;
   std::vector<testing::WalkCheck> then;
+  testing::WalkCheck answered;  // what is shown against what was answered, if judged
   std::vector<testing::WalkCheck> with(const std::vector<testing::WalkCheck>& further = {}) const {
     std::vector<testing::WalkCheck> out = first;
     out.insert(out.end(), further.begin(), further.end());
@@ -87,10 +88,11 @@ struct Guards {
 };
 
 // Whether the walk judges what a person's pages show against what the
-// service answered: for the people who run a business and one who serves at
-// a till.
+// service answered: for everyone who signs in (those who run a business,
+// serve at a till, run the platform or set a business up).
 bool judges_what_was_answered(mock::Persona who) {
-  return who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider;
+  return who == mock::Persona::owner || who == mock::Persona::manager || who == mock::Persona::voider ||
+         who == mock::Persona::limited || who == mock::Persona::platform || who == mock::Persona::kelmoOnly;
 }
 
 Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnings& warnings,
@@ -98,8 +100,10 @@ Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnin
   Guards out;
   out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes())};
   // What the service answered is on the screen and read.
-  if (judge_answers.value_or(judges_what_was_answered(who)))
-    out.first.push_back(testing::draws_what_was_answered(app, service));
+  if (judge_answers.value_or(judges_what_was_answered(who))) {
+    out.answered = testing::draws_what_was_answered(app, service);
+    out.first.push_back(out.answered);
+  }
   out.then = {testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
               // The onboarding checklist is framed by its own design: its steps'
               // navigator beside the step's panel and the dashboard's preview.
@@ -223,8 +227,10 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
   // The sheets a branch-tied person opens from rows, before the warning check
-  // so that what they log is heard by it.
-  const auto checks = guards(app, *service, warnings, who.persona).with({testing::opens_rows_in_own_branch(app, who.persona)});
+  // so that what they log is heard by it, each judged for what it shows.
+  const auto held = guards(app, *service, warnings, who.persona);
+  const auto checks = held.with(
+      {testing::opens_rows_in_own_branch(app, who.persona, testing::own_branch_allowances(), held.answered)});
   walk_both_languages(app, who.persona, who.name, checks);
 }
 

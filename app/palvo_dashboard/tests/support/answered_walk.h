@@ -15,24 +15,34 @@
 // in the window once scrolled to; a chart of labelled bars draws its first
 // label. An empty state stands only where the answer held no row: one beside
 // a view that holds rows fails (a table's own too, beside what stands in the
-// same block of the page). A view hidden by design is not judged so: a part
-// made ahead for later (a DashLater not needed yet), a part shown in turn with
-// another in its place (a wizard's steps), or one whose records another list
-// of the page shows.
+// same block of the page), and so does one whose view the stop's reads sent
+// records for that no view of the page shows (a view hidden beside it holds
+// them, or the read is named as the view is: "attendance-table" and
+// /staff/attendance). Each amount a table's row holds under a column named
+// for one of its record's amounts ("total", total_amount) is that amount; a
+// stat card named for a figure the service sent ("Revenue", total_revenue)
+// shows it, or its sum over a list. A view hidden by design is not judged
+// so: a part made ahead for later (a DashLater not needed yet), a part shown
+// in turn with another of another kind in its place (a wizard's steps, not
+// the second of two lists side by side), one whose records another list of
+// the page shows, or the views of a page that asks for an organisation in
+// their place. A sheet is judged as a page is (opens_rows_in_own_branch).
 //
 //   ReaderPresent reader;                     // before boot
 //   walk.walk(locations, {ends_every_wait(), draws_what_was_answered(app, service), ...});
 //
 // A row is paired with its record by what its own data (its model's values,
-// its properties, its texts) shares with one: an id, or a name few records
-// hold. A view none of whose rows pairs with a record (a list of settings, of
-// days, of marks) is judged as drawn only.
+// its properties, its texts) shares with one: an id, a name few records
+// hold, or the words the program writes for a code the record holds ("cash"
+// as "Cash"). A view none of whose rows pairs with a record (a list of
+// settings, of days, of marks) is judged as drawn only.
 
 #include "answered_words.h"
 #include "page_walk.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/i18n/translator.h"
 #include "palvo/app/kit/painted_face.h"
 
 #include <QtGui/private/qguiapplication_p.h>
@@ -56,6 +66,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <iostream>
 #include <string>
@@ -380,6 +391,130 @@ inline bool made_ahead(const QQuickItem* item, const QQuickItem* page) {
   return false;
 }
 
+// The amounts as a page writes them ("1,250.00") within a text.
+inline QStringList amounts_in(const QString& text) {
+  static const QRegularExpression amount(QStringLiteral("\\d{1,3}(?:,\\d{3})*\\.\\d{2}"));
+  QStringList out;
+  for (auto it = amount.globalMatch(words_of(text)); it.hasNext();) out << it.next().captured();
+  return out;
+}
+
+// The parts of a name in lower case, split at "_" and where a capital starts
+// ("totalAmount", "total_amount": total, amount).
+inline QStringList name_parts(const QString& name) {
+  QString spaced;
+  for (const QChar c : name) {
+    if (c.isUpper() && !spaced.isEmpty()) spaced += u' ';
+    spaced += c == u'_' ? QChar(u' ') : c.toLower();
+  }
+  return spaced.split(u' ', Qt::SkipEmptyParts);
+}
+
+// The record's amounts a column stands for: those whose key is the column's
+// name, their general words ("amount") apart (a "total" column, the
+// record's total_amount; not its cost_per_unit under "cost").
+inline std::vector<std::pair<std::string, QString>> amount_held(const AnsweredRecord& record, const QString& column) {
+  static const QStringList general{QStringLiteral("amount"), QStringLiteral("value"), QStringLiteral("text"),
+                                   QStringLiteral("minor"),  QStringLiteral("piastres"), QStringLiteral("money")};
+  const auto named = [&](const QString& name) {
+    QStringList out;
+    for (const QString& p : name_parts(name))
+      if (!general.contains(p)) out << p;
+    out.sort();
+    return out;
+  };
+  const QStringList mine = named(column);
+  std::vector<std::pair<std::string, QString>> out;
+  if (mine.isEmpty()) return out;
+  for (const auto& a : record.amounts)
+    if (named(QString::fromStdString(a.first)) == mine) out.push_back(a);
+  return out;
+}
+
+// The words that name a figure, in lower case, one or many alike, its
+// general ones apart: "Revenue" and total_revenue are revenue; "Avg
+// ticket" and avg_ticket avg and ticket.
+inline QStringList figure_words(const QString& name) {
+  static const QStringList general{QStringLiteral("total"), QStringLiteral("amount"), QStringLiteral("sum"),
+                                   QStringLiteral("value"), QStringLiteral("minor"), QStringLiteral("piastres")};
+  QString spaced = name;
+  spaced.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral("_"));
+  QStringList out;
+  for (QString p : name_parts(spaced)) {
+    if (general.contains(p)) continue;
+    if (p.size() > 3 && p.endsWith(u's')) p.chop(1);
+    out << p;
+  }
+  out.sort();
+  return out;
+}
+
+// How a row of a table reads by its first column (an order's number): " (\"ZM-0042\")".
+inline QString row_named(QQuickItem* table, const QAbstractItemModel* source, int row) {
+  const QVariant columns = table->property("columns");
+  const QVariantList list =
+      columns.canConvert<QJSValue>() ? columns.value<QJSValue>().toVariant().toList() : columns.toList();
+  if (list.isEmpty() || !source) return {};
+  const QByteArray id = list.front().toMap().value(QStringLiteral("id")).toString().toUtf8();
+  const auto roles = source->roleNames();
+  for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+    if (it.value() == id) {
+      const QString text = words_of(source->data(source->index(row, 0), it.key()).toString());
+      return text.isEmpty() ? QString() : " (\"" + text + "\")";
+    }
+  return {};
+}
+
+// A table's column as a person reads it: its heading, and its id.
+inline QString column_title(QQuickItem* table, const QString& id) {
+  const QVariant columns = table->property("columns");
+  const QVariantList list =
+      columns.canConvert<QJSValue>() ? columns.value<QJSValue>().toVariant().toList() : columns.toList();
+  for (const QVariant& c : list) {
+    const QVariantMap m = c.toMap();
+    if (m.value(QStringLiteral("id")).toString() == id)
+      return "\"" + m.value(QStringLiteral("label")).toString() + "\" (" + id + ")";
+  }
+  return "\"" + id + "\"";
+}
+
+// The words a view is named by (its objectName), its general ones apart:
+// "attendance-table" is attendance.
+inline QStringList view_words(const QQuickItem* view) {
+  static const QStringList general{"table", "list", "empty", "page", "home", "card", "view", "state", "box", "loading", "none", "no"};
+  QStringList out;
+  QString name = view->objectName();
+  name.replace(u'-', u'_');
+  for (const QString& p : name_parts(name))
+    if (p.size() >= 4 && !general.contains(p)) out << p;
+  return out;
+}
+
+// Whether a read's path (not its query) names each of `words` ("/staff/attendance"
+// attendance; "/customers" customer, as one or many; not ".../stock" the
+// stock low today, a part of it).
+inline bool read_named_as(const QString& read, const QStringList& words) {
+  QString path = read.section(u'?', 0, 0);
+  path.replace(u'-', u'_').replace(u'/', u'_');
+  const QStringList parts = name_parts(path);
+  const auto stem = [](const QString& w) { return w.endsWith(u's') ? w.chopped(1) : w; };
+  return !words.isEmpty() && std::all_of(words.begin(), words.end(), [&](const QString& w) {
+    return std::any_of(parts.begin(), parts.end(), [&](const QString& p) { return p.size() >= 4 && stem(p) == stem(w); });
+  });
+}
+
+// What a page shows in place of its content when it asks first (a request
+// to pick an organisation, or a scope), or nothing.
+inline QString asks_in_place(QQuickItem* page) {
+  QString found;
+  walk_detail::each_shown(page, [&](QQuickItem* item) {
+    if (!found.isEmpty() || !walk_detail::shown(item)) return;
+    if (item->objectName().endsWith(QLatin1String("PickOrg")) || walk_detail::is_a(item, "InventoryNoScope"))
+      found = walk_detail::describe(item);
+  });
+  return found;
+}
+
 // Whether one of `words` is among the drawn texts.
 inline bool draws_one_of(const std::vector<Drawn>& drawn, const QStringList& words) {
   return std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& d) {
@@ -504,11 +639,41 @@ inline int painted_pixels(RunningApp& app, QQuickItem* item) {
 // before it, which a page may show again without reading them).
 inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& service) {
   service.keep_answers(true);
-  auto answers = std::make_shared<ServiceAnswers>([&app](double piastres) {
-    MoneyOptions bare;
-    bare.currency = false;
-    return QString::fromStdString(app.container->read(formatProvider).fmt_money(piastres, bare));
-  });
+  // The program's texts by the code their key ends in, in each language
+  // shown (its own where it has one, else the English it falls back to).
+  auto code_texts = std::make_shared<std::map<std::string, QHash<QString, QStringList>>>();
+  const auto code_words = [&app, code_texts](const QString& code) {
+    const Translator& t = app.container->read(tProvider);
+    auto [at, made] = code_texts->try_emplace(t.language());
+    if (made && t.strings()) {
+      const auto& tables = t.strings()->tables();
+      std::vector<std::string> languages{Strings::kFallbackLanguage};
+      if (language_base(t.language()) != languages.front()) languages.push_back(language_base(t.language()));
+      for (const std::string& language : languages) {
+        const auto table = tables.find(language);
+        if (table == tables.end()) continue;
+        std::map<QString, QStringList> mine;
+        for (const auto& [key, text] : table->second) {
+          const auto dot = key.rfind('.');
+          if (dot == std::string::npos || text.find("{{") != std::string::npos) continue;
+          mine[QString::fromStdString(key.substr(dot + 1))] << QString::fromStdString(text);
+        }
+        for (auto& [c, texts] : mine) {
+          // The language's own texts in place of the English ones.
+          if (language != Strings::kFallbackLanguage) at->second[c] = texts;
+          else at->second[c] << texts;
+        }
+      }
+    }
+    return at->second.value(code);
+  };
+  auto answers = std::make_shared<ServiceAnswers>(
+      [&app](double piastres) {
+        MoneyOptions bare;
+        bare.currency = false;
+        return QString::fromStdString(app.container->read(formatProvider).fmt_money(piastres, bare));
+      },
+      code_words);
   auto stops = std::make_shared<int>(0);
   return [&app, &service, answers, stops](const WalkStop& stop) {
     using namespace answered_detail;
@@ -523,9 +688,17 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     }
     QPointer<QQuickItem> page = stop.page;
     const bool arabic = app.container->read(localeProvider) == "ar";
+    // A page that asks for what it needs in place of what it holds (an
+    // organisation to be picked, a scope): its views stand hidden behind
+    // the request, by design.
+    const QString asking = asks_in_place(page);
     QStringList faults, unread;
     std::vector<QQuickItem*> views_with_rows;  // for the empty states beside them
     std::vector<QPointer<QQuickItem>> empty_tables;
+    // The records of views hidden whole (by the view), and those the shown
+    // charts draw: with `listed`, what tells an empty state's list apart.
+    std::vector<std::pair<QPointer<QQuickItem>, const AnsweredRecord*>> held_hidden;
+    std::vector<const AnsweredRecord*> charted;
     // The views hidden whole while the stop's reads brought their records,
     // and the records the page's shown tables and lists hold: a part folded
     // away (a branch's copy of the list above it) shows what stands shown
@@ -537,6 +710,11 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     };
     std::vector<Hidden> hidden;
     std::vector<const AnsweredRecord*> listed;
+    struct Empty {
+      QPointer<QQuickItem> item;
+      QString said;
+    };
+    std::vector<Empty> empties;
     std::vector<QPointer<QQuickItem>> lists_shown;  // the tables and lists (not charts) shown with rows
     const auto quoted = [&](const AnsweredRecord& r) {
       return QStringLiteral("\"%1\" of %2").arg(r.said, answers->list(r.list).read);
@@ -578,6 +756,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           if (p.record) records[p.row] = p.record;
       }
       if (!walk_detail::shown(table)) {
+        for (const auto& [r, rec] : records) held_hidden.emplace_back(table, rec);
         const auto brought =
             std::find_if(records.begin(), records.end(), [&](const auto& e) { return brought_here(*e.second); });
         if (brought != records.end() && !made_ahead(table, page)) {
@@ -597,6 +776,33 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       }
       views_with_rows.push_back(table);
       for (const auto& [r, rec] : records) listed.push_back(rec);
+      // Each amount a row holds for a column named for one of its record's
+      // amounts ("total", its total_amount) is that amount, shown in sight
+      // or not (a column beyond the table's width is scrolled to).
+      {
+        QStringList wrong;
+        const auto roles = source->roleNames();
+        for (const auto& [r, rec] : records)
+          for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
+            const QString role = QString::fromUtf8(it.value());
+            const auto said = amount_held(*rec, role);
+            if (said.empty()) continue;
+            QStringList values;
+            strings_of(source->data(source->index(r, 0), it.key()), values);
+            const QStringList written = amounts_in(values.join(u' '));
+            if (written.isEmpty() || std::any_of(written.begin(), written.end(), [&](const QString& w) {
+                  return std::any_of(said.begin(), said.end(), [&](const auto& a) { return a.second == w; });
+                }))
+              continue;
+            QStringList sent;
+            for (const auto& [key, amount] : said) sent << QString::fromStdString(key) + " " + amount;
+            if (wrong.size() < 3)
+              wrong << what + " row " + QString::number(r + 1) + row_named(table, source, r) + " writes \"" + words_of(values.join(u' ')) + "\" under " +
+                           column_title(table, role) + ", while its record " + quoted(*rec) + " has " +
+                           sent.join(QStringLiteral(", "));
+          }
+        faults << wrong;
+      }
       lists_shown.emplace_back(table);
       if (shown_rows == 0) {
         if (state && state->property("query").toString().isEmpty())
@@ -751,13 +957,18 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         // Hidden whole while the stop's reads brought what it names.
         const AnsweredRecord* record = nullptr;
         for (const QString& label : named)
-          if (const auto* r = answers->record_for({label}, here); r && brought_here(*r)) record = r;
-        if (record && !made_ahead(item, page))
+          if (const auto* r = answers->record_for({label}, here); r && brought_here(*r)) {
+            record = r;
+            held_hidden.emplace_back(item, r);
+          }
+        if (record && !made_ahead(item, page) && asking.isEmpty())
           faults << what + " holds " + QString::number(points) + " points of what the stop read (" + quoted(*record) +
                         ") and is not shown: " + why_hidden(item, page);
         continue;
       }
       views_with_rows.push_back(item);
+      for (const QString& label : named)
+        if (const auto* r = answers->record_for({label}, here)) charted.push_back(r);
       const auto back = into_sight(app, window, item, scene_box(item));
       const QRectF box = scene_box(item);
       const QRectF seen = drawn_part(item, true);
@@ -896,6 +1107,8 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         return r.record && r.item && holds_one_of(all_texts(r.item), owed_words(*r.record, r.data));
       });
       if (!any_shown) {
+        for (const Row& r : rows)
+          if (r.record) held_hidden.emplace_back(holder, r.record);
         if (brought && shows_words && !made_ahead(holder, page) &&
             std::none_of(rows.begin(), rows.end(), [&](const Row& r) { return waiting(r.item); })) {
           Hidden h{what + " holds " + QString::number(count) + " rows of what the stop read (the first " +
@@ -992,6 +1205,9 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       if (!holder) return false;
       for (const auto children = holder->childItems(); QQuickItem* other : children) {
         if (other == h.hiding || !walk_detail::shown(other)) continue;
+        // Another of its own kind beside it (the other of a pair of lists)
+        // is shown with it, not in its place.
+        if (QByteArray(other->metaObject()->className()) == h.hiding->metaObject()->className()) continue;
         if (own_part(h.hiding) && own_part(other)) return true;
         if (std::any_of(lists_shown.begin(), lists_shown.end(),
                         [&](const QPointer<QQuickItem>& l) { return l && within(l, other); }))
@@ -1003,7 +1219,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       const bool shown_elsewhere = std::any_of(h.records.begin(), h.records.end(), [&](const AnsweredRecord* r) {
         return std::any_of(listed.begin(), listed.end(), [&](const AnsweredRecord* l) { return same(r, l); });
       });
-      if (!shown_elsewhere && !in_turn(h)) faults << h.fault;
+      if (!shown_elsewhere && !in_turn(h) && asking.isEmpty()) faults << h.fault;
     }
 
     // An empty state only where the answer was empty: none beside a view
@@ -1035,10 +1251,107 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       if (holder && holder->inherits("QQuickLoader")) holder = holder->parentItem();
       if (!holder) return;
       const QString title = item->property("title").toString();
-      beside(item, holder, title.isEmpty() ? item->property("message").toString() : title);
+      const QString said = title.isEmpty() ? item->property("message").toString() : title;
+      beside(item, holder, said);
+      empties.push_back({item, said});
     });
     for (const auto& table : empty_tables)
-      if (table && page) beside(table, block_of(table, page), table->property("emptyTitle").toString());
+      if (table && page) {
+        beside(table, block_of(table, page), table->property("emptyTitle").toString());
+        empties.push_back({table, table->property("emptyTitle").toString()});
+      }
+
+    // An empty state says the service sent nothing to show there: none where
+    // the stop's reads brought records that no view of the page shows, and
+    // which are the empty view's (a view hidden beside it holds them, or the
+    // read is named as the view is).
+    std::set<int> seen_lists;
+    for (const auto* r : listed) seen_lists.insert(r->list);
+    for (const auto* r : charted) seen_lists.insert(r->list);
+    const auto unseen = [&](int list) {
+      const AnsweredList& l = answers->list(list);
+      return l.stop == here && !l.replaced && l.records > 0 && !seen_lists.count(list);
+    };
+    for (const Empty& e : empties) {
+      if (!e.item || !page) continue;
+      QQuickItem* block = block_of(e.item, page);
+      const AnsweredRecord* found = nullptr;
+      QString how;
+      for (const auto& [view, record] : held_hidden)
+        if (!found && view && within(view, block) && !within(view, e.item) && unseen(record->list)) {
+          found = answers->first_of(record->list);
+          how = ", which " + name_of(view) + " beside it holds hidden";
+        }
+      if (!found) {
+        // A read whose path ends in the view's name first (".../attendance"
+        // before ".../attendance/summary").
+        const QStringList mine = view_words(e.item);
+        for (const bool last : {true, false})
+          for (int l = 0; l < answers->list_count() && !found; ++l) {
+            const QString read = answers->list(l).read.section(u'?', 0, 0);
+            if (unseen(l) && read_named_as(last ? read.section(u'/', -1) : read, mine)) found = answers->first_of(l);
+          }
+      }
+      if (!found) continue;
+      const AnsweredList& l = answers->list(found->list);
+      faults << name_of(e.item) + " shows its empty state \"" + e.said + "\" while the service sent " +
+                    QString::number(l.records) + " records to " + l.read + " (the first \"" + found->said + "\")" + how;
+    }
+
+    // The stat cards (the page's, and those of a sheet or dialog open over
+    // it): a card named for an amount the service sent ("Revenue", its
+    // total_revenue) shows one such amount, or a sum of one over a list (the
+    // revenue of every branch); a figure it works out (an average) is not
+    // judged. Their names are read in English.
+    if (!arabic)
+      walk_detail::each_shown(window->contentItem(), [&](QQuickItem* item) {
+        if (!item->inherits("palvo::kit::DashStatCardItem") || !walk_detail::shown(item)) return;
+        if (item->property("loading").toBool() || item->property("refused").toBool()) return;
+        const QStringList named = figure_words(item->property("label").toString());
+        if (named.isEmpty()) return;
+        // Judged where the service sent a figure of the card's name; it may
+        // show one of a name within its own (a "Delivery revenue" card the
+        // revenue of a report of deliveries).
+        const auto within_words = [](const QStringList& some, const QStringList& all) {
+          return std::all_of(some.begin(), some.end(), [&](const QString& w) { return all.contains(w); });
+        };
+        if (answers->figures([&](const std::string& key) { return figure_words(QString::fromStdString(key)) == named; })
+                .empty())
+          return;
+        const auto sent = answers->figures([&](const std::string& key) {
+          const QStringList theirs = figure_words(QString::fromStdString(key));
+          return !theirs.isEmpty() && within_words(theirs, named);
+        });
+        QString text;
+        if (QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(item))
+          text = reading->text(QAccessible::Name) + u' ';
+        for (const Drawn& t : drawn_texts(item, false)) text += t.text + u' ';
+        QStringList written = amounts_in(text);
+        written.removeDuplicates();
+        if (written.isEmpty()) return;
+        const bool one_sent = std::any_of(sent.begin(), sent.end(), [&](const ServiceAnswers::Figure& f) {
+          return written.contains(f.amount);
+        });
+        if (one_sent) return;
+        // Those the stop read of its very name first, a report's own before
+        // a list's sums (a card of the whole business sums its branches) and
+        // a line's of a list last, each amount once.
+        const auto rank = [&](const ServiceAnswers::Figure& f) {
+          return (f.stop == here ? 0 : 6) + (figure_words(QString::fromStdString(f.key)) == named ? 0 : 3) +
+                 (!f.in_list && !f.sum ? 0 : f.sum ? 1 : 2);
+        };
+        QStringList said, amounts;
+        for (int r = 0; r < 12; ++r)
+            for (const auto& f : sent)
+              if (rank(f) == r && !amounts.contains(f.amount)) {
+              amounts << f.amount;
+              said << QString::fromStdString(f.key) + (f.sum ? " summed to " : " ") + f.amount + " (" +
+                          f.read.section(u'?', 0, 0) + ")";
+            }
+        faults << "the stat card \"" + item->property("label").toString() + "\" (" + name_of(item) + ") shows " +
+                      written.join(QStringLiteral(", ")) + ", while the service sent " + said.mid(0, 3).join(QStringLiteral(", ")) +
+                      (said.size() > 3 ? QStringLiteral(" and %1 other amounts").arg(said.size() - 3) : QString());
+      });
 
     faults << unread;
     faults.removeDuplicates();

@@ -48,6 +48,9 @@ struct AnsweredRecord {
   QStringList ids;
   QString said;
   bool said_own = false;  // `said` is its own name
+  // Its amounts of money as a page writes them, each by the key it came
+  // under ("total_amount" → "1,250.00"), its own members' only.
+  std::vector<std::pair<std::string, QString>> amounts;
 };
 
 // One list of one answer: the read that brought it, how many records it
@@ -57,6 +60,7 @@ struct AnsweredList {
   int records = 0;
   int stop = 0;
   bool replaced = false;  // read again since: its records no longer pair
+  int first = -1;         // its first record
 };
 
 class ServiceAnswers {
@@ -64,7 +68,11 @@ class ServiceAnswers {
   // How the page writes an amount of money (in piastres) without its
   // currency: "3,350.00" (the same figures in both languages).
   using MoneyText = std::function<QString(double piastres)>;
-  explicit ServiceAnswers(MoneyText money = {}) : money_(std::move(money)) {}
+  // The words the program writes for a code the service sends ("cash" as
+  // "Cash", or its Arabic): the texts of its own keys that end in the code.
+  using CodeWords = std::function<QStringList(const QString& code)>;
+  explicit ServiceAnswers(MoneyText money = {}, CodeWords codes = {})
+      : money_(std::move(money)), codes_(std::move(codes)) {}
 
   // Adds what the service sent for `stop`'s reads; a read answered again
   // replaces what it answered before.
@@ -76,6 +84,10 @@ class ServiceAnswers {
       for (int old : lists_of_read_[read]) lists_[static_cast<size_t>(old)].replaced = true;
       lists_of_read_[read].clear();
       collect(parsed.value(), read, stop, 0);
+      auto& figures = figures_[read];
+      figures.clear();
+      collect_figures(parsed.value(), figures, 0);
+      for (Figure& f : figures) f.stop = stop;
     }
   }
 
@@ -91,6 +103,31 @@ class ServiceAnswers {
   }
 
   const AnsweredList& list(int i) const { return lists_[static_cast<size_t>(i)]; }
+
+  // An amount the service sent (or the sum of one over a list), by its key,
+  // as a page writes it, and the read that sent it.
+  struct Figure {
+    std::string key;
+    QString amount;
+    QString read;
+    bool sum = false;  // of the key over a list
+    int stop = 0;      // whose reads sent it
+    bool in_list = false;  // one record's, of a list
+  };
+  // The figures of the reads answered last whose key `named` takes.
+  std::vector<Figure> figures(const std::function<bool(const std::string& key)>& named) const {
+    std::vector<Figure> out;
+    for (const auto& [read, figures] : figures_)
+      for (const auto& f : figures)
+        if (named(f.key)) out.push_back({f.key, f.amount, read, f.sum, f.stop, f.in_list});
+    return out;
+  }
+  int list_count() const { return static_cast<int>(lists_.size()); }
+  // The first record of list `i`, or none.
+  const AnsweredRecord* first_of(int i) const {
+    const int at = lists_[static_cast<size_t>(i)].first;
+    return at < 0 ? nullptr : &records_[static_cast<size_t>(at)];
+  }
 
  private:
   const AnsweredRecord* record_among(const QStringList& held, int stop) const {
@@ -205,20 +242,61 @@ class ServiceAnswers {
         if (r.said.isEmpty() && !r.words.isEmpty()) r.said = r.words.front();
         if (!r.words.isEmpty() || !ids.isEmpty()) {
           const int at = static_cast<int>(records_.size());
+          if (lists_[static_cast<size_t>(list)].first < 0) lists_[static_cast<size_t>(list)].first = at;
           for (const QString& w : r.words) by_word_[w].push_back(at);
           for (const QString& id : ids) by_id_[id].push_back(at);
           records_.push_back(std::move(r));
           ++lists_[static_cast<size_t>(list)].records;
         }
         // The lists a record holds (an order's lines, a breakdown's rows).
-        for (const auto& [key, member] : item.members())
-          if (member.is_array() || member.is_object()) collect(member, read, stop, depth + 1);
+        collect_members(item, read, stop, depth);
       }
       return;
     }
-    if (v.is_object())
-      for (const auto& [key, member] : v.members())
-        if (member.is_array() || member.is_object()) collect(member, read, stop, depth + 1);
+    if (v.is_object()) collect_members(v, read, stop, depth);
+  }
+
+  void collect_members(const json::Value& object, const QString& read, int stop, int depth) {
+    for (const auto& [key, member] : object.members()) {
+      if (member.is_object() && money_key(key) && collect_amounts(member, read, stop)) continue;
+      if (member.is_array() || member.is_object()) collect(member, read, stop, depth + 1);
+    }
+  }
+
+  // Amounts sent by code (the revenue of each payment method, {"cash": …}):
+  // a list of its own, each line named by the words the program writes for
+  // its code, with its amount. False when the object is not one.
+  bool collect_amounts(const json::Value& object, const QString& read, int stop) {
+    if (!money_ || !codes_ || object.members().empty()) return false;
+    for (const auto& [code, amount] : object.members())
+      if (!amount.is_number() || !is_code(QString::fromStdString(code))) return false;
+    const int list = static_cast<int>(lists_.size());
+    lists_.push_back(AnsweredList{read, 0, stop});
+    lists_of_read_[read].push_back(list);
+    for (const auto& [code, amount] : object.members()) {
+      AnsweredRecord r;
+      r.list = list;
+      const QString said = QString::fromStdString(code);
+      for (const QString& name : codes_(said))
+        if (const QString w = folded_words(name); w.size() >= 2 && !r.names.contains(w)) {
+          r.names << w;
+          r.words << w;
+        }
+      if (const auto piastres = amount.as_double()) {
+        const QString w = folded_words(money_(*piastres));
+        if (!w.isEmpty() && !r.words.contains(w)) r.words << w;
+        r.amounts.emplace_back(code, w);
+      }
+      if (r.names.isEmpty()) continue;
+      r.said = said;
+      r.said_own = true;
+      const int at = static_cast<int>(records_.size());
+      if (lists_[static_cast<size_t>(list)].first < 0) lists_[static_cast<size_t>(list)].first = at;
+      for (const QString& w : r.words) by_word_[w].push_back(at);
+      records_.push_back(std::move(r));
+      ++lists_[static_cast<size_t>(list)].records;
+    }
+    return true;
   }
 
   // A record's words and ids: its own members' and those of the objects it
@@ -237,6 +315,7 @@ class ServiceAnswers {
         if (const auto piastres = member.as_double()) {
           const QString w = folded_words(money_(*piastres));
           if (!w.isEmpty() && !r.words.contains(w)) r.words << w;
+          if (!w.isEmpty() && depth == 0) r.amounts.emplace_back(key, w);
         }
         continue;
       }
@@ -248,7 +327,13 @@ class ServiceAnswers {
         if (depth == 0 && key == "id") ids << folded_words(text);
         continue;
       }
-      if (!is_word(text)) continue;
+      if (!is_word(text)) {
+        // A code is read as the words the program writes for it.
+        if (codes_ && is_code(text))
+          for (const QString& said : codes_(text))
+            if (const QString w = folded_words(said); w.size() >= 2 && !r.words.contains(w)) r.words << w;
+        continue;
+      }
       const QString w = folded_words(text);
       const bool name = names || name_key(key);
       if (!r.words.contains(w)) r.words << w;
@@ -262,11 +347,45 @@ class ServiceAnswers {
     }
   }
 
+  // Every amount of money in an answer, and each sum over a list of one.
+  void collect_figures(const json::Value& v, std::vector<Figure>& out, int depth, bool in_list = false) {
+    if (depth > 6 || !money_) return;
+    if (v.is_array()) {
+      std::map<std::string, double> sums;
+      for (const auto& item : v.items()) {
+        if (item.is_object())
+          for (const auto& [key, member] : item.members())
+            if (member.is_number() && money_key(key)) sums[key] += member.as_double().value_or(0);
+        collect_figures(item, out, depth + 1, true);
+      }
+      for (const auto& [key, sum] : sums) out.push_back({key, folded_words(money_(sum)), {}, true, 0, in_list});
+      return;
+    }
+    if (!v.is_object()) return;
+    for (const auto& [key, member] : v.members()) {
+      if (member.is_number() && money_key(key)) {
+        if (const auto piastres = member.as_double())
+          out.push_back({key, folded_words(money_(*piastres)), {}, false, 0, in_list});
+      } else if (member.is_array() || member.is_object()) {
+        collect_figures(member, out, depth + 1, in_list);
+      }
+    }
+  }
+
+  // A code the program translates: a word of small letters and digits, its
+  // parts joined by "_" ("cash", "wrong_item").
+  static bool is_code(const QString& text) {
+    static const QRegularExpression code(QStringLiteral("^[a-z][a-z0-9]*(?:_[a-z0-9]+)*$"));
+    return text.size() >= 3 && code.match(text).hasMatch();
+  }
+
   std::vector<AnsweredList> lists_;
   std::vector<AnsweredRecord> records_;
   QHash<QString, std::vector<int>> by_word_, by_id_;
   std::map<QString, std::vector<int>> lists_of_read_;
+  std::map<QString, std::vector<Figure>> figures_;
   MoneyText money_;
+  CodeWords codes_;
 };
 
 }  // namespace palvo::app::testing

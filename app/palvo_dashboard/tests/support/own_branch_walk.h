@@ -145,13 +145,16 @@ inline const std::vector<std::pair<std::string, int>>& pages_with_sheets() {
 // employees): each of the first rows opened, as a person presses it, shows
 // in its sheet nothing of another branch (the same test as the pages'), and
 // closes on Escape. Passes any stop for a person who sees every branch.
+// `sheet_check`, when given, judges each sheet a row opens as a stop of its
+// own: what the sheet shows against what its reads answered.
 inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona,
-                                          std::vector<OwnBranchAllowance> allowed = own_branch_allowances()) {
+                                          std::vector<OwnBranchAllowance> allowed = own_branch_allowances(),
+                                          WalkCheck sheet_check = {}) {
   const mock::SeedBranch* own = own_seed_branch(persona);
   if (own == nullptr) return [](const WalkStop&) {};
   const QStringList others = other_branch_names(own);
   const QString code = QString::fromUtf8(own->code);
-  return [&app, others, code, allowed = std::move(allowed)](const WalkStop& stop) {
+  return [&app, others, code, allowed = std::move(allowed), sheet_check](const WalkStop& stop) {
     using namespace press_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w || !stop.tab.isEmpty()) return;
@@ -218,6 +221,25 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
         for (QQuickItem* panel : panels(w)) waiting += waiting_indicators(panel);
         ADD_FAILURE() << stop.where() << ", row " << row + 1 << "'s sheet never finished loading, so it is not judged: "
                       << waiting.join(QStringLiteral("; ")).toStdString();
+      }
+      if (loaded && sheet_check) {
+        WalkStop sheet = stop;
+        sheet.location = stop.location + ", row " + std::to_string(row + 1) + "'s sheet";
+        // The sheet itself among what opened with it (the dimmed layer under it):
+        // the panel that holds the most.
+        const auto open = panels(w);
+        const auto size_of = [](QQuickItem* root) {
+          int n = 0;
+          walk_detail::each_shown(root, [&](QQuickItem*) { ++n; });
+          return n;
+        };
+        int most = 0;
+        for (size_t i = base; i < open.size(); ++i)
+          if (const int n = size_of(open[i]); n > most) {
+            most = n;
+            sheet.page = open[i];
+          }
+        if (sheet.page != stop.page) sheet_check(sheet);
       }
       QStringList asked, foreign;
       if (loaded && moved()) own_branch_problems(w->contentItem(), others, code, allowed, asked, foreign);
