@@ -18,7 +18,8 @@
 // to the process, which hands it to any of its threads that takes it; the
 // kernel hands it to the main thread whenever that one does, so here a
 // thread of the driver's own sends it to every other thread in turn, the
-// target's own threads among them.
+// target's own threads among them. A run in which the signal never broke
+// into the thread that runs the inputs fails.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -136,14 +137,23 @@ class LastInput {
   int fd_ = -1;
 };
 
+// The thread that runs the inputs, and how often the timer's signal broke
+// into it: a signal that never lands there breaks none of the target's
+// calls, and the run would pass on a target that takes a break for a failure.
+std::atomic<pid_t> g_inputs_thread{0};
+std::atomic<uint64_t> g_landed_on_inputs{0};
+
 // The timer's signal sent every `every` to each thread of the process but
 // the sender, which never takes it, until stopped.
 class TimerSignal {
  public:
   explicit TimerSignal(std::chrono::microseconds every) {
+    g_inputs_thread.store(static_cast<pid_t>(::syscall(SYS_gettid)));
     struct sigaction timer_signal {};
     timer_signal.sa_flags = SA_SIGINFO;
-    timer_signal.sa_sigaction = [](int, siginfo_t*, void*) {};
+    timer_signal.sa_sigaction = [](int, siginfo_t*, void*) {
+      if (static_cast<pid_t>(::syscall(SYS_gettid)) == g_inputs_thread.load()) g_landed_on_inputs.fetch_add(1);
+    };
     sigaction(SIGALRM, &timer_signal, nullptr);
     // Made with the signal blocked, the sender starts with it blocked.
     sigset_t alarm, before;
@@ -156,6 +166,7 @@ class TimerSignal {
         std::this_thread::sleep_for(every);
         for (const pid_t thread : threads())
           if (thread != me) ::syscall(SYS_tgkill, ::getpid(), thread, SIGALRM);
+        rounds_.fetch_add(1);
       }
     });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -166,6 +177,18 @@ class TimerSignal {
   }
   TimerSignal(const TimerSignal&) = delete;
   TimerSignal& operator=(const TimerSignal&) = delete;
+
+  // Whether the signal has broken into the thread that runs the inputs,
+  // waiting up to `bound` for it (this wait is on that thread, and a sleep
+  // is one of the calls the signal breaks).
+  bool landed_on_inputs(std::chrono::milliseconds bound) const {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (g_landed_on_inputs.load() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return g_landed_on_inputs.load() > 0;
+  }
+  // How many rounds the signal was sent.
+  uint64_t rounds() const { return rounds_.load(); }
 
  private:
   static std::vector<pid_t> threads() {
@@ -178,6 +201,7 @@ class TimerSignal {
     return out;
   }
   std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> rounds_{0};
   std::thread sender_;
 };
 
@@ -222,6 +246,16 @@ int main(int argc, char** argv) {
     LLVMFuzzerTestOneInput(input.data(), input.size());
     ++executions;
   }
-  std::printf("executions: %llu\n", static_cast<unsigned long long>(executions));
+  // A run whose timer never broke into the inputs' thread tried nothing of
+  // what the timer is there for: it fails rather than passing on that.
+  if (!timer.landed_on_inputs(std::chrono::seconds(2))) {
+    std::fprintf(stderr,
+                 "fuzz driver: the timer's signal, sent %llu times, never reached the thread that runs the inputs, "
+                 "so no call of the target was broken by it\n",
+                 static_cast<unsigned long long>(timer.rounds()));
+    return 1;
+  }
+  std::printf("executions: %llu, the timer's signal taken %llu times by the inputs' thread\n",
+              static_cast<unsigned long long>(executions), static_cast<unsigned long long>(g_landed_on_inputs.load()));
   return 0;
 }

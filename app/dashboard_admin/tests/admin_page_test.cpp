@@ -210,6 +210,59 @@ TEST(AdminRolesPage, TheLimitsPanelFollowsFreshLimitsUntilSomethingIsTyped) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-limits-light-en.png"));
 }
 
+// Once the limits panel has closed, however it was opened and closed, the
+// mouse still reaches the page: a press on a role chooses it.
+TEST(AdminRolesPage, OnceTheLimitsPanelClosesAPressReachesThePage) {
+  struct Way {
+    const char* name;
+    bool by_keyboard;  // opened with Enter and closed with Escape; else pressed open and saved
+  };
+  for (const Way& way : {Way{"keyboard, Escape", true}, Way{"mouse, Save", false}}) {
+    SCOPED_TRACE(way.name);
+    AdminWorld w;
+    AdminView view(w);
+    ASSERT_TRUE(view.load(1280, 1400));
+    QQuickWindow* window = view.harness.window();
+    QQuickItem* page = view.find("adminRolesPage");
+    QQuickItem* button = view.find("limits-refunds.create");
+    ASSERT_TRUE(page && button && window);
+    const auto centre = [](QQuickItem* item) {
+      return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    const QPointF at = button->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+    page->setProperty("contentY", std::max(0.0, at.y() - 300));
+    view.pump();
+    if (way.by_keyboard) {
+      button->forceActiveFocus(Qt::TabFocusReason);
+      QTest::keyClick(window, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(window, Qt::LeftButton, {}, centre(button));
+    }
+    view.pump(10);
+    QObject* panel = view.root->findChild<QObject*>("limits-popover");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->property("visible").toBool());
+    if (way.by_keyboard) {
+      QTest::keyClick(window, Qt::Key_Escape);
+    } else {
+      auto* save = panel->findChild<QQuickItem*>("limits-save");
+      ASSERT_TRUE(save);
+      QTest::mouseClick(window, Qt::LeftButton, {}, centre(save));
+    }
+    view.pump(30);
+    ASSERT_FALSE(panel->property("visible").toBool());
+    page->setProperty("contentY", 0);
+    view.pump();
+    QQuickItem* role = view.find("role-" + QString::fromStdString(mock::AdminSeed::senior_cashier()));
+    ASSERT_TRUE(role);
+    ASSERT_NE(page_model(view)->selectedId().toStdString(), mock::AdminSeed::senior_cashier());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(role));
+    view.pump(4);
+    EXPECT_EQ(page_model(view)->selectedId().toStdString(), mock::AdminSeed::senior_cashier())
+        << "after the limits panel closed, a press on the role \"Senior cashier\" reached nothing";
+  }
+}
+
 // Counts the items of one kind that were made and taken down again: each one
 // a list or a state takes down is handed to the event loop to be deleted (the
 // test hands those over before it counts).

@@ -297,11 +297,21 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
 // what that hour offers (rights_presses_by_hour); the teller's /orders only to
 // what it offers without the void: the void (three presses) is offered only
 // while the teller's own last sale is under ten minutes old, and the demo's
-// sales fall at minutes of their own through the day.
+// sales fall at minutes of their own through the day. A press counts only
+// when it acts: it sends a request, opens something, or changes what the
+// window shows. The manager's approvals offer the same at every hour (its
+// refresh, each pending row's approve and reject, the reject's own), 12 in
+// all, but not on every day: in a month's first three days the punches of the
+// last days of the month before (two overtimes and a cover) stand in a closed
+// month, which lets them only be rejected, and the queue offers down to 9.
+// The QR page's two presses (the branded card, a code made) stand at every
+// hour for each person. Pressed as the walk meets them, a booking's "Use
+// time" with no time typed and Talira's "New chat" with no conversation open
+// do nothing, and are not counted.
 const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
   static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
-      {"/access/users", 13}, {"/bookings", 16}, {"/branch-setup", 5}, {"/branches", 2}, {"/customers", 9},
+      {"/access/users", 13}, {"/bookings", 14}, {"/branch-setup", 5}, {"/branches", 2}, {"/customers", 9},
       {"/discounts", 7}, {"/floor", 5}, {"/inventory/counts", 5}, {"/inventory/ingredients", 8},
       {"/inventory/purchasing", 24}, {"/inventory/settings", 17}, {"/inventory/today", 10},
       {"/inventory/transfers", 12}, {"/inventory/waste", 2}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2},
@@ -309,19 +319,19 @@ const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
       {"/reports/bundles", 2}, {"/reports/financial", 4}, {"/reports/inventory", 3}, {"/reports/legal", 3},
       {"/reports/operations", 3}, {"/reports/tills", 3}, {"/settings/bookings", 3}, {"/settings/delivery", 3},
       {"/settings/delivery-zones", 6}, {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 13},
-      {"/settings/loyalty", 14}, {"/settings/qr", 1}, {"/staff/approvals", 10}, {"/staff/attendance", 4},
+      {"/settings/loyalty", 14}, {"/settings/qr", 2}, {"/staff/approvals", 9}, {"/staff/attendance", 4},
       {"/staff/employees", 8}, {"/staff/reports", 2}, {"/staff/requests", 7}, {"/staff/rules", 1},
-      {"/staff/schedule", 4}, {"/staff/shifts", 1}, {"/staff/team", 12}, {"/talira", 2}, {"/tills", 6}};
+      {"/staff/schedule", 4}, {"/staff/shifts", 1}, {"/staff/team", 12}, {"/talira", 1}, {"/tills", 6}};
   static const std::map<std::string, int> teller = {
-      {"/bookings", 16}, {"/branches", 2}, {"/customers", 6}, {"/discounts", 1}, {"/floor", 5},
+      {"/bookings", 14}, {"/branches", 2}, {"/customers", 6}, {"/discounts", 1}, {"/floor", 5},
       {"/inventory/ingredients", 4}, {"/inventory/today", 5}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2},
       {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 2}, {"/orders", 6},
       {"/reports/financial", 4}, {"/reports/inventory", 3}, {"/reports/operations", 3}, {"/settings/bookings", 3},
-      {"/settings/loyalty", 9}, {"/settings/qr", 1}, {"/tills", 4}};
+      {"/settings/loyalty", 9}, {"/settings/qr", 2}, {"/tills", 4}};
   static const std::map<std::string, int> cashier = {
       {"/branches", 2}, {"/customers", 3}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2}, {"/menu/deals", 1},
       {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 2}, {"/orders", 6},
-      {"/reports/financial", 4}, {"/reports/operations", 3}, {"/settings/qr", 1}, {"/talira", 2}, {"/tills", 4}};
+      {"/reports/financial", 4}, {"/reports/operations", 3}, {"/settings/qr", 2}, {"/talira", 1}, {"/tills", 4}};
   static const std::map<std::string, int> none;
   switch (who) {
     case mock::Persona::manager: return manager;
@@ -470,14 +480,20 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
       if (std::find(mine.begin(), mine.end(), page) == mine.end()) continue;
       const auto made = ledger.presses_at.find(page);
       const int presses = made == ledger.presses_at.end() ? 0 : made->second;
-      EXPECT_GE(presses, floor) << label << " " << page << ": fewer presses than the " << floor << " it offers";
+      // The presses that set nothing off, named: what a person pressing them would miss.
+      std::string dead;
+      if (const auto none = ledger.came_to_nothing.find(page); none != ledger.came_to_nothing.end())
+        for (const auto& what : none->second) dead += (dead.empty() ? " (pressed, and nothing came of: " : "; ") + what;
+      if (!dead.empty()) dead += ")";
+      EXPECT_GE(presses, floor) << label << " " << page << ": fewer presses that act than the " << floor << " it offers"
+                                << dead;
       // And what the hours the walk ran through offer.
       const auto& by_hour = rights_presses_by_hour(who.persona);
       if (const auto bands = by_hour.find(page); bands != by_hour.end()) {
         const int offered = presses_between(bands->second, started, ended);
-        EXPECT_GE(presses, offered) << label << " " << page << ": fewer presses than the " << offered
+        EXPECT_GE(presses, offered) << label << " " << page << ": fewer presses that act than the " << offered
                                     << " it offers between " << clock_time(started) << " and " << clock_time(ended)
-                                    << " (Cairo)";
+                                    << " (Cairo)" << dead;
       }
     }
     // And every page of the share that offers presses has its floor.
@@ -488,6 +504,9 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
   for (const auto& [write, where] : ledger.sent) std::cout << "[rights] " << write << " (" << where << ")" << std::endl;
   for (const auto& [page, presses] : ledger.presses_at)
     std::cout << "[rights] " << who.name << " " << page << ": " << presses << " presses" << std::endl;
+  for (const auto& [page, presses] : ledger.came_to_nothing)
+    for (const auto& what : presses)
+      std::cout << "[rights] " << who.name << " " << page << ": nothing came of " << what << std::endl;
   for (const auto& [capability, n] : ledger.reads_refused_here)
     std::cout << "[rights] read refused by the program, needing " << capability << ": " << n << std::endl;
   std::cout << "[rights] " << ledger.presses << " presses, " << ledger.sent.size() << " writes answered, "

@@ -10,6 +10,7 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
+#include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/scope.h"
 
 #include "page_walk.h"
@@ -80,6 +81,21 @@ const std::map<std::string, QString>& empty_read_before_opening() {
 // platform staff's, and tells the owner so whatever the reads.
 bool no_access_state(const QString& empty_state) { return empty_state.contains(QStringLiteral("whatsapp-forbidden")); }
 
+
+// The view-models of a page left with nothing but a failure of their read:
+// in error, or reading again over an error and holding no copy. Each named
+// by its type and what it says.
+QStringList failed_models(QQuickItem* page) {
+  QStringList out;
+  if (!page) return out;
+  for (const ViewModel* m : page->findChildren<ViewModel*>()) {
+    const bool failed = m->status() == ViewModel::Status::Error ||
+                        (m->status() == ViewModel::Status::Loading && !m->errorText().isEmpty());
+    if (failed) out << testing::walk_detail::type_name(m).section(QStringLiteral("::"), -1) + " (\"" + m->errorText() + "\")";
+  }
+  out.removeDuplicates();
+  return out;
+}
 
 void fail_reads(mock::DemoService& service, bool failing) {
   service.with_server([failing](mock::MockServer& s) {
@@ -181,6 +197,16 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
                                unanswered.isEmpty();
     if (failures.empty() && !reads_nothing)
       problems << "says nothing of its failed reads: " + unanswered.join(QStringLiteral(", "));
+    // An answer some other page had earlier excuses nothing by itself: a
+    // page whose own reads failed as it opened and that tells no failure
+    // shows the copy they would bring. A part of it holding only the failure
+    // shows a blank where its content goes.
+    if (failures.empty() && failed_at_open > failed_before && read_before_opening().count(location) == 0 &&
+        !no_access_state(testing::shown_empty_states(screen).join(u';'))) {
+      if (const QStringList blank = failed_models(stop.page); !blank.isEmpty())
+        problems << "shows neither what its reads brought nor that they failed: " +
+                        blank.join(QStringLiteral("; "));
+    }
     if (!failures.empty()) ++failing_pages;
 
     fail_reads(*service, false);

@@ -271,6 +271,20 @@ bool owner_at_home(Running& app, const mock::DemoService& service) {
 // herself signed in again among them), and nothing of hers comes to the
 // manager's screen (her name, her scope of every branch). (Only a few answers
 // are held: each holds one of the service's workers.)
+//
+// What this case can see is held by more than one guard, so it does not tell
+// which of them holds. Her late answers do come back to the program (200);
+// the transport bound to the session turns each into "the session ended"
+// before anything reads it. Without that turn they would still reach nobody
+// here: the page that asked is gone, and the offline cache keeps no answer
+// for a person it is not signed in for (at that moment it is claimed by
+// nobody, or by the next person). The sign-in that follows starts a session
+// of its own too, so the sign-out's own step to a new session is not needed
+// for an answer that comes after it. The session-bound transport on its own,
+// the sign-out's step with it, is held by the unit test
+// SessionBoundTransport.AnswersOfAnEndedSessionReachNobody: an answer that
+// comes before anyone signs in again, and one that comes after, each reach
+// neither their caller nor the saved answers.
 TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
   for (const auto next : {mock::Persona::manager, mock::Persona::owner}) {
     SCOPED_TRACE("then " + mock::persona_name(next));

@@ -41,6 +41,7 @@
 #include "palvo/app/shell/routes.h"
 
 #include "page_walk.h"
+#include "press_walk.h"
 #include "running_app.h"
 
 #include <QCoreApplication>
@@ -725,6 +726,14 @@ struct Walk {
     wait_for(done, std::chrono::seconds(2));
   }
 
+  // Once what was opened from the page has closed, a real press of the mouse
+  // still reaches the window's controls.
+  void mouse_still_lands(const QString& in) {
+    if (top_popup() != nullptr) return;
+    if (const std::string words = testing::mouse_lands(window(), window()->contentItem(), in.toStdString()); !words.empty())
+      faults << QString::fromStdString(words);
+  }
+
   // The add buttons ("New …", "Add …") shown under `under`: a kit button
   // whose glyph is a plus sign (plus, plus-circle, user-round-plus, …), or a
   // pressable that shows one.
@@ -777,6 +786,7 @@ struct Walk {
       if (is_popover(dialog)) popovers << in;
       else if (depth == 0) keeps_typing(dialog, in, [this, key] { return find_button(key); });
       close_popups(before);
+      if (!before) mouse_still_lands(in);
       return true;
     }
     if (kept) return true;  // rows added in place: nothing of a dialog to keep
@@ -799,6 +809,7 @@ struct Walk {
       if (reopen && depth == 0) change_choices(dialog);
       if (depth == 0) press_add_buttons(dialog, in, depth + 1);
       close_popups(before);
+      if (!before) mouse_still_lands(in);
       if (reopen) reopens_fresh(again, before, opening, choices, in);
       const bool figures = std::any_of(opening.begin(), opening.end(), [](const auto& v) { return v.first && of_figures(v.first); });
       if (figures && !enter_pass) saves_what_was_typed(again, before, in);

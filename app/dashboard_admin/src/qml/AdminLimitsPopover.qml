@@ -25,7 +25,9 @@ DashPopover {
     padding: 12
 
     function openFor(button, key) {
-        // In the window's overlay layer, where the panel itself is.
+        // In the window's overlay layer, where the panel itself is, while the
+        // panel is open: the overlay takes every press of the window while it
+        // holds any item, so the spot leaves it as the panel closes.
         spot.parent = pop.parent
         const p = button.mapToItem(spot.parent, 0, 0)
         spot.x = p.x; spot.y = p.y; spot.width = button.width; spot.height = button.height
@@ -40,6 +42,10 @@ DashPopover {
         d[kind] = value
         draft = d
         dirty = true
+    }
+    Connections {
+        target: pop
+        function onClosed() { pop.spot.parent = null }
     }
     Connections {
         target: pop.roles

@@ -394,6 +394,9 @@ inline WalkCheck picks_days_over_what_lies_beneath(RunningApp& app, mock::DemoSe
       }
     }
     restore();
+    // Every calendar and panel of the stop closed, the mouse still reaches the window.
+    if (const std::string words = mouse_lands(w, w ? w->contentItem() : nullptr, "the calendars opened here"); !words.empty())
+      ADD_FAILURE() << stop.where() << ": " << words;
   };
 }
 

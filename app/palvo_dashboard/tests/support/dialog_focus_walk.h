@@ -381,6 +381,10 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
       }
     }
     restore();
+    // Every dialog of the stop closed, the mouse still reaches the window.
+    if (press_detail::panels(w).size() <= dialogs(w).size() && dialogs(w).empty())
+      if (const std::string words = mouse_lands(w, w->contentItem(), "the dialogs opened here"); !words.empty())
+        ADD_FAILURE() << stop.where() << ": " << words;
     service.with_server([](mock::MockServer& s) {
       s.hold_writes(false);
       (void)s.take_held_writes();

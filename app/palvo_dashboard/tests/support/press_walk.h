@@ -12,6 +12,7 @@
 
 #include "page_walk.h"
 
+#include <QCursor>
 #include <QJSValue>
 #include <QTest>
 
@@ -175,7 +176,93 @@ inline std::string met_at(QQuickWindow* w, QPoint at) {
   return hit ? " (the press meets " + walk_detail::describe(hit).toStdString() + ")" : std::string();
 }
 
+// Takes what reaches one item of the pointer while it stands, and lets
+// none of it through to the item: where a press lands, learnt without
+// setting off what the item does.
+class PressCatcher : public QObject {
+ public:
+  explicit PressCatcher(QQuickItem* target) : target_(target) {
+    if (target) target->installEventFilter(this);
+  }
+  ~PressCatcher() override {
+    if (target_) target_->removeEventFilter(this);
+  }
+  PressCatcher(const PressCatcher&) = delete;
+  PressCatcher& operator=(const PressCatcher&) = delete;
+  bool caught = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+        caught = true;
+        [[fallthrough]];
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::HoverEnter:
+      case QEvent::HoverMove:
+      case QEvent::HoverLeave:
+        e->accept();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPointer<QQuickItem> target_;
+};
+
+// What the window's overlay layer holds beside its popups' own frames (an
+// item a panel moved there and left): the overlay takes presses while it
+// holds anything.
+inline QStringList left_in_overlay(QQuickWindow* w) {
+  QStringList out;
+  for (const auto layers = w->contentItem()->childItems(); QQuickItem* layer : layers) {
+    if (!layer->inherits("QQuickOverlay")) continue;
+    for (const auto held = layer->childItems(); QQuickItem* item : held)
+      if (item->isVisible() && !item->inherits("QQuickPopupItem"))
+        out << walk_detail::describe(item) + (item->parent() ? " of " + walk_detail::type_name(item->parent()) : QString());
+  }
+  return out;
+}
+
 }  // namespace press_detail
+
+// A real press of the mouse at the sidebar's toggle in the header, the
+// control that stands in every page's window: whether it still reaches the
+// toggle once what a walk opened has closed (a layer left over the window
+// takes every press, and only the keyboard still works). The press is taken
+// at the toggle and goes no further, so the sidebar stays as it is, and the
+// pointer goes back where it was. Empty when it lands; else what a person
+// would meet, after `after`.
+inline std::string mouse_lands(QQuickWindow* w, QQuickItem* root, const std::string& after) {
+  using namespace press_detail;
+  if (!w || !root) return {};
+  QQuickItem* toggle = nullptr;
+  walk_detail::each_shown(root, [&](QQuickItem* item) {
+    if (!toggle && item->objectName() == QLatin1String("sidebar-toggle") && walk_detail::shown(item)) toggle = item;
+  });
+  if (!toggle) return {};  // a window without the header (signed out, a phone's width): nothing to press
+  const QPoint was = w->mapFromGlobal(QCursor::pos());
+  const QPoint at = centre_of(toggle);
+  bool caught = false;
+  {
+    PressCatcher catcher(toggle);
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    caught = catcher.caught;
+  }
+  if (QRect(QPoint(0, 0), w->size()).contains(was)) QTest::mouseMove(w, was);
+  if (caught) return {};
+  std::string words = "after " + after + " closed, a click on the sidebar toggle reached nothing";
+  if (const QStringList held = left_in_overlay(w); !held.isEmpty())
+    words += " (the window's overlay still holds " + held.join(QStringLiteral(", ")).toStdString() + ")";
+  else
+    words += met_at(w, at);
+  return words;
+}
 
 // Tables, menus and selects this check leaves alone, by the objectName of an
 // item they stand in, each with its reason where it is listed.
@@ -226,6 +313,12 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       if (!soon(shut)) ADD_FAILURE() << stop.where() << ": " << what << " stays open after a press outside";
     };
 
+    // Once what a press opened has closed, the mouse still reaches the window.
+    const auto still_lands = [&](const std::string& what) {
+      if (const std::string words = mouse_lands(w, w->contentItem(), what); !words.empty())
+        ADD_FAILURE() << stop.where() << ": " << words;
+    };
+
     // A pressable table's first row.
     std::vector<QPointer<QQuickItem>> tables, menus, selects;
     walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
@@ -271,6 +364,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
                         << " (record " << record.toStdString() << ")";
         else if (opened()) closes(what + "'s panel", open, nullptr, false);
         restore();
+        still_lands(what + "'s panel");
       }
     }
     int pressed = 0;
@@ -291,6 +385,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       }
       closes(what, open, holder, true);
       restore();
+      still_lands(what);
     }
     if (!selects.empty() && selects.front() && pressable(selects.front())) {
       QQuickItem* trigger = selects.front();
@@ -309,6 +404,7 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
                       << (kept ? "" : "; the select was made anew under the press");
       else closes(what, open, kept, true);
       restore();
+      still_lands(what);
     }
     if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
       std::cout << "[press] " << stop.where() << ": " << rows << " row, " << menu_count << " menus, " << select_count << " select\n";

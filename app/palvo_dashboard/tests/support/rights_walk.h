@@ -37,6 +37,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -63,8 +64,16 @@ struct RightsLedger {
   std::map<std::string, std::string> sent;  // "POST /x -> 201" -> where
   std::vector<std::string> refused;
   int presses = 0;
-  // The presses made on each page (its path), its tabs and panels with it.
+  // The presses made on each page (its path), its tabs and panels with it,
+  // that acted: sent a request, opened something (a panel, a question,
+  // another page) or changed what the window shows.
   std::map<std::string, int> presses_at;
+  // By page, the presses from which nothing came.
+  std::map<std::string, std::vector<std::string>> came_to_nothing;
+  // How many reads the service has taken while the walk ran, and how many
+  // links the program opened outside the window.
+  std::shared_ptr<std::atomic<uint64_t>> reads_taken = std::make_shared<std::atomic<uint64_t>>(0);
+  std::shared_ptr<std::atomic<uint64_t>> links_opened = std::make_shared<std::atomic<uint64_t>>(0);
   // Each press the walk meant and could not make, with why.
   std::vector<std::string> cut_short;
   // What was pressed where (the page's path and the presses that led to it):
@@ -242,6 +251,42 @@ inline bool is_menu(QQuickItem* panel) {
   return !menu_entries(panel).empty();
 }
 
+// What the window shows, as one text: the words of every shown text under
+// the page and the panels (a control's hint bubble aside), in their order,
+// and the states the kit's controls show without words (a switch turned, a
+// tab chosen, a section opened). A press that changes none of it, sends
+// nothing and opens nothing did nothing a person sees.
+inline QString shown_face(QQuickItem* page, QQuickWindow* w) {
+  QString out;
+  const auto visit = [&](QQuickItem* item) {
+    if (!walk_detail::shown(item)) return;
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+      out += item->property("text").toString();
+      out += QChar(0x1f);
+    }
+    for (const char* state : {"checked", "selected", "expanded", "currentIndex"})
+      if (const QVariant v = item->property(state); v.isValid()) {
+        out += v.toString();
+        out += QChar(0x1e);
+      }
+    // A view drawn larger or smaller, or moved within its frame (a plan
+    // zoomed or fitted moves the tables the keyboard stops at).
+    if (item->scale() != 1.0) out += QString::number(item->scale()) + QChar(0x1d);
+    if (item->activeFocusOnTab()) {
+      const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      out += QStringLiteral("%1,%2,%3,%4").arg(qRound(r.x())).arg(qRound(r.y())).arg(qRound(r.width())).arg(qRound(r.height()));
+      out += QChar(0x1d);
+    }
+    if (item->inherits("QQuickFlickable"))
+      for (const char* place : {"contentX", "contentY", "contentWidth", "contentHeight"})
+        out += QString::number(item->property(place).toReal()) + QChar(0x1d);
+  };
+  walk_detail::each_shown(page, visit);
+  for (QQuickItem* p : press_detail::panels(w))
+    if (!walk_detail::is_hint_bubble(p)) walk_detail::each_shown(p, visit);
+  return out;
+}
+
 // What a walk that opens panels over a stop's page looks at: the panels
 // standing open, the page beneath, and the way back to the page as it was.
 struct StopPanels {
@@ -375,6 +420,17 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
     return 0;
   });
   service.keep_writes(true);
+  // The reads a press sends, answered or refused, are counted as the
+  // service takes them (none is held).
+  service.hold_answers([reads = ledger.reads_taken](const std::string& method, const std::string& path) {
+    if (method == "GET" && path.rfind("/events", 0) != 0) reads->fetch_add(1);
+    return false;
+  });
+  // A link a press opens leaves the window: counted as the program hands it on.
+  app.container->override_value(linkOpenerProvider, LinkOpener([links = ledger.links_opened](const std::string&) {
+                                  links->fetch_add(1);
+                                  return Future<Done>::ready(Done{});
+                                }));
   watch_refused_reads([reads = ledger.reads_refused](const std::string& capability) {
     std::lock_guard lock(reads->mutex);
     reads->capabilities.push_back(capability);
@@ -512,10 +568,12 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         return p != nullptr && std::find(before_panels.begin(), before_panels.end(), p) == before_panels.end();
       };
       ++ledger.presses;
-      ++ledger.presses_at[page_path];
+      const QString face_before = shown_face(page_now(), w);
+      const uint64_t reads_before = ledger.reads_taken->load();
+      const uint64_t outside_before = ledger.links_opened->load() + app.asked_outside();
       press(w, centre);
       std::optional<std::chrono::steady_clock::time_point> panel_since;
-      bool wrote = false;
+      bool wrote = false, read = false, opened_one = false, asked = false;
       // What the press set off has come once a write is answered, a
       // question asked, a new panel stands a while or the page went, or
       // else once the window is idle: a panel that the program is still at
@@ -530,10 +588,14 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
             if (confirmation() != nullptr || wrote) return true;
             if (!is_new(top())) panel_since.reset();
             else if (!panel_since) panel_since = std::chrono::steady_clock::now();
+            opened_one = opened_one || panel_since.has_value();
             return (panel_since && std::chrono::steady_clock::now() - *panel_since > std::chrono::milliseconds(400)) ||
                    app.shell()->location() != location;
           },
-          [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w) || (top() && top()->opacity() < 1); },
+          [&] {
+            read = read || app.reading();
+            return app.reading() || QQuickTest::qIsPolishScheduled(w) || (top() && top()->opacity() < 1);
+          },
           std::chrono::milliseconds(600), std::chrono::seconds(10));
       // A write's answer may bring a panel of its own (what it made, to read
       // or to go on with): it is waited for until the window is idle again.
@@ -557,13 +619,24 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
           }, std::chrono::milliseconds(1500));
         }
       }
+      const bool moved_on = app.shell()->location() != location;
+      opened_one = opened_one || is_new(top());
       if (QQuickItem* yes = confirmation(); yes && !wrote) {
-        const size_t asked = working().size();
+        asked = true;
+        const size_t standing = working().size();
         press(w, settled_centre(yes));
-        soon([&] { return working().size() < asked; }, std::chrono::seconds(3));
+        soon([&] { return working().size() < standing; }, std::chrono::seconds(3));
         QTest::qWait(150);
       }
       QTest::qWait(60);
+      // Counted only when it acted: a button whose press sets nothing off
+      // (its handler emptied) is no press a person can make.
+      read = read || ledger.reads_taken->load() != reads_before;
+      opened_one = opened_one || ledger.links_opened->load() + app.asked_outside() != outside_before;
+      if (wrote || read || opened_one || asked || moved_on || shown_face(page_now(), w) != face_before)
+        ++ledger.presses_at[page_path];
+      else
+        ledger.came_to_nothing[page_path].push_back(what);
       // PALVO_WALK_SHOTS=<folder>: a picture after every press, named by its number in the trace.
       if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(dir));

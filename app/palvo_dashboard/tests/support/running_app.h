@@ -131,6 +131,11 @@ struct RunningApp {
         done, [&] { return reading() || (working && working()); }, idle_limit, idle_limit * 4);
   }
 
+  // How often the program has asked the system for something outside its
+  // window (a file to save or open, a document to print): the test's stand-ins count it.
+  virtual uint64_t asked_outside() const { return 0; }
+  virtual ~RunningApp() = default;
+
   // Types the address and access code into the sign-in page and submits it.
   void sign_in(const std::string& email, const std::string& code) const {
     QMetaObject::invokeMethod(control("signin-email"), "edited", Q_ARG(QString, QString::fromStdString(email)));
@@ -148,9 +153,13 @@ class SavePanel final : public FileSelectorService {
     saved.push_back(dir_ + "/" + suggested_name);
     return saved.back();
   }
-  std::optional<QString> open_location(const QString&, const QStringList&) override { return open_answer; }
+  std::optional<QString> open_location(const QString&, const QStringList&) override {
+    ++opened;
+    return open_answer;
+  }
   std::vector<QString> saved;
   std::optional<QString> open_answer;
+  uint64_t opened = 0;
 
  private:
   QString dir_;
@@ -169,7 +178,11 @@ class PrintDialog final : public PrintingService {
 // A file picker that is always cancelled.
 class NoPicker final : public FilePickerService {
  public:
-  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override { return {}; }
+  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override {
+    ++asked;
+    return {};
+  }
+  uint64_t asked = 0;
 };
 
 // The running program whose exports work as a person's would: the native
@@ -179,6 +192,9 @@ struct ExportingApp : RunningApp {
   SavePanel save_panel{QString::fromStdString(dir.path().string())};
   NoPicker picker;
   PrintDialog print_dialog;
+  uint64_t asked_outside() const override {
+    return save_panel.saved.size() + save_panel.opened + picker.asked + print_dialog.printed.size();
+  }
 
   bool boot(const std::string& base_url, int width = 1300, int height = 900) {
     return RunningApp::boot(
