@@ -145,6 +145,56 @@ struct DeliveryPage {
   }
 };
 
+// Presses keys on the window, one character at a time, as a person types.
+void type_keys(QQuickWindow* win, const QString& typed) {
+  for (const QChar c : typed) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(win, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(win, &release);
+  }
+}
+
+QQuickItem* text_box(QQuickItem* field) {
+  QQuickItem* input = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    if (!input && item->inherits("QQuickTextEdit")) input = item;
+    for (const auto children = item->childItems(); auto* child : children) walk(child);
+  };
+  if (field) walk(field);
+  return input;
+}
+
+// The preparation time is any number of minutes from 0: a kitchen that makes
+// a catering order over two days types 2000, and the field and the save take it.
+TEST(DeliverySettingsPage, APreparationTimeOfMoreThanADayIsTaken) {
+  DeliveryPage p;
+  ASSERT_TRUE(p.form && p.form->loaded());
+  QQuickItem* field = p.view.find("deliveryPrep");
+  QQuickItem* input = text_box(field);
+  ASSERT_TRUE(field && input);
+  p.view.harness.window()->requestActivate();
+  input->forceActiveFocus();
+  QMetaObject::invokeMethod(input, "selectAll");
+  type_keys(p.view.harness.window(), QStringLiteral("2000"));
+  p.view.pump();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(p.view.harness.window(), &enter);
+  QKeyEvent enter_up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(p.view.harness.window(), &enter_up);
+  p.view.pump();
+  EXPECT_EQ(input->property("text").toString(), "2000");
+  EXPECT_TRUE(p.form->errorKey("prep").isEmpty());
+  QQuickItem* box = field->findChild<QQuickItem*>("numberBox");
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(box->property("invalid").toBool()) << "the box is not marked";
+  ASSERT_EQ(p.w.requests->count("PUT", "/delivery/settings"), 1u);
+  const Row* row = p.stored();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::int_of(*row, "prep_time_minutes"), 2000);
+  EXPECT_EQ(p.w.notices->errors(), 0u);
+}
+
 TEST(DeliverySettingsPage, ChecksSavesAndKeepsEdits) {
   DeliveryPage p;
   ASSERT_TRUE(p.form && p.form->loaded());
