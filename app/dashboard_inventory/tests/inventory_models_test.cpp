@@ -1267,6 +1267,9 @@ TEST(InventorySettings, CategoryWritesTheServiceRefusesAreSaid) {
   EXPECT_FALSE(s->canAdjust()) << "the packaging switch stays the adjuster's";
 }
 
+// Text that is no number and a share below nothing are refused at the field
+// with the kit's own texts; a share above 100 is the service's to refuse,
+// and its refusal is shown with nothing stored changed.
 TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
   auto s = w.make<InventorySettingsModel>();
@@ -1280,11 +1283,7 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   const struct {
     const char* typed;
     const char* error;
-  } refused[] = {{"abc", "\"abc\" isn't a number"},
-                 {"5%", "\"5%\" isn't a number"},
-                 {"-1", "Between 0 and 100 %"},
-                 {"150", "Between 0 and 100 %"},
-                 {"100.5", "Between 0 and 100 %"}};
+  } refused[] = {{"abc", "\"abc\" isn't a number"}, {"5%", "\"5%\" isn't a number"}, {"-1", "0 % or more"}};
   for (const auto& c : refused) {
     s->setThreshold(c.typed);
     s->saveThreshold();
@@ -1292,18 +1291,25 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
     EXPECT_EQ(s->thresholdError(), c.error) << c.typed;
     EXPECT_EQ(puts(), 0u) << c.typed;
   }
-  // Out of range says so on the field in the person's words (never the
-  // service's wire name), and the typed text stays.
   const auto stored = [&] {
     return w.db->table("inventory_settings").get(mock::SeedIds::cafe_org()).find("stocktake_variance_threshold_pct")->as_double();
   };
-  EXPECT_EQ(s->threshold(), "100.5");
+  EXPECT_EQ(s->threshold(), "-1");
   EXPECT_FALSE(w.notices->any_error());
   EXPECT_EQ(stored(), 5);
+  // Above 100 goes out; the service refuses it, and the typed text stays.
+  s->setThreshold("150");
+  s->saveThreshold();
+  w.settle();
+  EXPECT_TRUE(s->thresholdError().isEmpty());
+  EXPECT_EQ(puts(), 1u);
+  EXPECT_TRUE(w.notices->any_error());
+  EXPECT_EQ(stored(), 5);
+  EXPECT_EQ(s->threshold(), "150");
   s->setThreshold("100");
   s->saveThreshold();
   w.settle();
-  EXPECT_EQ(puts(), 1u);
+  EXPECT_EQ(puts(), 2u);
   EXPECT_EQ(stored(), 100);
   s->setThreshold(" 7.50 ");
   s->saveThreshold();
