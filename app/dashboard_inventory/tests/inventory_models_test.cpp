@@ -935,26 +935,20 @@ TEST(WastePage, RecordingNeedsItsCapability) {
 namespace palvo::app::inventory {
 namespace {
 
-// Save waits for a name and says why; a name longer than the catalogue keeps
-// is refused at its field, and nothing is sent.
-TEST(IngredientDialog, SaveSaysWhyItWaitsAndATooLongNameIsRefusedAtItsField) {
+// Save waits for a name and says why; how long a name may be is the
+// service's to say: a name over its limit goes out, and its refusal is what
+// the person reads, in their words; nothing is made.
+TEST(IngredientDialog, SaveSaysWhyItWaitsAndTheServiceJudgesAName) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create"});
   auto form = w.make<IngredientDialogModel>();
   form->setIngredientId(QString());
   w.settle();
   EXPECT_FALSE(form->canSave());
   EXPECT_EQ(form->saveBlockedReason(), "Type the ingredient's name to save it.");
-  const struct {
-    QString name;
-    bool saves;
-    const char* words;
-  } cases[] = {{QString(300, u'a'), false, "An ingredient's name has at most 120 characters."},
-               {QString(120, u'\u0628') + " ", true, ""},
-               {"Cardamom", true, ""}};
-  for (const auto& c : cases) {
-    form->setName(c.name);
-    EXPECT_EQ(form->canSave(), c.saves) << c.name.size();
-    EXPECT_EQ(form->fieldErrors().value("name").toString(), QString::fromUtf8(c.words)) << c.name.size();
+  for (const QString& name : {QString(300, u'a'), QString(120, u'\u0628') + " ", QStringLiteral("Cardamom")}) {
+    form->setName(name);
+    EXPECT_TRUE(form->canSave()) << name.size();
+    EXPECT_TRUE(form->fieldErrors().value("name").toString().isEmpty()) << name.size();
     EXPECT_EQ(form->saveBlockedReason(), "");
   }
   const size_t before = w.db->table("org_ingredients").view().size();
@@ -962,6 +956,8 @@ TEST(IngredientDialog, SaveSaysWhyItWaitsAndATooLongNameIsRefusedAtItsField) {
   form->save();
   w.settle();
   EXPECT_EQ(w.db->table("org_ingredients").view().size(), before);
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().second, "At most 120 characters can be saved here.");
 }
 
 TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
@@ -2017,6 +2013,27 @@ TEST(Transfers, ASendShowsTheBranchsStockAndMarksALineAskingForMore) {
   EXPECT_FALSE(form->anyOver());
   EXPECT_EQ(line().value("onHand").toString(), "");
   EXPECT_GT(form->ingredients().size(), 20);
+}
+
+// How many lines a transfer carries is the service's to say: 501 lines can be
+// saved, and the service's refusal is what the person reads.
+TEST(Transfers, ALongTransferGoesToTheServiceWhichSaysHowManyLinesItTakes) {
+  testing::StockWorld w(kTransferCaps);
+  auto form = w.make<TransferDialogModel>();
+  form->start(QString::fromStdString(mock::SeedIds::zamalek()), QString::fromStdString(mock::SeedIds::maadi()), {});
+  w.settle();
+  for (int i = 0; i < 501; ++i) {
+    if (i > 0) form->addLine();
+    form->setLine(i, "ingredient", QStringLiteral("ingredient-%1").arg(i));
+    form->setLine(i, "quantity", "1");
+  }
+  EXPECT_TRUE(form->canSave());
+  form->save();
+  w.settle();
+  bool said = false;
+  for (const auto& [kind, text] : w.notices->seen)
+    said = said || (kind == NoticeKind::Error && text.find("at most 500") != std::string::npos);
+  EXPECT_TRUE(said) << "the service's refusal is shown";
 }
 
 // Where the user may act decides what the dialog offers: a send leaves from

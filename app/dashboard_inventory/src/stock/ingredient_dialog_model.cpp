@@ -4,7 +4,6 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/dash_format.h"
-#include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/scope.h"
 
@@ -189,8 +188,6 @@ std::optional<double> IngredientDialogModel::cost_value() const {
 
 QVariantMap IngredientDialogModel::fieldErrors() const {
   QVariantMap out;
-  if (app::char_count(s(trimmed_text(name_))) > kNameMax)
-    out["name"] = qtext("inventory.catalog.nameLong", Json::object().add("max", int64_t{kNameMax}));
   const QString not_a_number = qtext("inventory.catalog.notANumber");
   if (!(item_ && cost_ == seeded_cost_) && !blank(cost_) && !pounds_to_piastres(cost_)) {
     const bool number = parse_decimal(cost_, true, std::numeric_limits<double>::infinity()).has_value();

@@ -326,7 +326,8 @@ bool TransferDialogModel::canSave() const {
     if (!v || milli(*v) < 1) return false;
     ++chosen;
   }
-  if (chosen == 0 || chosen > 500) return false;
+  // How many lines one transfer carries is the service's to say.
+  if (chosen == 0) return false;
   if (mode_ == "create") return may_create_at(request_ ? dest_ : source_);
   return true;
 }
