@@ -102,6 +102,12 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
         walk(view.find("floor-toolbar"));
         EXPECT_TRUE(named) << "the hint says how to paste";
       }
+      // A table's label is the service's to judge: its box cuts nothing at 40.
+      {
+        QQuickItem* label = view.find("floor-label-" + QString::fromStdString(id_of(*model, "T2")));
+        ASSERT_TRUE(label);
+        EXPECT_GT(label->property("maxLength").toInt(), 40);
+      }
       reads_as_lock(true);
       // The new section's chip is a button a press acts on, never a check box.
       {
