@@ -2160,11 +2160,17 @@ TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
   const struct {
     const char* quantity;
     bool can_save;
-  } cases[] = {{"", false}, {"0", false}, {"0.0004", false}, {"abc", false}, {"-2", false}, {"٢٫٥", true}};
+  } cases[] = {{"", false}, {"0", false}, {"0.0004", true}, {"abc", false}, {"-2", false}, {"٢٫٥", true}};
   for (const auto& c : cases) {
     form->setLine(0, "quantity", c.quantity);
     EXPECT_EQ(form->canSave(), c.can_save) << c.quantity;
   }
+  // A quantity finer than the service keeps goes to it, and its refusal is shown.
+  form->setLine(0, "quantity", "0.0004");
+  form->save();
+  w.settle();
+  EXPECT_TRUE(w.notices->any_error());
+  form->setLine(0, "quantity", "٢٫٥");
   form->addLine();
   form->setLine(1, "ingredient", ing("house-blend"));
   form->setLine(1, "quantity", "1");
