@@ -935,26 +935,20 @@ TEST(WastePage, RecordingNeedsItsCapability) {
 namespace palvo::app::inventory {
 namespace {
 
-// Save waits for a name and says why; a name longer than the catalogue keeps
-// is refused at its field, and nothing is sent.
-TEST(IngredientDialog, SaveSaysWhyItWaitsAndATooLongNameIsRefusedAtItsField) {
+// Save waits for a name and says why; how long a name may be is the
+// service's to say: a name over its limit goes out, and its refusal is what
+// the person reads, in their words; nothing is made.
+TEST(IngredientDialog, SaveSaysWhyItWaitsAndTheServiceJudgesAName) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create"});
   auto form = w.make<IngredientDialogModel>();
   form->setIngredientId(QString());
   w.settle();
   EXPECT_FALSE(form->canSave());
   EXPECT_EQ(form->saveBlockedReason(), "Type the ingredient's name to save it.");
-  const struct {
-    QString name;
-    bool saves;
-    const char* words;
-  } cases[] = {{QString(300, u'a'), false, "An ingredient's name has at most 120 characters."},
-               {QString(120, u'\u0628') + " ", true, ""},
-               {"Cardamom", true, ""}};
-  for (const auto& c : cases) {
-    form->setName(c.name);
-    EXPECT_EQ(form->canSave(), c.saves) << c.name.size();
-    EXPECT_EQ(form->fieldErrors().value("name").toString(), QString::fromUtf8(c.words)) << c.name.size();
+  for (const QString& name : {QString(300, u'a'), QString(120, u'\u0628') + " ", QStringLiteral("Cardamom")}) {
+    form->setName(name);
+    EXPECT_TRUE(form->canSave()) << name.size();
+    EXPECT_TRUE(form->fieldErrors().value("name").toString().isEmpty()) << name.size();
     EXPECT_EQ(form->saveBlockedReason(), "");
   }
   const size_t before = w.db->table("org_ingredients").view().size();
@@ -962,6 +956,8 @@ TEST(IngredientDialog, SaveSaysWhyItWaitsAndATooLongNameIsRefusedAtItsField) {
   form->save();
   w.settle();
   EXPECT_EQ(w.db->table("org_ingredients").view().size(), before);
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().second, "At most 120 characters can be saved here.");
 }
 
 TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
@@ -976,8 +972,8 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
     const char* field;
     const char* typed;
     bool can_save;
-  } cases[] = {{"cost", "1,20", true},   {"cost", "4a2", false}, {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", false},
-               {"yieldPct", "0", false}, {"density", "x", false}, {"packSize", "", true},    {"cost", "1.25", true}};
+  } cases[] = {{"cost", "1,20", true},   {"cost", "4a2", false}, {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", true},
+               {"yieldPct", "0", true}, {"density", "x", false}, {"packSize", "", true},    {"cost", "1.25", true}};
   for (const auto& c : cases) {
     form->setIngredientId(ing("house-blend"));
     w.settle();
@@ -1114,9 +1110,11 @@ TEST(IngredientDialog, ANewIngredientWithANewCategoryAndBranchLevels) {
   EXPECT_EQ(with_levels, 2);
 }
 
-// Levels that cannot be stored are said under their branch before anything is
-// created: a minimum above the maximum, or a level that is no number.
-TEST(IngredientDialog, LevelsThatCannotBeStoredAreSaidBeforeTheIngredientIsMade) {
+// A level that is no number is said under its branch before anything is
+// created. Any number goes to the service once the ingredient is made: a
+// minimum above the maximum comes back as its refusal, the ingredient stays
+// made, and the mended press sends the levels again without a second one.
+TEST(IngredientDialog, LevelsThatAreNoNumberAreSaidBeforeTheIngredientIsMade) {
   testing::StockWorld w;
   auto form = w.make<IngredientDialogModel>();
   form->setName("Rose Water");
@@ -1132,36 +1130,32 @@ TEST(IngredientDialog, LevelsThatCannotBeStoredAreSaidBeforeTheIngredientIsMade)
   const auto made = [&] {
     return w.db->table("org_ingredients").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Rose Water"; }).size();
   };
-  const struct {
-    const char* min;
-    const char* max;
-    const char* error;  // "" when the levels go out
-  } cases[] = {{"500", "200", "The minimum is above the maximum."},
-               {"1.2.3", "", "\"1.2.3\" isn't a number"},
-               {"-5", "200", "A level cannot be below zero."},
-               {"200", "200", ""}};
-  bool saved_once = false;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.min) + " / " + c.max);
-    form->setPar(first, "min", c.min);
-    form->setPar(first, "max", c.max);
-    // Nothing is said before a save; after a refused one the message follows the edits.
-    if (!saved_once) {
-      EXPECT_TRUE(error_of(first).isEmpty());
-    }
-    saved_once = true;
-    if (*c.error == '\0') break;
-    form->save();
-    w.settle();
-    EXPECT_EQ(error_of(first).toStdString(), c.error);
-    EXPECT_TRUE(error_of(second).isEmpty());
-    EXPECT_EQ(made(), 0u) << "the ingredient is not made without its levels";
-    EXPECT_TRUE(form->canSave()) << "the dialog waits for the levels to be mended";
-  }
+  form->setPar(first, "min", "1.2.3");
+  EXPECT_TRUE(error_of(first).isEmpty()) << "nothing is said before a save";
+  form->save();
+  w.settle();
+  EXPECT_EQ(error_of(first).toStdString(), "\"1.2.3\" isn't a number");
+  EXPECT_TRUE(error_of(second).isEmpty());
+  EXPECT_EQ(made(), 0u) << "the ingredient is not made without its levels";
+  EXPECT_TRUE(form->canSave()) << "the dialog waits for the levels to be mended";
+
+  form->setPar(first, "min", "500");
+  form->setPar(first, "max", "200");
   EXPECT_TRUE(error_of(first).isEmpty()) << "the message goes with the mend";
   form->save();
   w.settle();
   EXPECT_EQ(made(), 1u);
+  ASSERT_TRUE(w.notices->any_error()) << "the service's refusal of the levels is shown";
+
+  form->setPar(first, "max", "800");
+  form->save();
+  w.settle();
+  EXPECT_EQ(made(), 1u) << "no second ingredient";
+  const auto rows = w.db->table("branch_stock").where([&](const mock::Row& r) {
+    return mock::text_of(r, "branch_id") == first.toStdString() && mock::member(r, "par_max") &&
+           mock::member(r, "par_max")->as_double() == 800;
+  });
+  EXPECT_EQ(rows.size(), 1u);
 }
 
 // A unit change goes alone; a new cost follows it in a request of its own.
@@ -1269,6 +1263,9 @@ TEST(InventorySettings, CategoryWritesTheServiceRefusesAreSaid) {
   EXPECT_FALSE(s->canAdjust()) << "the packaging switch stays the adjuster's";
 }
 
+// Text that is no number and a share below nothing are refused at the field
+// with the kit's own texts; a share above 100 is the service's to refuse,
+// and its refusal is shown with nothing stored changed.
 TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
   auto s = w.make<InventorySettingsModel>();
@@ -1282,11 +1279,7 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   const struct {
     const char* typed;
     const char* error;
-  } refused[] = {{"abc", "\"abc\" isn't a number"},
-                 {"5%", "\"5%\" isn't a number"},
-                 {"-1", "Between 0 and 100 %"},
-                 {"150", "Between 0 and 100 %"},
-                 {"100.5", "Between 0 and 100 %"}};
+  } refused[] = {{"abc", "\"abc\" isn't a number"}, {"5%", "\"5%\" isn't a number"}, {"-1", "0 % or more"}};
   for (const auto& c : refused) {
     s->setThreshold(c.typed);
     s->saveThreshold();
@@ -1294,18 +1287,25 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
     EXPECT_EQ(s->thresholdError(), c.error) << c.typed;
     EXPECT_EQ(puts(), 0u) << c.typed;
   }
-  // Out of range says so on the field in the person's words (never the
-  // service's wire name), and the typed text stays.
   const auto stored = [&] {
     return w.db->table("inventory_settings").get(mock::SeedIds::cafe_org()).find("stocktake_variance_threshold_pct")->as_double();
   };
-  EXPECT_EQ(s->threshold(), "100.5");
+  EXPECT_EQ(s->threshold(), "-1");
   EXPECT_FALSE(w.notices->any_error());
   EXPECT_EQ(stored(), 5);
+  // Above 100 goes out; the service refuses it, and the typed text stays.
+  s->setThreshold("150");
+  s->saveThreshold();
+  w.settle();
+  EXPECT_TRUE(s->thresholdError().isEmpty());
+  EXPECT_EQ(puts(), 1u);
+  EXPECT_TRUE(w.notices->any_error());
+  EXPECT_EQ(stored(), 5);
+  EXPECT_EQ(s->threshold(), "150");
   s->setThreshold("100");
   s->saveThreshold();
   w.settle();
-  EXPECT_EQ(puts(), 1u);
+  EXPECT_EQ(puts(), 2u);
   EXPECT_EQ(stored(), 100);
   s->setThreshold(" 7.50 ");
   s->saveThreshold();
@@ -1368,6 +1368,23 @@ TEST(Purchasing, ReorderSuggestionsByGroupBecomeADraftOrder) {
   auto every = w.make<PurchasingModel>("");
   EXPECT_EQ(every->reorderState(), "");
   EXPECT_TRUE(every->reorderGroups().isEmpty());
+}
+
+// Ingredients with no usual supplier are suggested under a heading that says
+// so, not under the order dialog's note about an order kept without one.
+TEST(Purchasing, AReorderGroupWithoutASupplierSaysItHasNoUsualSupplier) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read"});
+  auto& ingredients = w.db->table("org_ingredients");
+  std::vector<std::string> ids;
+  for (const auto& row : ingredients.rows()) ids.push_back(mock::text_of(row, "id").value_or(""));
+  for (const auto& id : ids) ingredients.update(id, mock::Json::object().add("supplier_id", mock::Json()));
+  auto list = w.make<PurchasingModel>();
+  ASSERT_EQ(list->reorderState(), "ready");
+  const QVariantList groups = list->reorderGroups();
+  ASSERT_EQ(groups.size(), 1);
+  const QVariantMap g = groups.at(0).toMap();
+  EXPECT_EQ(g.value("key").toString(), "none");
+  EXPECT_EQ(g.value("title").toString(), "No usual supplier");
 }
 
 // Two screens on the same branch's orders share one read; the route's
@@ -1998,6 +2015,27 @@ TEST(Transfers, ASendShowsTheBranchsStockAndMarksALineAskingForMore) {
   EXPECT_GT(form->ingredients().size(), 20);
 }
 
+// How many lines a transfer carries is the service's to say: 501 lines can be
+// saved, and the service's refusal is what the person reads.
+TEST(Transfers, ALongTransferGoesToTheServiceWhichSaysHowManyLinesItTakes) {
+  testing::StockWorld w(kTransferCaps);
+  auto form = w.make<TransferDialogModel>();
+  form->start(QString::fromStdString(mock::SeedIds::zamalek()), QString::fromStdString(mock::SeedIds::maadi()), {});
+  w.settle();
+  for (int i = 0; i < 501; ++i) {
+    if (i > 0) form->addLine();
+    form->setLine(i, "ingredient", QStringLiteral("ingredient-%1").arg(i));
+    form->setLine(i, "quantity", "1");
+  }
+  EXPECT_TRUE(form->canSave());
+  form->save();
+  w.settle();
+  bool said = false;
+  for (const auto& [kind, text] : w.notices->seen)
+    said = said || (kind == NoticeKind::Error && text.find("at most 500") != std::string::npos);
+  EXPECT_TRUE(said) << "the service's refusal is shown";
+}
+
 // Where the user may act decides what the dialog offers: a send leaves from
 // one of the user's places, a source elsewhere makes a request, and a side
 // where the user may not start a transfer is said and blocks saving.
@@ -2122,11 +2160,17 @@ TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
   const struct {
     const char* quantity;
     bool can_save;
-  } cases[] = {{"", false}, {"0", false}, {"0.0004", false}, {"abc", false}, {"-2", false}, {"٢٫٥", true}};
+  } cases[] = {{"", false}, {"0", false}, {"0.0004", true}, {"abc", false}, {"-2", false}, {"٢٫٥", true}};
   for (const auto& c : cases) {
     form->setLine(0, "quantity", c.quantity);
     EXPECT_EQ(form->canSave(), c.can_save) << c.quantity;
   }
+  // A quantity finer than the service keeps goes to it, and its refusal is shown.
+  form->setLine(0, "quantity", "0.0004");
+  form->save();
+  w.settle();
+  EXPECT_TRUE(w.notices->any_error());
+  form->setLine(0, "quantity", "٢٫٥");
   form->addLine();
   form->setLine(1, "ingredient", ing("house-blend"));
   form->setLine(1, "quantity", "1");
@@ -2400,20 +2444,20 @@ TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
   for (size_t i = sent; i < reader.transport->sent.size(); ++i) EXPECT_EQ(reader.transport->sent[i].method, "GET");
 }
 
-// A level that cannot be stored is said at its field and nothing goes out:
-// text that is no number (sent as blank it would clear the stored level), a
-// level below zero and a minimum above the maximum, which the service refuses.
-TEST(IngredientDrawer, AReorderLevelThatCannotBeStoredIsSaidAtItsField) {
+// A level that is no number is said at its field and nothing goes out (sent
+// as blank it would clear the stored level). Any number goes to the service,
+// which judges it: a level below zero or a minimum above the maximum comes
+// back as its refusal, and the stored levels stay.
+TEST(IngredientDrawer, AReorderLevelThatIsNoNumberIsSaidAtItsField) {
   struct Case {
     const char* min;
     const char* max;
     const char* min_error;
-    const char* max_error;
+    const char* refusal;  // the service's words, "" when nothing is sent
   };
-  for (const Case& c : {Case{"-5", "9000", "A level cannot be below zero.", ""},
-                        Case{"12a", "9000", "\"12a\" isn't a number", ""},
-                        Case{"1e3", "-1", "\"1e3\" isn't a number", "A level cannot be below zero."},
-                        Case{"9500", "9000", "The minimum is above the maximum.", ""}}) {
+  for (const Case& c : {Case{"12a", "9000", "\"12a\" isn't a number", ""},
+                        Case{"-5", "9000", "", "Par levels cannot be negative"},
+                        Case{"9500", "9000", "", "Max par must be at least the min par"}}) {
     SCOPED_TRACE(c.min);
     StockWorld w({"inventory.read", "inventory.adjust"});
     auto d = w.make<IngredientDrawerModel>();
@@ -2428,13 +2472,18 @@ TEST(IngredientDrawer, AReorderLevelThatCannotBeStoredIsSaidAtItsField) {
     d->savePars();
     w.settle();
     EXPECT_EQ(d->parMinError().toStdString(), c.min_error);
-    EXPECT_EQ(d->parMaxError().toStdString(), c.max_error);
+    EXPECT_TRUE(d->parMaxError().isEmpty());
     size_t writes = 0;
     for (size_t i = sent; i < w.transport->sent.size(); ++i) writes += w.transport->sent[i].method != "GET";
-    EXPECT_EQ(writes, 0u);
+    EXPECT_EQ(writes, *c.refusal ? 1u : 0u);
     const auto& row = w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat"));
     EXPECT_EQ(mock::member(row, "par_min")->as_double(), 4000) << "the stored level is kept";
-    EXPECT_TRUE(w.notices->seen.empty()) << "said at the field, not in a toast";
+    if (*c.refusal) {
+      ASSERT_EQ(w.notices->seen.size(), 1u);
+      EXPECT_NE(w.notices->seen.front().second.find(c.refusal), std::string::npos);
+    } else {
+      EXPECT_TRUE(w.notices->seen.empty()) << "said at the field, not in a toast";
+    }
     // Mended, the message goes and the levels are saved.
     d->setParMin("0");
     d->setParMax("9000");
@@ -2722,27 +2771,22 @@ TEST(Replenish, OfferedOnlyWhereTheUserMayStartATransferAtTheWarehouse) {
   }
 }
 
-// An e-mail without its "@" or a phone with a letter in it is refused at its
-// field and keeps the save off; what is stored stays as it was.
-TEST(Suppliers, AnEmailOrPhoneThatIsNotOneIsRefusedAtItsField) {
+// The e-mail and the phone are a supplier's own words: whatever is typed
+// (a short number, an address of a shape no rule knows) is stored as typed,
+// without the spaces around it.
+TEST(Suppliers, AnEmailOrPhoneIsStoredAsTyped) {
   const struct {
     const char* email;
     const char* phone;
-    bool email_refused;
-    bool phone_refused;
+    const char* stored_email;
+    const char* stored_phone;
   } cases[] = {
-      {"not-an-email", "", true, false},
-      {"orders@", "", true, false},
-      {"@dairy.com", "", true, false},
-      {"a@b@dairy.com", "", true, false},
-      {"orders @dairy.com", "", true, false},
-      {"orders@dairy", "", true, false},
-      {"", "call me maybe", false, true},
-      {"", "01012349876Barista", false, true},
-      {"", "01abc", false, true},
-      {"", "0100", false, true},
-      {" orders@dairy.com ", "0100 123 4567", false, false},
-      {"", "+20 100 123 4567", false, false},
+      {"", "19123", nullptr, "19123"},
+      {"orders@dairy", "", "orders@dairy", nullptr},
+      {"orders at dairy dot com", "ext. 12", "orders at dairy dot com", "ext. 12"},
+      {"a@b@dairy.com", "0100", "a@b@dairy.com", "0100"},
+      {" orders@dairy.com ", " 0100 123 4567 ", "orders@dairy.com", "0100 123 4567"},
+      {"", "+20 100 123 4567", nullptr, "+20 100 123 4567"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.email) + " | " + c.phone);
@@ -2752,13 +2796,15 @@ TEST(Suppliers, AnEmailOrPhoneThatIsNotOneIsRefusedAtItsField) {
     form->setName("Delta Dairy");
     form->setEmail(QString::fromUtf8(c.email));
     form->setPhone(QString::fromUtf8(c.phone));
-    EXPECT_EQ(!form->emailError().isEmpty(), c.email_refused);
-    EXPECT_EQ(!form->phoneError().isEmpty(), c.phone_refused);
-    EXPECT_EQ(form->canSave(), !c.email_refused && !c.phone_refused);
-    const size_t before = w.db->table("suppliers").view().size();
+    EXPECT_TRUE(form->canSave());
     form->save();
     w.settle();
-    EXPECT_EQ(w.db->table("suppliers").view().size(), before + (c.email_refused || c.phone_refused ? 0 : 1));
+    const mock::Row* stored = w.db->table("suppliers").first_where(
+        [](const mock::Row& r) { return mock::text_of(r, "name") == std::string("Delta Dairy"); });
+    ASSERT_NE(stored, nullptr);
+    const auto text = [&](const char* key) { return mock::text_of(*stored, key); };
+    EXPECT_EQ(text("email"), c.stored_email ? std::optional<std::string>(c.stored_email) : std::nullopt);
+    EXPECT_EQ(text("phone"), c.stored_phone ? std::optional<std::string>(c.stored_phone) : std::nullopt);
   }
 }
 

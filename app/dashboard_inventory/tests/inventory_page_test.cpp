@@ -697,11 +697,11 @@ TEST(StockPage, NewIngredientDialogWithBranchLevels) {
     ASSERT_TRUE(pars);
     EXPECT_TRUE(pars->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-new-" + lang + ".png"));
-    // Levels refused on save: said under their branch, in both themes.
+    // A level that is no number, refused on save: said under its branch, in both themes.
     form->setAdvanced(false);
     form->setName("Rose Water");
     const QString first = form->branchPars()[0].toMap().value("id").toString();
-    form->setPar(first, "min", "500");
+    form->setPar(first, "min", "5o0");
     form->setPar(first, "max", "200");
     form->save();
     view.pump(10);
@@ -1195,8 +1195,10 @@ TEST(StockPage, ALongNameKeepsTheDrawersChipAndCloseMarkInView) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-drawer-long-name-en.png"));
 }
 
-// Each refused number says on its own field what is wrong with it: not a
-// number at all, or a number outside the field's range.
+// A number field refuses only text that is no number (it would clear the
+// stored value) and a figure past the largest any field takes, and says so on
+// its own field; any other number is the service's to judge: a yield of 250 %
+// (rice swells), a pack size of 0, a density over 100, a negative figure.
 TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
   StockWorld w;
   StockView view(w);
@@ -1217,10 +1219,11 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
     const char* typed;
     const char* says;  // "" when the number is taken
   };
-  const Case cases[] = {{"packSize", "-2", "Enter a pack size above 0 and up to 100,000,000"},
-                        {"packSize", "0", "Enter a pack size above 0 and up to 100,000,000"},
+  const char* beyond = "Enter a number between −100,000,000 and 100,000,000";
+  const Case cases[] = {{"packSize", "-2", ""},
+                        {"packSize", "0", ""},
                         // Past the limit is out of range, not "not a number".
-                        {"packSize", "100000001", "Enter a pack size above 0 and up to 100,000,000"},
+                        {"packSize", "100000001", beyond},
                         {"packSize", "1e999", "Enter a number"},
                         {"packSize", "1.2.3", "Enter a number"},
                         {"packSize", "6000,25", ""},
@@ -1228,10 +1231,11 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
                         {"cost", "12o", "Enter a number"},
                         {"cost", "100000000", ""},
                         {"packSize", "12", ""},
-                        {"yieldPct", "0", "Enter a yield above 0 and up to 100"},
-                        {"yieldPct", "150", "Enter a yield above 0 and up to 100"},
-                        {"yieldPct", "100", ""},
-                        {"density", "150", "Enter a density above 0 and up to 100 g/ml"},
+                        {"yieldPct", "0", ""},
+                        {"yieldPct", "250", ""},
+                        {"yieldPct", "-200000000", beyond},
+                        {"yieldPct", "12%", "Enter a number"},
+                        {"density", "150", ""},
                         {"density", "1.03", ""}};
   const std::map<QString, QString> boxes = {
       {"packSize", "ingredient-pack-size"}, {"yieldPct", "ingredient-yield"}, {"density", "ingredient-density"},
@@ -1249,9 +1253,24 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
     EXPECT_EQ(form->canSave(), std::string(c.says).empty()) << c.field << " " << c.typed;
     form->setProperty(c.field, QString());
   }
-  form->setYieldPct("150");
+  form->setYieldPct("12%");
   view.pump(2);
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-yield-range-en.png"));
+
+  // Rice's yield, an empty pack and a dense syrup are stored as typed.
+  form->setYieldPct("250");
+  form->setPackSize("0");
+  form->setDensity("140");
+  view.pump(2);
+  ASSERT_TRUE(form->canSave());
+  form->save();
+  view.pump(10);
+  const mock::Row* made = w.db->table("org_ingredients").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::string("Oat milk"); });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(mock::member(*made, "yield_pct")->as_double(), 250);
+  EXPECT_EQ(mock::member(*made, "pack_size")->as_double(), 0);
+  EXPECT_EQ(mock::member(*made, "density_g_per_ml")->as_double(), 140);
 }
 
 // The cost column sorts by the cost, not by its money text (where

@@ -27,8 +27,10 @@ T.Dialog {
     // What the close mark does; by default the dialog closes, after the close
     // action of a DashSurface inside when it has one (a leave guard).
     property var closeAction: null
-    // Off while the content may not be left (an export being written).
+    // Off while the content may not be left (an export being written), with
+    // the words that say why on the close mark (its hint and its description).
     property bool closeEnabled: true
+    property string closeHeldReason: ""
     property Item closingSurface: null
     readonly property real closeMarkTop: surfaceScopeMode === "panel" ? 16 : 20
 
@@ -103,6 +105,8 @@ T.Dialog {
                 x: Kit.rightToLeft ? 8 : markLine.width - 8 - width
                 y: dialog.closeMarkTop - dialog.scrolledBy
                 enabled: dialog.closeEnabled
+                tooltip: !enabled && dialog.closeHeldReason.length > 0 ? dialog.closeHeldReason : label
+                Accessible.description: enabled ? "" : dialog.closeHeldReason
                 onActivated: dialog.requestClose()
                 // Reached with the header scrolled away: the header comes back.
                 onActiveFocusChanged: if (activeFocus && dialog.scroller) dialog.scroller.contentY = dialog.scroller.originY

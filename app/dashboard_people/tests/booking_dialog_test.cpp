@@ -219,6 +219,38 @@ TEST(BookingDialog, PastSlotsShowAsTheServiceReportsThemAndItDecidesOnAPastStart
   }
 }
 
+// A party is a count of guests, digits only: "-3" or "2.5" says so at the
+// field as it is typed (asked for no times, the dialog said there were none
+// "for this day and party"); how large a party the branch takes is its rules'
+// to say, so 1200 asks the service.
+TEST(BookingDialog, APartyThatIsNoCountOfGuestsSaysSoAsItIsTyped) {
+  DialogWorld w;
+  auto m = w.dialog("");
+  const struct {
+    const char* typed;
+    const char* says;
+  } cases[] = {{"-3", "1 or more"}, {"0", "1 or more"}, {"2.5", "A whole number here, like 3"},
+               {"", ""}, {"1200", ""}, {"4", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m->setParty(QString::fromUtf8(c.typed));
+    w.settle();
+    EXPECT_EQ(m->partyError(), QString::fromUtf8(c.says));
+  }
+  EXPECT_TRUE(m->showSlotGrid());
+  // The party of 1200 is the service's to refuse against the branch's rules.
+  m->setName("Laila Samir");
+  m->setPhone("0100 123 4567");
+  m->setParty("1200");
+  w.settle();
+  m->setCustomTime("19:30");
+  m->useCustomTime();
+  m->submit();
+  w.settle();
+  EXPECT_TRUE(m->partyError().isEmpty());
+  EXPECT_FALSE(m->formError().isEmpty()) << "the service's refusal is shown";
+}
+
 TEST(BookingDialog, ValidationAndCreate) {
   DialogWorld w;
   auto m = w.dialog("");

@@ -610,6 +610,48 @@ TEST(CustomersPages, AMemberOnlySheetClosesWhenTheMemberLeaves) {
   EXPECT_FALSE(sheet->property("opened").toBool());
 }
 
+// While the member is being taken out of the programme, the dialog's close
+// mark is off and says why: a press on it leaves the dialog open, and the
+// dialog closes with the answer.
+TEST(CustomersPages, TheLeaveDialogStaysOpenWhileTheMemberIsTakenOut) {
+  PeopleWorld w;
+  MyAuthz a;
+  a.user_id = "u1";
+  a.capabilities = {"loyalty.members.list", "loyalty.members.delete"};
+  w.container->override_value(authzProvider, Authz::from(a));
+  auto held = std::make_shared<app::testing::HoldingTransport>();
+  held->inner = w.server;
+  held->hold = [](const ApiRequest& r) { return r.method == "DELETE"; };
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(held));
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\" }"));
+  QObject* sheet = view.root->findChild<QObject*>("sheet");
+  ASSERT_TRUE(sheet);
+  QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+  view.pump(20);
+  QMetaObject::invokeMethod(sheet->findChild<QQuickItem*>("customer-leave-programme"), "clicked");
+  view.pump(10);
+  QObject* leave = sheet->findChild<QObject*>("leaveProgrammeDialog");
+  ASSERT_TRUE(leave && leave->property("opened").toBool());
+  QQuickItem* mark = leave->findChild<QQuickItem*>("dialogClose");
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(mark->isEnabled());
+  QMetaObject::invokeMethod(leave->findChild<QQuickItem*>("leave-confirm"), "clicked");
+  view.pump(6);
+  ASSERT_EQ(held->held.size(), 1u) << "the delete is on its way";
+  EXPECT_FALSE(mark->isEnabled());
+  EXPECT_EQ(mark->property("tooltip").toString(), "Wait while the member is taken out of the programme.");
+  QQuickWindow* win = mark->window();
+  const QPoint at = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint();
+  QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, at);
+  view.pump(4);
+  EXPECT_TRUE(leave->property("opened").toBool()) << "a press on the close mark closed the dialog mid-delete";
+  held->release();
+  view.pump(20);
+  EXPECT_FALSE(leave->property("opened").toBool());
+  EXPECT_EQ(leave->property("outcome").toBool(), true) << "closed by the answer";
+}
+
 // Every item under `root` with this object name, drawn or not.
 void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
   for (const auto children = root->childItems(); QQuickItem* child : children) {

@@ -272,6 +272,8 @@ TEST(FloorModel, ANewTableGoesWithTheSeatsAndLabelTypedAndLandsClearOfTheOthers)
            {"T92", "0", "", "", "", 0},
            {"T93", " 4.0 ", "", "", "", 4},
            {" " + used + " ", "6", "", "", "", 6},
+           // A long name is the service's to judge: it is stored as typed.
+           {"Terrace corner table by the olive tree, left", "4", "", "", "", 4},
        }) {
     SCOPED_TRACE(c.label.toStdString() + " / " + c.seats.toStdString());
     EXPECT_EQ(m->labelError(c.label), c.label_error);
@@ -340,6 +342,10 @@ TEST(FloorModel, AddMoveUndoRedoSaveAndReadBack) {
   EXPECT_FALSE(m->patchSeats(QString::fromStdString(id), "12.5"));
   EXPECT_FALSE(m->patchSeats(QString::fromStdString(id), ""));
   EXPECT_TRUE(m->patchSeats(QString::fromStdString(id), "12"));
+  // A label longer than 40 characters is stored too, not dropped unsaid.
+  m->patchLabel(QString::fromStdString(id), "The long window table beside the garden door");
+  w.settle();
+  ASSERT_TRUE(visual(*m, "The long window table beside the garden door"));
   m->patchLabel(QString::fromStdString(id), "  Window  ");
   w.settle();
   ASSERT_TRUE(visual(*m, "Window"));
@@ -357,7 +363,7 @@ TEST(FloorModel, PasteRefusesImpossibleValuesAndKeepsLabelsUnique) {
   m->toggleEditing();
   QSignalSpy refused(m.get(), &FloorPageModel::pasteRefused);
   const size_t before = m->visuals().size();
-  m->pasteText(R"({"kind":"palvo.floor.tables.v1","tables":[{"label":"X","seats":150,"dx":0,"dy":0,"w":90}]})");
+  m->pasteText(R"({"kind":"palvo.floor.tables.v1","tables":[{"label":"X","seats":4,"dx":0,"dy":0,"w":1e9}]})");
   w.settle();
   EXPECT_EQ(refused.count(), 1);
   EXPECT_EQ(m->visuals().size(), before);

@@ -90,6 +90,24 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       model->set_selection({id_of(*model, "T2")});
       view.pump(8);
       EXPECT_TRUE(view.find("floor-toolbar")->isVisible());
+      // Paste is the V key: no button that stands on with nothing copied and
+      // does nothing; the toolbar's hint names the key.
+      EXPECT_EQ(view.find("floor-paste"), nullptr);
+      {
+        bool named = false;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+          if (item->isVisible() && item->property("text").toString().contains(QStringLiteral("Ctrl+V"))) named = true;
+          for (const auto children = item->childItems(); auto* child : children) walk(child);
+        };
+        walk(view.find("floor-toolbar"));
+        EXPECT_TRUE(named) << "the hint says how to paste";
+      }
+      // A table's label is the service's to judge: its box cuts nothing at 40.
+      {
+        QQuickItem* label = view.find("floor-label-" + QString::fromStdString(id_of(*model, "T2")));
+        ASSERT_TRUE(label);
+        EXPECT_GT(label->property("maxLength").toInt(), 40);
+      }
       reads_as_lock(true);
       // The new section's chip is a button a press acts on, never a check box.
       {

@@ -92,19 +92,18 @@ TEST(FloorUtil, ClipboardRoundTripAndRefusals) {
   EXPECT_EQ(lenient.tables[0].shape, "rect");
   EXPECT_EQ(lenient.tables[0].h, 90);
 
-  // Values no table can have refuse the whole paste.
+  // A place or size the canvas cannot draw, or a seat count no whole number
+  // holds, refuses the whole paste.
   struct Bad {
     const char* entry;
     const char* refusal;
   } bad[] = {
-      {R"({"seats":100,"dx":0,"dy":0,"w":90})", "seats"},
-      {R"({"seats":-1,"dx":0,"dy":0,"w":90})", "seats"},
+      {R"({"seats":1e300,"dx":0,"dy":0,"w":90})", "seats"},
       {R"({"dx":0,"dy":0,"w":0})", "size"},
       {R"({"dx":0,"dy":0,"w":-5})", "size"},
       {R"({"dx":0,"dy":0,"w":2001})", "size"},
       {R"({"dx":0,"dy":0,"w":90,"h":1e300})", "size"},
       {R"({"dx":1e9,"dy":0,"w":90})", "size"},
-      {R"({"label":"12345678901234567890123456789012345678901","dx":0,"dy":0,"w":90})", "label"},
   };
   for (const auto& c : bad) {
     const std::string t = std::string(R"({"kind":"palvo.floor.tables.v1","tables":[{"dx":0,"dy":0,"w":90},)") +
@@ -113,6 +112,20 @@ TEST(FloorUtil, ClipboardRoundTripAndRefusals) {
     EXPECT_EQ(r.refusal, c.refusal) << c.entry;
     EXPECT_TRUE(r.tables.empty()) << c.entry;
   }
+}
+
+// Labels and seat counts are the service's to judge as each table is made: a
+// long label, 100 seats, a negative count and 300 tables are read as copied.
+TEST(FloorUtil, APastedLabelOrSeatCountIsTakenAsCopied) {
+  const std::string long_label(41, 'L');
+  std::string tables = R"({"label":")" + long_label + R"(","seats":100,"dx":0,"dy":0,"w":90},{"seats":-1,"dx":0,"dy":0,"w":90})";
+  for (int i = 0; i < 298; ++i) tables += R"(,{"dx":0,"dy":0,"w":90})";
+  const ClipboardRead r = parse_clipboard(R"({"kind":"palvo.floor.tables.v1","tables":[)" + tables + "]}");
+  EXPECT_TRUE(r.refusal.empty()) << r.refusal;
+  ASSERT_EQ(r.tables.size(), 300u);
+  EXPECT_EQ(r.tables[0].label, long_label);
+  EXPECT_EQ(r.tables[0].seats, 100);
+  EXPECT_EQ(r.tables[1].seats, -1);
 }
 
 TEST(FloorUtil, LabelsPlacementAndSeats) {

@@ -276,6 +276,32 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   EXPECT_TRUE(w.notices->has(NoticeKind::Success));
 }
 
+// The toast after a void says the order was voided, in its own words: the
+// "Voided" figure's label reads in Arabic as "the voided ones".
+TEST(OrdersPage, TheToastAfterAVoidSaysTheOrderWasVoided) {
+  for (const auto& [lang, words] : {std::pair<const char*, const char*>{"en", "Order voided"},
+                                    std::pair<const char*, const char*>{"ar", "أُلغي الطلب"}}) {
+    SCOPED_TRACE(lang);
+    SellWorld w(mock::Persona::owner, lang);
+    auto page = w.make<OrdersPageModel>();
+    page->setFilter("status", "completed");
+    w.settle();
+    QString id;
+    for (int i = 0; i < page->rows()->count() && id.isEmpty(); ++i)
+      if (page->rows()->get(i).value("canVoid").toBool()) id = page->rows()->get(i).value("id").toString();
+    ASSERT_FALSE(id.isEmpty());
+    auto dialog = w.make<VoidDialogModel>();
+    dialog->setOrderId(id);
+    dialog->submit();
+    w.settle();
+    std::vector<std::string> success;
+    for (const auto& [kind, text] : w.notices->seen)
+      if (kind == NoticeKind::Success) success.push_back(text);
+    ASSERT_EQ(success.size(), 1u);
+    EXPECT_EQ(success.front(), words);
+  }
+}
+
 // A teller's own sale of the last ten minutes is offered for a void only
 // while the till it was rung on is open, in the list and in its sheet: once
 // that till has closed the service refuses the void.

@@ -145,6 +145,56 @@ struct DeliveryPage {
   }
 };
 
+// Presses keys on the window, one character at a time, as a person types.
+void type_keys(QQuickWindow* win, const QString& typed) {
+  for (const QChar c : typed) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(win, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(win, &release);
+  }
+}
+
+QQuickItem* text_box(QQuickItem* field) {
+  QQuickItem* input = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    if (!input && item->inherits("QQuickTextEdit")) input = item;
+    for (const auto children = item->childItems(); auto* child : children) walk(child);
+  };
+  if (field) walk(field);
+  return input;
+}
+
+// The preparation time is any number of minutes from 0: a kitchen that makes
+// a catering order over two days types 2000, and the field and the save take it.
+TEST(DeliverySettingsPage, APreparationTimeOfMoreThanADayIsTaken) {
+  DeliveryPage p;
+  ASSERT_TRUE(p.form && p.form->loaded());
+  QQuickItem* field = p.view.find("deliveryPrep");
+  QQuickItem* input = text_box(field);
+  ASSERT_TRUE(field && input);
+  p.view.harness.window()->requestActivate();
+  input->forceActiveFocus();
+  QMetaObject::invokeMethod(input, "selectAll");
+  type_keys(p.view.harness.window(), QStringLiteral("2000"));
+  p.view.pump();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(p.view.harness.window(), &enter);
+  QKeyEvent enter_up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(p.view.harness.window(), &enter_up);
+  p.view.pump();
+  EXPECT_EQ(input->property("text").toString(), "2000");
+  EXPECT_TRUE(p.form->errorKey("prep").isEmpty());
+  QQuickItem* box = field->findChild<QQuickItem*>("numberBox");
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(box->property("invalid").toBool()) << "the box is not marked";
+  ASSERT_EQ(p.w.requests->count("PUT", "/delivery/settings"), 1u);
+  const Row* row = p.stored();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::int_of(*row, "prep_time_minutes"), 2000);
+  EXPECT_EQ(p.w.notices->errors(), 0u);
+}
+
 TEST(DeliverySettingsPage, ChecksSavesAndKeepsEdits) {
   DeliveryPage p;
   ASSERT_TRUE(p.form && p.form->loaded());
@@ -747,8 +797,8 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   view.pump();
   EXPECT_EQ(rules->errorOf("max_party").toStdString(), "Type a whole number of up to six digits.");
   EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 0u);
-  // A cleared whole rule is 0, a largest party below the smallest: the field
-  // is marked and nothing is sent.
+  // A cleared whole rule is 0, a largest party below the smallest: the rules
+  // are the service's, whose refusal is shown; nothing stored changes.
   const auto stored_row = [&] {
     return w.db->table("booking_settings").first_where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; });
   };
@@ -761,15 +811,17 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   const size_t errors_before = w.notices->errors();
   rules->save();
   view.pump();
-  EXPECT_EQ(rules->errorOf("max_party").toStdString(), "Not smaller than the smallest party.");
-  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 0u);
-  // A rule the dialog leaves to the service: its refusal is shown and nothing stored changes.
+  EXPECT_TRUE(rules->errorOf("max_party").isEmpty());
+  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 1u);
+  EXPECT_EQ(w.notices->errors(), errors_before + 1);
+  EXPECT_EQ(stored_row() ? mock::int_of(*stored_row(), "max_party") : -1, party_before);
+  // Another rule the service refuses: its refusal is shown and nothing stored changes.
   rules->setNumber("max_party", 10);
   EXPECT_TRUE(rules->errorOf("max_party").isEmpty());
   rules->setNumber("default_duration_minutes", 5);
   rules->save();
   view.pump();
-  EXPECT_EQ(w.notices->errors(), errors_before + 1);
+  EXPECT_EQ(w.notices->errors(), errors_before + 2);
   EXPECT_EQ(stored_row() ? mock::int_of(*stored_row(), "max_party") : -1, party_before);
   // Cleared optional rules are stored as off.
   rules->setNumber("default_duration_minutes", 90);
@@ -779,7 +831,7 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(mock::int_of(*stored, "max_party"), 10);
   EXPECT_TRUE(mock::is_none(mock::member(*stored, "max_covers_per_slot")));
-  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 2u);
+  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 3u);
   EXPECT_TRUE(mock::is_none(mock::member(*stored, "reminder_lead_minutes")));
   EXPECT_EQ(w.db->table("booking_settings").where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; }).size(), 1u);
 
@@ -807,9 +859,10 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
 namespace palvo::app::settings {
 namespace {
 
-// What the service refuses and the dialog can see is marked at its field, in
-// the user's language, and no request goes out; the field's next edit takes
-// the mark away.
+// A number the fields cannot hold is marked at its field, in the user's
+// language, and no request goes out. The rules between numbers and the shape
+// of a time are the service's: they go out, and its refusal is shown, in
+// the user's language too, with nothing stored changed.
 TEST(BookingSettingsPage, MarkedFieldsSendNothing) {
   SettingsWorld w("ar");
   SettingsView view(w);
@@ -824,35 +877,42 @@ TEST(BookingSettingsPage, MarkedFieldsSendNothing) {
     const char* what;
     std::function<void()> edit;
     const char* field;
-    const char* text;
+    const char* text;  // "" when it is the service's to refuse
   } cases[] = {
       {"negative covers", [&] { rules->setNumber("max_covers_per_slot", -5); }, "max_covers_per_slot",
        "اكتب عددًا صحيحًا من ست خانات على الأكثر."},
-      {"no covers", [&] { rules->setNumber("max_covers_per_slot", 0); }, "max_covers_per_slot",
-       "ضيف واحد على الأقل، أو اتركه فارغًا بلا حد."},
-      {"no guests", [&] { rules->setNumber("min_party", 0); }, "min_party", "المجموعة ضيف واحد على الأقل."},
+      {"seven digits", [&] { rules->setNumber("hold_minutes", 1234567); }, "hold_minutes",
+       "اكتب عددًا صحيحًا من ست خانات على الأكثر."},
+      {"no covers", [&] { rules->setNumber("max_covers_per_slot", 0); }, "max_covers_per_slot", ""},
+      {"no guests", [&] { rules->setNumber("min_party", 0); }, "min_party", ""},
       {"smallest above largest",
        [&] {
          rules->setNumber("min_party", 8);
          rules->setNumber("max_party", 4);
        },
-       "max_party", "لا يقل عن أصغر مجموعة."},
+       "max_party", ""},
       {"time not hours and minutes",
        [&] {
          rules->setDay(2, true);
          rules->setDayTime(2, true, "25:00");
        },
-       "hours-2-close", "اكتب الوقت بالساعات والدقائق، مثل 19:30."},
+       "hours-2-close", ""},
   };
+  size_t sent = 0;
   for (const auto& c : cases) {
     rules->discard();
     view.pump();
     ASSERT_TRUE(rules->loaded()) << c.what;
+    const size_t errors_before = w.notices->errors();
     c.edit();
     rules->save();
     view.pump();
     EXPECT_EQ(rules->errorOf(c.field).toStdString(), c.text) << c.what;
-    EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 0u) << c.what;
+    if (*c.text == '\0') {
+      ++sent;
+      EXPECT_EQ(w.notices->errors(), errors_before + 1) << c.what << ": the service's refusal is shown";
+    }
+    EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), sent) << c.what;
   }
   // Seen in the dialog: the covers cap marked, in Arabic and English.
   QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
@@ -862,7 +922,7 @@ TEST(BookingSettingsPage, MarkedFieldsSendNothing) {
   for (const char* lang : {"ar", "en"}) {
     w.container->notifier(localeProvider).set(lang);
     view.pump();
-    rules->setNumber("max_covers_per_slot", 0);
+    rules->setNumber("max_covers_per_slot", -5);
     rules->save();
     view.pump(20);
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-rules-marked-" + lang + ".png"));
@@ -872,12 +932,14 @@ TEST(BookingSettingsPage, MarkedFieldsSendNothing) {
   ASSERT_TRUE(rules->loaded());
   rules->setDay(2, true);
   rules->setDayTime(2, true, "25:00");
-  // The time mended, the rules go out.
+  // The time mended, the rules are stored.
   rules->setDayTime(2, true, "23:30");
   EXPECT_TRUE(rules->errorOf("hours-2-close").isEmpty());
+  const size_t errors_before = w.notices->errors();
   rules->save();
   view.pump();
-  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 1u);
+  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), sent + 1);
+  EXPECT_EQ(w.notices->errors(), errors_before);
 }
 
 // Rules that cannot be read: the dialog's own error block with a retry, and

@@ -25,7 +25,6 @@ TEST(KitchenRules, WhatThePrinterFieldsSend) {
     std::optional<std::string> sent_address;
     std::optional<int64_t> sent_port;
     const char* error;
-    const char* address_error = "";
   } cases[] = {
       {"no printer clears all three", "none", "10.0.0.9", "9100", false, std::nullopt, std::nullopt, ""},
       {"the address without its spaces", "star", "  192.168.1.50 ", "9100", true, "192.168.1.50", 9100, ""},
@@ -34,14 +33,10 @@ TEST(KitchenRules, WhatThePrinterFieldsSend) {
       {"port zero", "star", "", "0", true, std::nullopt, std::nullopt, "branches.portRange"},
       {"a port too high", "star", "", "65536", true, std::nullopt, std::nullopt, "branches.portRange"},
       {"a brand the list does not know", "citizen", "", "9100", true, std::nullopt, 9100, ""},
-      // The branch's plan takes a network printer only at a dotted IPv4 address.
-      {"three numbers", "star", "999.1.1", "9100", true, "999.1.1", 9100, "", "branches.addressShape"},
-      {"a number above 255", "star", "256.1.1.1", "9100", true, "256.1.1.1", 9100, "", "branches.addressShape"},
-      {"a leading zero", "star", "01.2.3.4", "9100", true, "01.2.3.4", 9100, "", "branches.addressShape"},
-      {"five numbers", "star", "1.2.3.4.5", "9100", true, "1.2.3.4.5", 9100, "", "branches.addressShape"},
-      {"a name", "star", "printer.local", "9100", true, "printer.local", 9100, "", "branches.addressShape"},
+      // The printer is reached at whatever address it has: a host name too.
+      {"a host name", "star", "kitchen-printer.local", "9100", true, "kitchen-printer.local", 9100, ""},
+      {"three numbers", "star", "999.1.1", "9100", true, "999.1.1", 9100, ""},
       {"the highest address", "star", "255.255.255.255", "9100", true, "255.255.255.255", 9100, ""},
-      {"zeros", "star", "0.0.0.0", "9100", true, "0.0.0.0", 9100, ""},
   };
   for (const auto& c : cases) {
     const auto p = station_printer(c.brand, c.address, c.port);
@@ -52,7 +47,6 @@ TEST(KitchenRules, WhatThePrinterFieldsSend) {
     EXPECT_EQ(p.address, c.sent_address) << c.what;
     EXPECT_EQ(p.port, c.sent_port) << c.what;
     EXPECT_EQ(p.port_error, c.error) << c.what;
-    EXPECT_EQ(p.address_error, c.address_error) << c.what;
   }
 }
 
@@ -84,24 +78,22 @@ TEST(KitchenStationsPage, TheDialogChecksAndStores) {
   EXPECT_EQ(k.page->effective(), "kds");
   EXPECT_EQ(k.page->mode(), "auto");
 
-  // A name of spaces and a port out of range are refused before anything is sent.
+  // A name of spaces and a port out of range are refused before anything is
+  // sent; the address is taken as the printer is reached, a host name too.
   k.form->start({});
   k.form->setName("   ");
   k.form->setBrand("star");
-  k.form->setAddress("  192.168.10.40 ");
-  k.form->setAddress("999.1.1");
+  k.form->setAddress("  kitchen-printer.local ");
   k.form->setPort("70000");
   k.form->save();
   k.view.pump();
   EXPECT_EQ(k.form->errorKey("name"), "common.requiredField");
   EXPECT_EQ(k.form->errorKey("port"), "branches.portRange");
-  EXPECT_EQ(k.form->errorKey("address"), "branches.addressShape");
+  EXPECT_TRUE(k.form->errorKey("address").isEmpty());
   EXPECT_EQ(k.w.db->table("kitchen_stations").length(), 5u);
   int plan_reads = 0;
   const auto plan = k.w.container->listen(realtimeEpochProvider, std::string("/branch-plan"), [&](const int&) { ++plan_reads; });
   plan_reads = 0;
-  k.form->setAddress("  192.168.10.40 ");
-  EXPECT_TRUE(k.form->errorKey("address").isEmpty());
   k.form->setName(" Grill ");
   k.form->setPort("9101");
   EXPECT_TRUE(k.form->errorKey("port").isEmpty());
@@ -111,7 +103,7 @@ TEST(KitchenStationsPage, TheDialogChecksAndStores) {
   ASSERT_TRUE(grill);
   // The station is a section of the branch's plan: Branch setup reads it again.
   EXPECT_GT(plan_reads, 0);
-  EXPECT_EQ(mock::text_of(*grill, "printer_ip"), "192.168.10.40");
+  EXPECT_EQ(mock::text_of(*grill, "printer_ip"), "kitchen-printer.local");
   EXPECT_EQ(mock::int_of(*grill, "printer_port"), 9101);
   EXPECT_EQ(k.page->total(), 4);
 

@@ -33,7 +33,14 @@ TEST(WhatsappPage, OnlyPlatformStaffAndTheirActions) {
     ASSERT_TRUE(gateway);
     EXPECT_FALSE(gateway->platform());
     EXPECT_FALSE(gateway->hasStatus());
-    EXPECT_TRUE(view.find("whatsapp-forbidden")->isVisible());
+    QQuickItem* refusal = view.find("whatsapp-forbidden");
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->isVisible());
+    // The kit's refusal of the person, as every page that refuses them shows it.
+    bool kit_refusal = false;
+    for (const QMetaObject* m = refusal->metaObject(); m != nullptr; m = m->superClass())
+      kit_refusal = kit_refusal || QByteArray(m->className()).startsWith("DashRefusedState");
+    EXPECT_TRUE(kit_refusal) << refusal->metaObject()->className();
   }
   PlatformPage page;
   auto* gateway = page.open();

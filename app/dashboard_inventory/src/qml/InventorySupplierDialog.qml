@@ -68,14 +68,12 @@ DashDialog {
                 DashFormField {
                     width: 226
                     label: Tr.lang.t("inventory.purchasing.email")
-                    error: form.emailError
                     notice: dialog.changedHere("email")
                     DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; value: form.email; onEdited: (text) => form.email = text }
                 }
                 DashFormField {
                     width: 226
                     label: Tr.lang.t("inventory.purchasing.phone")
-                    error: form.phoneError
                     notice: dialog.changedHere("phone")
                     DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
                 }

@@ -4,10 +4,10 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/dash_format.h"
-#include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/scope.h"
 
+#include <cmath>
 #include <limits>
 
 namespace palvo::app::inventory {
@@ -26,21 +26,22 @@ std::string trimmed_text(const std::string& v) {
   return v.substr(a, v.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-// A number field: blank is "no value"; otherwise a plain decimal within
-// (above, at_most]. What is wrong with it is told apart, so the field can say
-// whether the text is not a number or the number is out of its range.
+// A number field: blank is "no value"; otherwise a plain decimal, with its
+// sign. What it holds is the service's to judge (a yield above 100 % for rice
+// that swells, a pack size of 0): only text that is no number is refused,
+// which would clear the stored value, and a figure past the largest any field
+// takes. What is wrong with it is told apart, so the field can say which.
 struct Field {
   enum Problem { None, NotANumber, OutOfRange };
   std::optional<double> value;
   Problem problem = None;
   bool invalid() const { return problem != None; }
 };
-Field number_field(const std::string& text, double above, double at_most) {
+Field number_field(const std::string& text) {
   if (blank(text)) return {};
-  // Read with its sign and no limit, so "-2" and 2e9 are said to be out of the range, not "not a number".
   const auto v = parse_decimal(text, true, std::numeric_limits<double>::infinity());
   if (!v) return {std::nullopt, Field::NotANumber};
-  if (*v <= above || *v > at_most) return {std::nullopt, Field::OutOfRange};
+  if (std::fabs(*v) > kMaxQuantity) return {std::nullopt, Field::OutOfRange};
   return {v, Field::None};
 }
 
@@ -187,8 +188,6 @@ std::optional<double> IngredientDialogModel::cost_value() const {
 
 QVariantMap IngredientDialogModel::fieldErrors() const {
   QVariantMap out;
-  if (app::char_count(s(trimmed_text(name_))) > kNameMax)
-    out["name"] = qtext("inventory.catalog.nameLong", Json::object().add("max", int64_t{kNameMax}));
   const QString not_a_number = qtext("inventory.catalog.notANumber");
   if (!(item_ && cost_ == seeded_cost_) && !blank(cost_) && !pounds_to_piastres(cost_)) {
     const bool number = parse_decimal(cost_, true, std::numeric_limits<double>::infinity()).has_value();
@@ -197,15 +196,11 @@ QVariantMap IngredientDialogModel::fieldErrors() const {
   const struct {
     const char* field;
     const std::string& text;
-    double at_most;
-    const char* range_key;
-  } checks[] = {{"packSize", pack_size_, kMaxQuantity, "inventory.catalog.packSizeRange"},
-                {"yieldPct", yield_, 100, "inventory.catalog.yieldRange"},
-                {"density", density_, 100, "inventory.catalog.densityRange"}};
+  } checks[] = {{"packSize", pack_size_}, {"yieldPct", yield_}, {"density", density_}};
   for (const auto& c : checks) {
-    const Field f = number_field(c.text, 0, c.at_most);
+    const Field f = number_field(c.text);
     if (f.problem == Field::NotANumber) out[c.field] = not_a_number;
-    else if (f.problem == Field::OutOfRange) out[c.field] = qtext(c.range_key);
+    else if (f.problem == Field::OutOfRange) out[c.field] = qtext("inventory.catalog.numberRange");
   }
   return out;
 }
@@ -251,37 +246,36 @@ api::UpdateCatalogItemRequest IngredientDialogModel::update_for(const api::OrgIn
   const std::string pu = trimmed_text(pack_unit_);
   if (pu.empty()) body.explicit_nulls.insert("pack_unit");
   else body.pack_unit = pu;
-  auto number = [&body](const std::string& text, double at_most, std::optional<double>& out, const char* key) {
-    const Field f = number_field(text, 0, at_most);
+  auto number = [&body](const std::string& text, std::optional<double>& out, const char* key) {
+    const Field f = number_field(text);
     if (f.value) out = f.value;
     else body.explicit_nulls.insert(key);  // only ever blank here: an invalid field blocks the save
   };
-  number(pack_size_, kMaxQuantity, body.pack_size, "pack_size");
-  number(yield_, 100, body.yield_pct, "yield_pct");
-  number(density_, 100, body.density_g_per_ml, "density_g_per_ml");
+  number(pack_size_, body.pack_size, "pack_size");
+  number(yield_, body.yield_pct, "yield_pct");
+  number(density_, body.density_g_per_ml, "density_g_per_ml");
   return body;
+}
+
+// A level that is no number would be sent as none and lost; any number is the
+// service's to judge.
+QString IngredientDialogModel::par_problem(const std::pair<std::string, std::string>& typed) const {
+  for (const std::string* text : {&typed.first, &typed.second}) {
+    const Field f = number_field(*text);
+    if (f.problem == Field::NotANumber)
+      return s(kit::kitText(lang(), "inputs.notANumber", {{"text", trimmed_text(*text)}}));
+    if (f.problem == Field::OutOfRange) return qtext("inventory.catalog.numberRange");
+  }
+  return {};
 }
 
 // Saving runs in steps: a new category, the ingredient, a new ingredient's
 // reorder levels branch by branch. A failure stops the run and keeps what was
 // created, so the next press goes on from there without duplicates.
-QString IngredientDialogModel::par_problem(const std::pair<std::string, std::string>& typed) const {
-  std::optional<double> levels[2];
-  const std::string* texts[2] = {&typed.first, &typed.second};
-  for (int i = 0; i < 2; ++i) {
-    if (blank(*texts[i])) continue;
-    levels[i] = parse_decimal(*texts[i], true);
-    if (!levels[i]) return s(kit::kitText(lang(), "inputs.notANumber", {{"text", trimmed_text(*texts[i])}}));
-    if (*levels[i] < 0) return qtext("inventory.catalog.parNegative");
-  }
-  if (levels[0] && levels[1] && *levels[0] > *levels[1]) return qtext("inventory.catalog.parMinAboveMax");
-  return {};
-}
-
 void IngredientDialogModel::save() {
   if (!canSave()) return;
-  // Levels that cannot be stored are said under their branch before anything
-  // is created: the ingredient is not made without the levels typed for it.
+  // Levels that are no number are said under their branch before anything is
+  // created: the ingredient is not made without the levels typed for it.
   if (!item_) {
     for (const auto& [branch, typed] : pars_) {
       if (par_problem(typed).isEmpty()) continue;
@@ -327,9 +321,9 @@ void IngredientDialogModel::run_item(const std::optional<std::string>& category)
   const std::string pu = trimmed_text(pack_unit_);
   if (!pu.empty()) body.pack_unit = pu;
   else body.explicit_nulls.insert("pack_unit");
-  body.pack_size = number_field(pack_size_, 0, kMaxQuantity).value;
-  body.yield_pct = number_field(yield_, 0, 100).value;
-  body.density_g_per_ml = number_field(density_, 0, 100).value;
+  body.pack_size = number_field(pack_size_).value;
+  body.yield_pct = number_field(yield_).value;
+  body.density_g_per_ml = number_field(density_).value;
   if (!body.pack_size) body.explicit_nulls.insert("pack_size");
   if (!body.yield_pct) body.explicit_nulls.insert("yield_pct");
   if (!body.density_g_per_ml) body.explicit_nulls.insert("density_g_per_ml");

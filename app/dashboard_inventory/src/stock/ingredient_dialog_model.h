@@ -85,8 +85,6 @@ class IngredientDialogModel : public ScreenModel {
   QVariantMap fieldErrors() const;
   bool canSave() const;
   QString saveBlockedReason() const;
-  // The most characters an ingredient's name holds, as the catalogue's other names.
-  static constexpr int kNameMax = 120;
   bool unitChanged() const { return item_ && unit_ != item_->unit; }
   QVariantList categories() const { return categories_; }
   QVariantList suppliers() const { return suppliers_; }

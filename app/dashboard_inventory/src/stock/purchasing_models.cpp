@@ -143,7 +143,7 @@ void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& gr
   }
   for (size_t i = 0; i < groups.size(); ++i) {
     const auto& g = groups[i];
-    const QString title = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplierChosen");
+    const QString title = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplier");
     std::vector<QVariantMap> rows;
     QVariantList lines;
     for (const auto& l : g.lines) {

@@ -79,11 +79,9 @@ void InventorySettingsModel::saveThreshold() {
     emit settingsChanged();
     return;
   }
-  // A share runs from 0 to 100; said on the field in the person's words, as
-  // the service's refusal names its wire field.
-  if (*v < 0 || *v > 100) {
-    threshold_error_ = kit::kitText(lang(), "inputs.between",
-                                    {{"min", int64_t{0}}, {"max", int64_t{100}}, {"unit", std::string(" %")}});
+  // Below nothing is no share; how large one may be is the service's to say.
+  if (*v < 0) {
+    threshold_error_ = kit::kitText(lang(), "inputs.atLeast", {{"min", std::string("0")}, {"unit", std::string(" %")}});
     emit settingsChanged();
     return;
   }

@@ -168,32 +168,25 @@ api::SetParRequest IngredientDrawerModel::pars_request() const {
   return body;
 }
 
-// A level is a number of zero or more, or blank (which clears it).
+// A level is a number, or blank (which clears it); what the number may be is
+// the service's to judge.
 QString IngredientDrawerModel::level_problem(const std::string& typed) const {
   const size_t from = typed.find_first_not_of(" \t");
   if (from == std::string::npos) return {};
   const std::optional<double> level = parse_decimal(typed, true);
   const std::string shown = typed.substr(from, typed.find_last_not_of(" \t") + 1 - from);
   if (!level) return q(::palvo::kit::kitText(lang(), "inputs.notANumber", {{"text", shown}}));
-  if (*level < 0) return qtext("inventory.catalog.parNegative");
   return {};
 }
 
-QString IngredientDrawerModel::parMinError() const {
-  if (!pars_checked_) return {};
-  if (QString p = level_problem(par_min_); !p.isEmpty()) return p;
-  const std::optional<double> lo = parse_decimal(par_min_, true), hi = parse_decimal(par_max_, true);
-  if (lo && hi && *lo > *hi) return qtext("inventory.catalog.parMinAboveMax");
-  return {};
-}
+QString IngredientDrawerModel::parMinError() const { return pars_checked_ ? level_problem(par_min_) : QString(); }
 
 QString IngredientDrawerModel::parMaxError() const { return pars_checked_ ? level_problem(par_max_) : QString(); }
 
 void IngredientDrawerModel::savePars() {
   if (branch().empty() || id_.empty() || busy() || !canAdjust()) return;
-  // Levels that cannot be stored are said at their fields and nothing is sent:
-  // text that is no number would clear the stored level, and a negative level
-  // or a minimum above the maximum is refused.
+  // A level that is no number is said at its field and nothing is sent: it
+  // would clear the stored level.
   pars_checked_ = true;
   if (!parMinError().isEmpty() || !parMaxError().isEmpty()) {
     emit parsChanged();

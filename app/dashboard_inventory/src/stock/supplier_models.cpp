@@ -2,8 +2,6 @@
 
 #include "shared/inventory_providers.h"
 
-#include "palvo/app/bridge/rules.h"
-#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/json.h"
 
 namespace palvo::app::inventory {
@@ -108,8 +106,6 @@ void SupplierDialogModel::fill() {
   contact_.clear();
   email_.clear();
   phone_.clear();
-  stored_email_.clear();
-  stored_phone_.clear();
   active_ = true;
   for (const auto& s : list_) {
     if (s.id != id_) continue;
@@ -119,8 +115,6 @@ void SupplierDialogModel::fill() {
     contact_ = s.contact_name.value_or("");
     email_ = s.email.value_or("");
     phone_ = s.phone.value_or("");
-    stored_email_ = email_;
-    stored_phone_ = phone_;
     active_ = s.is_active;
   }
   emit_once_read(&SupplierDialogModel::formChanged);
@@ -152,25 +146,8 @@ void SupplierDialogModel::setActive(bool v) {
   emit formChanged();
 }
 
-QString SupplierDialogModel::emailError() const {
-  const std::string typed = supplier_text(email_);
-  if (typed.empty() || typed == supplier_text(stored_email_) || kit::looksLikeEmail(QString::fromStdString(typed)))
-    return {};
-  return qtext("inventory.purchasing.emailInvalid");
-}
-
-QString SupplierDialogModel::phoneError() const {
-  const std::string typed = supplier_text(phone_);
-  if (typed.empty() || typed == supplier_text(stored_phone_)) return {};
-  const QString q = QString::fromStdString(typed);
-  // The native rule keeps only the digits, so a text with a letter is refused before it.
-  if (kit::phoneCharactersOnly(q) && rules::phone_canonical(typed)) return {};
-  return qtext("inventory.purchasing.phoneInvalid");
-}
-
 bool SupplierDialogModel::canSave() const {
   if (supplier_text(name_).empty() || busy() || org().empty()) return false;
-  if (!emailError().isEmpty() || !phoneError().isEmpty()) return false;
   return can(id_.empty() ? "purchasing.suppliers.create" : "purchasing.suppliers.edit");
 }
 
@@ -235,8 +212,6 @@ void SupplierDialogModel::changed_meanwhile(const api::Supplier& now) {
     else if (key == "active") active_ = value == "1";
   }
   seed_ = json::write(now.to_json());
-  stored_email_ = now.email.value_or("");
-  stored_phone_ = now.phone.value_or("");
   changed_elsewhere_ = took.words;
   emit formChanged();
   // The list behind the dialog shows the saved copy too.

@@ -47,9 +47,6 @@ class SupplierDialogModel : public ScreenModel {
   Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY formChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
-  // Why the e-mail or the phone as typed is refused ("" when it is fine or empty).
-  Q_PROPERTY(QString emailError READ emailError NOTIFY formChanged)
-  Q_PROPERTY(QString phoneError READ phoneError NOTIFY formChanged)
   // Words for a save held back because the supplier was saved elsewhere
   // after the form was filled; "" otherwise.
   Q_PROPERTY(QString changedElsewhere READ changedElsewhere NOTIFY formChanged)
@@ -74,8 +71,6 @@ class SupplierDialogModel : public ScreenModel {
   bool active() const { return active_; }
   void setActive(bool v);
   bool canSave() const;
-  QString emailError() const;
-  QString phoneError() const;
   QString changedElsewhere() const { return changed_elsewhere_; }
   QStringList changedHere() const { return basis_.changed_here(); }
   // Creates, or saves the fields the person changed once the service still
@@ -102,8 +97,6 @@ class SupplierDialogModel : public ScreenModel {
   RecordBasis basis_;  // its fields
   QString changed_elsewhere_;
   std::string id_, name_, contact_, email_, phone_;
-  // The e-mail and phone the supplier was stored with, taken as they are.
-  std::string stored_email_, stored_phone_;
   bool active_ = true;
 };
 

@@ -311,8 +311,7 @@ QVariantList TransferDialogModel::lines() const {
                               {"unit", tq(unit)},
                               {"onHand", on_hand},
                               {"over", over(l)},
-                              {"quantityInvalid", !l.ingredient.empty() && !l.quantity.empty() &&
-                                                      (!v || milli(*v) < 1)}});
+                              {"quantityInvalid", !l.ingredient.empty() && !l.quantity.empty() && !(v && *v > 0)}});
   }
   return out;
 }
@@ -322,11 +321,13 @@ bool TransferDialogModel::canSave() const {
   size_t chosen = 0;
   for (const auto& l : lines_) {
     if (l.ingredient.empty()) continue;  // not sent, whatever its quantity
+    // A number above nothing; how fine a quantity may be is the service's to say.
     const auto v = parse_decimal(l.quantity);
-    if (!v || milli(*v) < 1) return false;
+    if (!v || !(*v > 0)) return false;
     ++chosen;
   }
-  if (chosen == 0 || chosen > 500) return false;
+  // How many lines one transfer carries is the service's to say.
+  if (chosen == 0) return false;
   if (mode_ == "create") return may_create_at(request_ ? dest_ : source_);
   return true;
 }

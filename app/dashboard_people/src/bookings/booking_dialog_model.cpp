@@ -25,9 +25,11 @@ std::string trimmed_text(const std::string& s) {
 }
 
 // A whole number above nothing: the digits only; none when empty or too large.
-// A party and a duration are whole numbers, read by the kit's rule.
-constexpr double kMostGuests = 1000;
-constexpr double kMostMinutes = 1440;
+// A party and a duration are whole numbers, read by the kit's rule; how many
+// guests or minutes a branch takes is its booking rules' to say, and the
+// service's refusal says it.
+constexpr kit::NumberBounds kPartyBounds{1, std::nullopt, 0, false};
+constexpr kit::NumberBounds kDurationBounds{1, std::nullopt, 0, true};
 std::optional<int64_t> whole(const std::string& text) {
   const auto d = kit::readDecimal(QString::fromStdString(text));
   if (!d || d->places() != 0) return std::nullopt;
@@ -135,8 +137,17 @@ void BookingDialogModel::setDay(const QString& v) {
 void BookingDialogModel::setParty(const QString& v) {
   if (v.toStdString() == party_) return;
   party_ = v.toStdString();
+  // A party that is no count of guests ("-3", "2.5") says so as it is typed:
+  // no times are asked for it, and "no times for that party" would mislead.
+  party_error_ = party_words(false);
   watch_availability();
   touched();
+}
+
+QString BookingDialogModel::party_words(bool saving) const {
+  const QString typed = QString::fromStdString(party_);
+  if (!saving && typed.trimmed().isEmpty()) return {};
+  return kit::readTypedField(typed, kPartyBounds, {}, language()).words;
 }
 
 void BookingDialogModel::setCustomTime(const QString& v) {
@@ -526,9 +537,8 @@ void BookingDialogModel::submit() {
   emit formChanged();
   // The party and a typed duration say at their fields what they cannot be
   // (a sign or a letter dropped made "2-3" a party of 23).
-  party_error_ = kit::readTypedField(QString::fromStdString(party_), {1, kMostGuests, 0, false}, {}, language()).words;
-  duration_error_ =
-      kit::readTypedField(QString::fromStdString(duration_), {1, kMostMinutes, 0, true}, {}, language()).words;
+  party_error_ = party_words(true);
+  duration_error_ = kit::readTypedField(QString::fromStdString(duration_), kDurationBounds, {}, language()).words;
   if (!name_error_.isEmpty() || !phone_error_.isEmpty() || !party_error_.isEmpty() || !duration_error_.isEmpty()) {
     emit formChanged();
     return;

@@ -155,6 +155,8 @@ class BookingDialogModel : public ScreenModel {
   void touched();
   void follow_slots();
   void watch_availability();
+  // What the party field says of its text; an empty one is said only on a save.
+  QString party_words(bool saving) const;
   const api::SlotAvailability* slot_at_chosen() const;
   const ZoneRules& rules() const;
 

@@ -776,7 +776,6 @@ QString FloorPageModel::addTable(const QString& label, const QString& seatsText,
   const std::string l = label.trimmed().toStdString();
   if (!labelError(label).isEmpty()) return QStringLiteral("label");
   if (!seats) return QStringLiteral("seats");
-  if (utf8::length(l) > kMaxLabelLength) return QStringLiteral("label");
   if (!hasBranch() || busy()) return QStringLiteral("busy");
   const std::string sh = shape == "circle" ? "circle" : "rect";
   const std::optional<std::string> section =
@@ -886,7 +885,7 @@ void FloorPageModel::patch(const std::string& id, const api::UpdateFloorTableReq
 void FloorPageModel::patchLabel(const QString& id, const QString& label) {
   const std::string l = label.trimmed().toStdString();
   const api::FloorTable* t = table(id.toStdString());
-  if (l.empty() || !t || l == t->label || utf8::length(l) > kMaxLabelLength) return;
+  if (l.empty() || !t || l == t->label) return;
   api::UpdateFloorTableRequest r;
   r.label = l;
   patch(t->id, r);

@@ -206,9 +206,10 @@ std::string serialize_tables(const std::vector<CopyRow>& rows, const std::vector
 }
 
 // Reads a floor clipboard. Anything that is not one is no floor clipboard;
-// one whose tables hold values no table can have (seats outside 0..99, a side
-// not finite, not positive or too long, an offset too far, a label too long)
-// is refused as a whole, so a paste never creates some tables and not others.
+// one whose tables hold a place or size the canvas cannot draw (a side not
+// finite, not positive or too long, an offset too far) or a seat count no
+// whole number holds is refused as a whole. Labels and seat counts are the
+// service's to judge, as each table is created.
 ClipboardRead parse_clipboard(const std::string& text) {
   ClipboardRead out;
   const auto refuse = [&out](const char* why) {
@@ -226,7 +227,6 @@ ClipboardRead parse_clipboard(const std::string& text) {
   if (!kind || !kind->is_string() || kind->text() != "palvo.floor.tables.v1") return out;
   if (!tables || !tables->is_array() || tables->items().empty()) return out;
   out.floor = true;
-  if (tables->items().size() > kMaxPastedTables) return refuse("tooMany");
   for (const json::Value& e : tables->items()) {
     if (!e.is_object()) continue;
     const json::Value* dx = e.find("dx");
@@ -237,7 +237,7 @@ ClipboardRead parse_clipboard(const std::string& text) {
     if (const json::Value* l = e.find("label"); l && !l->is_null()) t.label = l->is_string() ? l->text() : json::write(*l);
     if (const json::Value* s = e.find("seats"); s && s->is_number()) {
       const double d = s->as_double().value_or(std::nan(""));
-      if (!floor_finite_in(d, 0, static_cast<double>(kMaxSeats))) return refuse("seats");
+      if (!floor_finite_in(d, -kMaxSeatCount, kMaxSeatCount)) return refuse("seats");
       t.seats = static_cast<int64_t>(d);
     }
     if (const json::Value* s = e.find("shape"); s && s->is_string()) t.shape = s->text();
@@ -254,7 +254,6 @@ ClipboardRead parse_clipboard(const std::string& text) {
         !std::isfinite(t.rot))
       return refuse("size");
     t.rot = normalize_angle(t.rot);
-    if (utf8::length(t.label) > kMaxLabelLength) return refuse("label");
     out.tables.push_back(std::move(t));
   }
   if (out.tables.empty()) out.floor = false;

@@ -78,12 +78,11 @@ struct ClipboardRead {
   std::string refusal;  // empty unless refused
   bool floor = false;   // the text was a floor clipboard
 };
-// The limits pasted data is held to.
-inline constexpr int64_t kMaxSeats = 99;
+// The limits pasted geometry is held to: what the canvas can place and draw.
+// A seat count is held only to what a whole number can hold.
+inline constexpr double kMaxSeatCount = 9.0e15;
 inline constexpr double kMaxTableSide = 2000;
 inline constexpr double kMaxOffset = 100000;
-inline constexpr size_t kMaxLabelLength = 40;
-inline constexpr size_t kMaxPastedTables = 200;
 std::string serialize_tables(const std::vector<CopyRow>& rows, const std::vector<GeoItem>& geos);
 ClipboardRead parse_clipboard(const std::string& text);
 

@@ -113,7 +113,6 @@ Item {
                     width: parent.width - 48
                     label: Tr.lang.t("floor.tableLabel")
                     placeholder: "T1"
-                    maxLength: 40
                     value: addTable.label
                     autofocus: true
                     errorText: addTable.tried ? dialogs.floor.labelError(addTable.label) : ""
@@ -193,7 +192,6 @@ Item {
                     width: parent.width - 48
                     label: Tr.lang.t("floor.sectionName")
                     placeholder: Tr.lang.t("floor.sectionNamePlaceholder")
-                    maxLength: 60
                     value: section.name
                     autofocus: true
                     errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("common.requiredField") : ""

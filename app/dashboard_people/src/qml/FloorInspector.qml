@@ -82,7 +82,6 @@ Column {
                         width: parent.width
                         property string committed: ""
                         value: inspector.info.label || ""
-                        maxLength: 40
                         placeholder: Tr.lang.t("floor.tableLabel")
                         function commit() {
                             const v = labelInput.input.text

@@ -239,7 +239,6 @@ DashPageScaffold {
                                     DashIconButton { objectName: "floor-align-v"; icon.name: "align-vertical-justify-center"; label: Tr.lang.t("floor.alignV"); enabled: floor.selectedCount >= 2; onClicked: floor.align("vcenter") }
                                     DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
                                     DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
-                                    DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); onClicked: floor.paste() }
                                     DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
                                     Text {
                                         visible: page.width >= 1024

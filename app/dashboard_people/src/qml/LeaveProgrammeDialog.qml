@@ -15,6 +15,9 @@ DashDialog {
     readonly property bool allowed: form.allowed
     barrierDismissible: false
     closePolicy: form.busy ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape
+    // Nor by its close mark: the member would be gone with no word said.
+    closeEnabled: !form.busy
+    closeHeldReason: Tr.lang.t("loyalty.leave.closeHeld")
 
     function show(id, name) {
         customerId = id

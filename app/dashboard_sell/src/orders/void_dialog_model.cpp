@@ -84,7 +84,7 @@ void VoidDialogModel::submit() {
         emit changed();
         emit voided();
       },
-      WriteNotice{"orders.voided"});
+      WriteNotice{"orders.voidedToast"});
 }
 
 }  // namespace palvo::app::sell

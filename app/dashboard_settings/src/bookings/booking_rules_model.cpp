@@ -35,16 +35,6 @@ std::optional<int64_t>* optional_rule(api::BookingSettings& s, const QString& ke
   return nullptr;
 }
 
-// "HH:MM" (one-digit hours allowed) within a day.
-bool day_time(const std::string& t) {
-  const auto colon = t.find(':');
-  if (colon == std::string::npos || colon < 1 || colon > 2 || t.size() != colon + 3) return false;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (i != colon && (t[i] < '0' || t[i] > '9')) return false;
-  }
-  return std::stoi(t.substr(0, colon)) <= 23 && std::stoi(t.substr(colon + 1)) <= 59;
-}
-
 constexpr int64_t kMostTyped = 999999;  // six digits
 
 }  // namespace
@@ -245,9 +235,10 @@ void BookingRulesModel::removeBlackout(const QString& ymd) {
   });
 }
 
-// What the service refuses and the dialog can see: a number outside the six
-// digits the fields take, party limits out of order, a cap of no covers, and a
-// time of day that is not hours and minutes.
+// A number the fields cannot hold: outside the six digits they take, or a
+// text that reads as no number (the rule it showed before would be sent
+// instead). Every other rule (party limits, the covers cap, the hours) is
+// the service's, and its refusal is shown.
 bool BookingRulesModel::check() {
   clear_errors();
   api::BookingSettings s = *working_;
@@ -259,17 +250,7 @@ bool BookingRulesModel::check() {
     const auto& v = *optional_rule(s, k);
     if (v && (*v < 0 || *v > kMostTyped)) set_error(k, "bookings.errWhole");
   }
-  if (errorKey("min_party").isEmpty() && s.min_party < 1) set_error("min_party", "bookings.errMinParty");
-  if (errorKey("min_party").isEmpty() && errorKey("max_party").isEmpty() && s.max_party < s.min_party)
-    set_error("max_party", "bookings.errMaxParty");
-  if (errorKey("max_covers_per_slot").isEmpty() && s.max_covers_per_slot && *s.max_covers_per_slot < 1)
-    set_error("max_covers_per_slot", "bookings.errCovers");
   for (const auto& k : unreadable_) set_error(k, "bookings.errWhole");
-  for (const auto& h : s.hours) {
-    const std::string day = "hours-" + std::to_string(h.dow);
-    if (!day_time(h.open)) set_error(day + "-open", "bookings.errTime");
-    if (!day_time(h.close)) set_error(day + "-close", "bookings.errTime");
-  }
   return !has_errors();
 }
 

@@ -279,8 +279,7 @@ bool DeliverySettingsModel::check() {
   if (form_->channels[DeliveryForm::kOutside].enabled && !distance_ok(*form_)) {
     set_error("distance", "delivery.errDistancePositive");
   }
-  // A preparation of more than a day is no preparation time (and a typo of one).
-  if (form_->prep && !(*form_->prep >= 0 && *form_->prep <= 1440)) set_error("prep", "delivery.errPrepNonNeg");
+  if (form_->prep && !(*form_->prep >= 0)) set_error("prep", "delivery.errPrepNonNeg");
   return !has_errors();
 }
 

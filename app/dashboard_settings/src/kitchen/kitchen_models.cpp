@@ -66,29 +66,12 @@ FutureProvider<std::vector<api::Category>> kitchenCategoriesProvider("kitchenCat
   return ref.read(apiProvider)->menu().list_categories(org);
 });
 
-bool is_printer_address(const std::string& text) {
-  int parts = 0;
-  size_t i = 0;
-  while (true) {
-    const size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    const size_t len = i - start;
-    if (len == 0 || len > 3 || (len > 1 && text[start] == '0')) return false;
-    if (std::stoi(text.substr(start, len)) > 255) return false;
-    ++parts;
-    if (i == text.size()) return parts == 4;
-    if (text[i] != '.' || parts == 4) return false;
-    ++i;
-  }
-}
-
 StationPrinter station_printer(const std::string& brand, const std::string& address, const std::string& port) {
   StationPrinter p;
   if (brand.empty() || brand == "none") return p;
   p.brand = api::PrinterBrand::from_json(brand);
   const QString ip = QString::fromStdString(address).trimmed();
   if (!ip.isEmpty()) p.address = ip.toStdString();
-  if (p.address && !is_printer_address(*p.address)) p.address_error = "branches.addressShape";
   const QString digits = QString::fromStdString(port).trimmed();
   if (!digits.isEmpty()) {
     bool ok = false;
@@ -648,7 +631,6 @@ void StationDialogModel::check() {
   // A name of only spaces would be stored empty: it counts as no name.
   set_error("name", QString::fromStdString(name_).trimmed().isEmpty() ? "common.requiredField" : "");
   const StationPrinter printer = station_printer(brand_, address_, port_);
-  set_error("address", printer.address_error);
   set_error("port", printer.port_error);
 }
 

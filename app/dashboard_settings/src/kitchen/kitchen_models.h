@@ -29,7 +29,8 @@ extern FutureProvider<api::StationRoutes> kitchenRoutesProvider;
 extern FutureProvider<std::vector<api::Category>> kitchenCategoriesProvider;
 
 // What the station form sends for its printer: no printer clears all three;
-// the address without surrounding spaces (none when empty); the port as a
+// the address without surrounding spaces (none when empty), whatever its shape
+// (a dotted address or a host name, as the printer is reached); the port as a
 // whole number from 1 to 65535 (none when empty). A port outside that range
 // or not a number is refused with the key of the message to show.
 struct StationPrinter {
@@ -37,11 +38,7 @@ struct StationPrinter {
   std::optional<std::string> address;
   std::optional<int64_t> port;
   std::string port_error;
-  // The branch's plan takes a network printer only at a dotted IPv4 address.
-  std::string address_error;
 };
-// Four numbers from 0 to 255 joined by dots, without leading zeros.
-bool is_printer_address(const std::string& text);
 StationPrinter station_printer(const std::string& brand, const std::string& address, const std::string& port);
 
 class KitchenStationsPageModel : public ListScreenModel {

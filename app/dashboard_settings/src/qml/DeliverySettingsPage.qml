@@ -217,7 +217,6 @@ SettingsShell {
                 label: Tr.lang.t("delivery.prepTime")
                 description: Tr.lang.t("delivery.prepTimeHint")
                 error: control.error.length > 0 ? "" : (form.errors["prep"] || "")
-                max: 1440
                 value: form.prepTime
                 min: 0; step: 1; decimals: 0
                 onChanged: (v) => form.setPrepTime(v)

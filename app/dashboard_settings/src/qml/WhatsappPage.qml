@@ -22,11 +22,11 @@ SettingsShell {
         }
     }
 
-    DashEmptyState {
+    // The whole page is platform staff's: anyone else meets the kit's refusal.
+    DashRefusedState {
         objectName: "whatsapp-forbidden"
         visible: !gateway.platform
         width: parent.width
-        icon: "message-circle"
         title: Tr.lang.t("whatsapp.forbidden")
     }
 
