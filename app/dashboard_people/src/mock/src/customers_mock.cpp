@@ -490,6 +490,8 @@ void throttle_export(const MockRequest& r) {
   row.add("user", user);
   row.add("at", iso(now));
   r.db->table("export_hits").insert(row, false);
+  // The place is used even when the export then fails (a malformed date).
+  r.db->keep_when_refused("export_hits");
 }
 
 void load_customers_seed(MockDb& db) {

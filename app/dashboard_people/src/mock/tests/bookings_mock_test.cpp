@@ -97,8 +97,8 @@ TEST_F(BookingsDemo, TheDemoDayHoldsTheSevenFixedBookings) {
 }
 
 // The day's export counts against the export limit once the branch is
-// allowed; a refused request (here a malformed date) leaves nothing behind,
-// its hit included, as every refusal of the demo does.
+// allowed, before its date is read: one refused for a malformed date has used
+// its place.
 TEST_F(BookingsDemo, TheDaysExportIsThrottled) {
   const auto exported = [this](const std::string& date) {
     ApiRequest r{"GET", "/bookings", {}, std::nullopt, {}, {}};
@@ -108,8 +108,9 @@ TEST_F(BookingsDemo, TheDaysExportIsThrottled) {
     return server->dispatch(r, Persona::owner).status;
   };
   EXPECT_EQ(exported("2026-10-8"), 400);
-  for (int i = 0; i < 10; ++i) ASSERT_EQ(exported("2026-10-08"), 200) << i;
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(exported("2026-10-08"), 200) << i;
   EXPECT_EQ(exported("2026-10-08"), 429);
+  EXPECT_EQ(db->table("export_hits").length(), 10u);
   EXPECT_EQ(day().status, 200);  // the page's own read is never counted
 }
 
