@@ -957,7 +957,20 @@ void load_team_history(MockDb& db) {
   db.table("leave_types").insert_all(moved_by_days(h.leave_types, days_on, now));
   db.table("staff_requests").insert_all(moved_by_days(h.requests, days_on, now));
   db.table("salary_advances").insert_all(moved_by_days(h.advances, days_on, now));
-  db.table("adjustments").insert_all(moved_by_days(h.adjustments, days_on, now));
+  // The pay lines belong to this month's payroll: moved by days, the first of
+  // them would fall in last month, which is paid. A line dated on the month's
+  // first day stays on it; a late penalty keeps its late day while that is in
+  // this month, else it counts from the month's first day.
+  const std::string open_month = month_start(2026, 10, demo_month_shift(days_on));
+  std::vector<Json> adjustments = moved_by_days(h.adjustments, days_on, now);
+  for (size_t i = 0; i < adjustments.size(); ++i) {
+    const std::string was = text_or(h.adjustments[i], "effective_date");
+    const std::string moved = text_or(adjustments[i], "effective_date");
+    const bool late = text_or(h.adjustments[i], "source") == "late_penalty";
+    const bool on_first = was.size() == 10 && was.compare(8, 2, "01") == 0;
+    if ((!late && on_first) || moved < open_month) set_member(adjustments[i], "effective_date", Json(open_month));
+  }
+  db.table("adjustments").insert_all(adjustments);
   db.table("expense_advances").insert_all(moved_by_days(h.expense_advances, days_on, now));
   db.table("swaps").insert_all(moved_by_days(h.swaps, days_on, now));
   db.table("open_shifts").insert_all(moved_by_days(h.open_shifts, days_on, now));
