@@ -463,7 +463,6 @@ class Builder {
       r.add("occurred_at", w.occurred ? Json(iso(parse(w.occurred))) : Json());
       r.add("received_at", w.occurred ? Json(iso(parse(w.received))) : Json());
       r.add("waste_source", w.source);
-      r.add("unit_cost_exact", opt(cost));
       r.add("waste_value_minor", cost ? Json(palvo::numbers::whole_number<int64_t>(*cost * w.quantity, palvo::numbers::Round::HalfUp)) : Json());
       r.add("approved_by_name", w.approver ? Json(InventorySeed::person_name(w.approver)) : Json());
       const bool pos = std::string_view(w.source) == "pos";
@@ -652,6 +651,9 @@ class Builder {
     r.add("balance_after", 0.0);
     r.add("below_zero", false);
     r.add("unit_cost", cost ? Json(palvo::numbers::whole_number<int64_t>(*cost, palvo::numbers::Round::HalfUp)) : Json());
+    // The cost as the branch holds it, for what is valued from the movement
+    // (ice at a tenth of a piastre a gram rounds to no cost at all).
+    r.add("unit_cost_exact", opt(cost));
     r.add("reason", reason ? Json(*reason) : Json());
     r.add("note", opt(note));
     r.add("source_type", source_type);
