@@ -157,6 +157,29 @@ TEST_F(DemoSeeds, SettingsShowTheProgrammeTheStampsAreCountedWith) {
   EXPECT_GT(redeemed, 0);
 }
 
+// The ledger the members pane lists is the one the programme's figures count:
+// each reward given away names its item and is worth that item's price, so
+// the overview says what the rewards gave away and what the balances are worth.
+TEST_F(DemoSeeds, TheRewardsGivenAwayAreWorthTheirItemsPrice) {
+  const std::map<std::string, int64_t> price = service->with_server([](MockServer& s) {
+    std::map<std::string, int64_t> out;
+    for (const Row& item : s.db().table("menu_items").view()) out[text_of(item, "id").value_or("")] = int_of(item, "base_price");
+    return out;
+  });
+  const Json analytics = get("/loyalty/analytics");
+  EXPECT_GT(int_of(analytics, "redemptions"), 0);
+  EXPECT_GT(int_of(analytics, "redeemed_value_minor"), 0);
+  const Json* liability = analytics.find("liability");
+  ASSERT_NE(liability, nullptr);
+  EXPECT_GT(int_of(*liability, "valued_minor"), 0) << json::write(*liability);
+  ASSERT_NE(analytics.find("top_rewards"), nullptr);
+  for (const Json& reward : analytics.find("top_rewards")->items()) {
+    const std::string item = text_of(reward, "menu_item_id").value_or("");
+    ASSERT_TRUE(price.count(item)) << json::write(reward);
+    EXPECT_EQ(int_of(reward, "value_minor"), price.at(item) * int_of(reward, "redemptions")) << json::write(reward);
+  }
+}
+
 // The menu's own seed and the stock's own seed, each alone, name and measure
 // every ingredient they share alike.
 TEST(DemoCatalogue, TheMenuAndTheStockSeedsNameTheirSharedIngredientsAlike) {
