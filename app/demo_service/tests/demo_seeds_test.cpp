@@ -180,6 +180,37 @@ TEST_F(DemoSeeds, TheRewardsGivenAwayAreWorthTheirItemsPrice) {
   }
 }
 
+// A drink refunded and thrown away is one refund: the stock's waste names the
+// order, and the legal report's refunds of the same month hold it, at the same
+// branch and instant.
+TEST_F(DemoSeeds, TheRefundTheWasteNamesIsTheLegalReportsRefund) {
+  const Json waste = get("/inventory/branches/" + SeedIds::maadi() + "/waste");
+  const Json* refunded = nullptr;
+  for (const Json& w : waste.items()) {
+    if (text_of(w, "waste_source") == std::optional<std::string>("refund")) refunded = &w;
+  }
+  ASSERT_NE(refunded, nullptr);
+  const std::string at = text_of(*refunded, "created_at").value_or("");
+  const std::string ref = text_of(*refunded, "order_display_number").value_or("");
+  ASSERT_EQ(at.size(), 24u) << at;
+  // The Cairo month the refund fell in, as the legal report's period is sent.
+  const std::string month = MockClock::cairo_date(*parse_iso(at)).substr(0, 7);
+  const int y = std::stoi(month.substr(0, 4)), m = std::stoi(month.substr(5, 2));
+  const Instant from = MockClock::from_cairo(y, m, 1), to = MockClock::from_cairo(m == 12 ? y + 1 : y, m % 12 + 1, 1);
+  const Json audit = get("/reports/orgs/" + SeedIds::cafe_org() + "/refunds-audit",
+                         {{"from", iso(from)}, {"to", iso(to - std::chrono::milliseconds(1))}});
+  EXPECT_EQ(int_of(audit, "total_count"), 1) << json::write(audit);
+  const std::string order = service->with_server([&](MockServer& s) {
+    const Row* refund = s.db().table("legal_refunds").first_where([](const Row&) { return true; });
+    if (refund == nullptr) return std::string("no refund");
+    EXPECT_EQ(text_of(*refund, "issued_at"), at);
+    EXPECT_EQ(text_of(*refund, "branch_id"), SeedIds::maadi());
+    const Row* o = s.db().table("orders").find(text_of(*refund, "order_id").value_or(""));
+    return o ? text_of(*o, "order_ref").value_or("") : std::string("no order");
+  });
+  EXPECT_EQ(order, ref);
+}
+
 // The menu's own seed and the stock's own seed, each alone, name and measure
 // every ingredient they share alike.
 TEST(DemoCatalogue, TheMenuAndTheStockSeedsNameTheirSharedIngredientsAlike) {
