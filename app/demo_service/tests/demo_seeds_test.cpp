@@ -211,6 +211,40 @@ TEST_F(DemoSeeds, TheRefundTheWasteNamesIsTheLegalReportsRefund) {
   EXPECT_EQ(order, ref);
 }
 
+// A shift a colleague covered is rung in the cover's name: the attendance and
+// the tills tell one story of yesterday's evening at Zamalek.
+TEST_F(DemoSeeds, ACoveredShiftsTillIsRungByWhoCoveredIt) {
+  service->with_server([](MockServer& s) {
+    MockDb& db = s.db();
+    std::map<std::string, std::string> user_of;  // employee id -> user id
+    for (const Row& e : db.table("employees").view())
+      user_of[text_of(e, "id").value_or("")] = text_of(e, "user_id").value_or("");
+    int covers = 0;
+    for (const Row& cover : db.table("attendance_records").view()) {
+      if (is_none(member(cover, "covered_employee_id"))) continue;
+      ++covers;
+      const std::string date = text_of(cover, "business_date").value_or("");
+      const std::string by = user_of[text_of(cover, "employee_id").value_or("")];
+      const std::string covered = user_of[text_of(cover, "covered_employee_id").value_or("")];
+      const bool evening = text_of(cover, "work_shift_name") == std::optional<std::string>("Evening");
+      int tills = 0;
+      for (const Row& till : db.table("tills").view()) {
+        const auto opened = parse_iso(text_of(till, "opened_at").value_or(""));
+        if (text_of(till, "branch_id") != text_of(cover, "branch_id") || !opened) continue;
+        if (MockClock::cairo_date(*opened) != date || (civil(MockClock::wall(*opened)).hour >= 12) != evening) continue;
+        ++tills;
+        EXPECT_EQ(text_of(till, "teller_id"), by) << "the till of the shift " << date << " covered";
+      }
+      EXPECT_EQ(tills, 1);
+      for (const Row& other : db.table("attendance_records").view()) {
+        if (text_of(other, "business_date") == date && user_of[text_of(other, "employee_id").value_or("")] == covered)
+          ADD_FAILURE() << "the covered teller has a record of " << date;
+      }
+    }
+    EXPECT_EQ(covers, 1);
+  });
+}
+
 // The menu's own seed and the stock's own seed, each alone, name and measure
 // every ingredient they share alike.
 TEST(DemoCatalogue, TheMenuAndTheStockSeedsNameTheirSharedIngredientsAlike) {
