@@ -477,7 +477,10 @@ TEST(CustomerSheet, AMembersFiguresAndLedger) {
     if (row.value("tone").toString() == "accent") {
       EXPECT_EQ(row.value("figure").toString(), QString::fromUtf8("\xE2\x88\x92") + "6");
       EXPECT_EQ(row.value("unit").toString(), "stamps");
-      EXPECT_EQ(row.value("reward").toString(), "Any regular hot drink");
+      // The reward given: one of the drinks the programme hands out, by its menu name.
+      EXPECT_TRUE(QStringList({"Espresso", "Americano", "Cappuccino", QString::fromUtf8("Caff\xC3\xA8 Latte")})
+                      .contains(row.value("reward").toString()))
+          << row.value("reward").toString().toStdString();
     }
   }
   EXPECT_TRUE(missed);

@@ -155,8 +155,9 @@ TEST(LegalModel, TaxAndEveryAuditTrailOverTheDemo) {
     m.setTab(tab);
     w.clock.run_pending();
     EXPECT_FALSE(m.failed()) << tab.toStdString();
-    // The demo records no refunds, service-charge waivers or price overrides.
-    if (tab == "refunds" || tab == "waivers" || tab == "priceOverrides") {
+    // The demo records no service-charge waivers or price overrides (its one refund is the drink the
+    // stock's waste names).
+    if (tab == "waivers" || tab == "priceOverrides") {
       EXPECT_TRUE(m.empty()) << tab.toStdString();
       continue;
     }

@@ -1808,7 +1808,9 @@ TEST(LoyaltyPage, OverviewFigures) {
   }
   EXPECT_EQ(f.value("outstanding").toLongLong(), outstanding);
   EXPECT_EQ(f.value("membersWithBalance").toLongLong(), holders);
-  EXPECT_FALSE(f.value("valued").isValid());  // nothing redeemed yet: no money value
+  // The rewards given away have their items' prices: the balances are worth money, and so is what was given.
+  ASSERT_TRUE(f.value("valued").isValid());
+  EXPECT_GT(f.value("valued").toLongLong(), 0);
   EXPECT_TRUE(overview->ready());
   qlonglong enrolled = 0;
   for (const auto& c : w.db->table("customers").view()) {
@@ -1816,7 +1818,11 @@ TEST(LoyaltyPage, OverviewFigures) {
     if (member && member->as_bool() && mock::text_of(c, "org_id") == mock::SeedIds::cafe_org()) ++enrolled;
   }
   EXPECT_EQ(f.value("members").toLongLong(), enrolled);
-  EXPECT_EQ(view.find("stat-liability")->property("text").toString(), "—");
+  EXPECT_EQ(view.find("stat-liability")->property("text").toString(), "EGP 6,650.00");
+  if (f.value("redemptions").toLongLong() > 0) {
+    EXPECT_GT(f.value("redeemedValue").toLongLong(), 0);
+    EXPECT_NE(view.find("stat-valueGiven")->property("text").toString(), "EGP 0.00");
+  }
   EXPECT_TRUE(view.find("overviewTopRewards")->isVisible());
   // A reward's value stands in figures of even width, apart from the body text of its name.
   QQuickItem* reward_value = view.find("topRewardValue");

@@ -157,6 +157,94 @@ TEST_F(DemoSeeds, SettingsShowTheProgrammeTheStampsAreCountedWith) {
   EXPECT_GT(redeemed, 0);
 }
 
+// The ledger the members pane lists is the one the programme's figures count:
+// each reward given away names its item and is worth that item's price, so
+// the overview says what the rewards gave away and what the balances are worth.
+TEST_F(DemoSeeds, TheRewardsGivenAwayAreWorthTheirItemsPrice) {
+  const std::map<std::string, int64_t> price = service->with_server([](MockServer& s) {
+    std::map<std::string, int64_t> out;
+    for (const Row& item : s.db().table("menu_items").view()) out[text_of(item, "id").value_or("")] = int_of(item, "base_price");
+    return out;
+  });
+  const Json analytics = get("/loyalty/analytics");
+  EXPECT_GT(int_of(analytics, "redemptions"), 0);
+  EXPECT_GT(int_of(analytics, "redeemed_value_minor"), 0);
+  const Json* liability = analytics.find("liability");
+  ASSERT_NE(liability, nullptr);
+  EXPECT_GT(int_of(*liability, "valued_minor"), 0) << json::write(*liability);
+  ASSERT_NE(analytics.find("top_rewards"), nullptr);
+  for (const Json& reward : analytics.find("top_rewards")->items()) {
+    const std::string item = text_of(reward, "menu_item_id").value_or("");
+    ASSERT_TRUE(price.count(item)) << json::write(reward);
+    EXPECT_EQ(int_of(reward, "value_minor"), price.at(item) * int_of(reward, "redemptions")) << json::write(reward);
+  }
+}
+
+// A drink refunded and thrown away is one refund: the stock's waste names the
+// order, and the legal report's refunds of the same month hold it, at the same
+// branch and instant.
+TEST_F(DemoSeeds, TheRefundTheWasteNamesIsTheLegalReportsRefund) {
+  const Json waste = get("/inventory/branches/" + SeedIds::maadi() + "/waste");
+  const Json* refunded = nullptr;
+  for (const Json& w : waste.items()) {
+    if (text_of(w, "waste_source") == std::optional<std::string>("refund")) refunded = &w;
+  }
+  ASSERT_NE(refunded, nullptr);
+  const std::string at = text_of(*refunded, "created_at").value_or("");
+  const std::string ref = text_of(*refunded, "order_display_number").value_or("");
+  ASSERT_EQ(at.size(), 24u) << at;
+  // The Cairo month the refund fell in, as the legal report's period is sent.
+  const std::string month = MockClock::cairo_date(*parse_iso(at)).substr(0, 7);
+  const int y = std::stoi(month.substr(0, 4)), m = std::stoi(month.substr(5, 2));
+  const Instant from = MockClock::from_cairo(y, m, 1), to = MockClock::from_cairo(m == 12 ? y + 1 : y, m % 12 + 1, 1);
+  const Json audit = get("/reports/orgs/" + SeedIds::cafe_org() + "/refunds-audit",
+                         {{"from", iso(from)}, {"to", iso(to - std::chrono::milliseconds(1))}});
+  EXPECT_EQ(int_of(audit, "total_count"), 1) << json::write(audit);
+  const std::string order = service->with_server([&](MockServer& s) {
+    const Row* refund = s.db().table("legal_refunds").first_where([](const Row&) { return true; });
+    if (refund == nullptr) return std::string("no refund");
+    EXPECT_EQ(text_of(*refund, "issued_at"), at);
+    EXPECT_EQ(text_of(*refund, "branch_id"), SeedIds::maadi());
+    const Row* o = s.db().table("orders").find(text_of(*refund, "order_id").value_or(""));
+    return o ? text_of(*o, "order_ref").value_or("") : std::string("no order");
+  });
+  EXPECT_EQ(order, ref);
+}
+
+// A shift a colleague covered is rung in the cover's name: the attendance and
+// the tills tell one story of yesterday's evening at Zamalek.
+TEST_F(DemoSeeds, ACoveredShiftsTillIsRungByWhoCoveredIt) {
+  service->with_server([](MockServer& s) {
+    MockDb& db = s.db();
+    std::map<std::string, std::string> user_of;  // employee id -> user id
+    for (const Row& e : db.table("employees").view())
+      user_of[text_of(e, "id").value_or("")] = text_of(e, "user_id").value_or("");
+    int covers = 0;
+    for (const Row& cover : db.table("attendance_records").view()) {
+      if (is_none(member(cover, "covered_employee_id"))) continue;
+      ++covers;
+      const std::string date = text_of(cover, "business_date").value_or("");
+      const std::string by = user_of[text_of(cover, "employee_id").value_or("")];
+      const std::string covered = user_of[text_of(cover, "covered_employee_id").value_or("")];
+      const bool evening = text_of(cover, "work_shift_name") == std::optional<std::string>("Evening");
+      int tills = 0;
+      for (const Row& till : db.table("tills").view()) {
+        const auto opened = parse_iso(text_of(till, "opened_at").value_or(""));
+        if (text_of(till, "branch_id") != text_of(cover, "branch_id") || !opened) continue;
+        if (MockClock::cairo_date(*opened) != date || (civil(MockClock::wall(*opened)).hour >= 12) != evening) continue;
+        ++tills;
+        EXPECT_EQ(text_of(till, "teller_id"), by) << "the till of the shift " << date << " covered";
+      }
+      EXPECT_EQ(tills, 1);
+      for (const Row& other : db.table("attendance_records").view()) {
+        if (text_of(other, "business_date") == date && user_of[text_of(other, "employee_id").value_or("")] == covered)
+          ADD_FAILURE() << "the covered teller has a record of " << date;
+      }
+    }
+    EXPECT_EQ(covers, 1);
+  });
+}
+
 // The menu's own seed and the stock's own seed, each alone, name and measure
 // every ingredient they share alike.
 TEST(DemoCatalogue, TheMenuAndTheStockSeedsNameTheirSharedIngredientsAlike) {

@@ -86,10 +86,12 @@ TEST_F(DemoTypedRoutes, EachAnswersAnUnreadableBodyAndAMissingCapabilityInItsOrd
       {"GET /insights/branches/{branch_id}/repricing", "/insights/branches/" + maadi + "/repricing", {}, ok(), ok()},
       {"GET /insights/decisions", "/insights/decisions", by_org, ok(), ok()},
       {"POST /insights/decisions", "/insights/decisions", by_org,
-       refused(400, "Bad request: Json deserialize error: action"), denied("menu.items.edit")},
+       refused(400, "Bad request: Json deserialize error: Unexpected server data at CreateDecisionRequest.action: "
+                    "expected a string, got Null."), denied("menu.items.edit")},
       {"GET /insights/margin-target", "/insights/margin-target", by_org, ok(), ok()},
       {"PUT /insights/margin-target", "/insights/margin-target", by_org,
-       refused(400, "Bad request: Json deserialize error: target_pct"), denied("menu.items.edit")},
+       refused(400, "Bad request: Json deserialize error: Unexpected server data at PutTargetRequest.target_pct: "
+                    "expected a number, got Null."), denied("menu.items.edit")},
       {"GET /reports/branches/{branch_id}/sales/peak-days", "/reports/branches/" + maadi + "/sales/peak-days", {},
        ok(), ok()},
       {"GET /reports/branches/{branch_id}/sales/peak-hours", "/reports/branches/" + maadi + "/sales/peak-hours", {},

@@ -7,6 +7,7 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
+#include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/query_cache.h"
@@ -234,6 +235,63 @@ TEST(ShellEndToEnd, APageThatFailedOfflineLoadsByItselfWhenTheServiceIsBack) {
     EXPECT_TRUE(app.wait([&] { return !app.shell()->offline() && !app.find("offlineBanner")->isVisible(); }))
         << c.location;
   }
+}
+
+// The program's clock, which a test may move on: the system's, and as much
+// later as it was told.
+class MovedClock final : public Clock {
+ public:
+  int64_t now_ms() const override { return real_.now_ms() + ahead_ms; }
+  TimerHandle schedule(int64_t delay_ms, std::function<void()> callback) override {
+    return real_.schedule(delay_ms, std::move(callback));
+  }
+  int64_t ahead_ms = 0;
+
+ private:
+  SystemClock real_;
+};
+
+// The rows a list page shows.
+int rows_on(QQuickItem* page) {
+  auto* model = page ? page->findChild<ListScreenModel*>() : nullptr;
+  return model ? model->rows()->rowCount() : -1;
+}
+
+// What the banner says is shown stays shown: the employees, kept on screen
+// while the service is gone (they are never saved on the machine), are there
+// when their page opens again after another, however long that one was read,
+// until the service answers again.
+TEST(ShellEndToEnd, AListShownOfflineIsThereWhenItsPageOpensAgain) {
+  auto service = testing::start_demo_now();
+  ASSERT_TRUE(service);
+  MovedClock clock;
+  Running app;
+  ASSERT_TRUE(app.boot(service->base_url(), [&](BootDeps& deps) { deps.clock = &clock; }));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  app.shell()->navigate("/staff/employees");
+  ASSERT_TRUE(app.wait([&] {
+    auto* page = app.find("employeesPage");
+    return page && page_ready(page) && rows_on(page) > 0;
+  }));
+  const int people = rows_on(app.find("employeesPage"));
+
+  service->go_unreachable();
+  app.shell()->refresh();
+  ASSERT_TRUE(app.wait([&] { return app.shell()->offline(); }));
+  app.shell()->navigate("/customers");
+  ASSERT_TRUE(app.wait([&] { return app.find("customersPage") != nullptr && app.find("employeesPage") == nullptr; }));
+  // Long on the customers, and on to another page.
+  clock.ahead_ms += 6 * 60'000;
+  app.shell()->navigate("/");
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr && app.find("customersPage") == nullptr; }));
+  app.shell()->navigate("/staff/employees");
+  ASSERT_TRUE(app.wait([&] { return app.find("employeesPage") != nullptr; }));
+  QQuickItem* page = app.find("employeesPage");
+  EXPECT_TRUE(app.wait([&] { return rows_on(page) == people; })) << rows_on(page) << " rows of " << people;
+  EXPECT_FALSE(page_failed(page));
+  EXPECT_TRUE(app.find("offlineBanner")->isVisible());
 }
 
 // How many answers of the read `path` the machine keeps in the program's

@@ -92,6 +92,12 @@ void QueryCache::busy(uint64_t handle) {
 void QueryCache::idle(uint64_t handle) {
   const int64_t now = container_->clock().now_ms();
   idle_since_[handle] = now;
+  // While the service is not being reached, an answer kept here may be the
+  // only copy there is (answers with people's personal data are never saved
+  // on the machine): the banner says what is on show stays so, and a page
+  // opened again finds it. The long idle ones are released at the first idle
+  // mark once the service answers again.
+  if (container_->read(offlineProvider).away()) return;
   std::vector<KeepAliveLink> release;
   for (auto it = idle_since_.begin(); it != idle_since_.end();) {
     if (now - it->second >= kQueryReleaseMs) {

@@ -84,6 +84,49 @@ FutureProvider<std::string> readProvider("readProvider", [](Ref& ref) -> Future<
       .then([](const ApiResponse& r) { return r.body; });
 });
 
+FutureProvider<std::string> staffProvider("staffProvider", [](Ref& ref) -> Future<std::string> {
+  web_cache(ref);
+  return ref.read(transportProvider)
+      ->send(ApiRequest{"GET", "/staff/employees", {}, std::nullopt, {}, {}})
+      .then([](const ApiResponse& r) { return r.body; });
+});
+
+// While the service is not being reached, an answer kept in memory stays
+// however long its page was left: the employees are never saved on the
+// machine, so it is the only copy the offline banner can stand for. Once the
+// service answers again the long idle ones are released as ever.
+TEST(QueryCache, NothingIsReleasedWhileTheServiceIsNotReached) {
+  Harness h(user("u1"));
+  h.c.read(sessionProvider);
+  h.core->answer_on("/staff/employees", 200, R"({"people":3})");
+  auto staff = h.c.listen(staffProvider, [](const AsyncValue<std::string>&) {});
+  h.clock.run_pending();
+  ASSERT_EQ(h.c.read(staffProvider).value, std::optional<std::string>(R"({"people":3})"));
+  staff.cancel();
+  h.clock.run_pending();
+  // The network goes: a read fails with nothing saved to show.
+  h.core->refuse_on("/r/customers", offline_error());
+  auto customers = h.c.listen(readProvider, "customers", [](const AsyncValue<std::string>&) {});
+  h.clock.run_pending();
+  ASSERT_TRUE(h.c.read(offlineProvider).away());
+  h.clock.advance(400'000);
+  customers.cancel();
+  h.clock.run_pending();
+  ASSERT_TRUE(h.c.exists(staffProvider));
+  EXPECT_EQ(h.c.read(staffProvider).value, std::optional<std::string>(R"({"people":3})"));
+
+  // The service answers again (everything is read again then): five minutes on, the next page left
+  // releases what waited that long.
+  h.core->answer_on("/r/orders", 200, "{}");
+  auto orders = h.c.listen(readProvider, "orders", [](const AsyncValue<std::string>&) {});
+  h.clock.run_pending();
+  ASSERT_FALSE(h.c.read(offlineProvider).away());
+  h.clock.advance(300'000);
+  orders.cancel();
+  h.clock.run_pending();
+  EXPECT_FALSE(h.c.exists(staffProvider));
+}
+
 TEST(QueryCache, PageRefreshWaitsForEveryReadAndReportsTheFirstFailure) {
   Harness h(user("u1"));
   std::vector<Subscription> subs;

@@ -54,6 +54,9 @@ struct Maker {
     int duration = 90;
     std::optional<std::string> notes;
     std::string source = "host";
+    // A scene of the floor's morning: its moments lie where the floor's own
+    // lie for the seed's start (its seated party's ticket opens as it sits).
+    bool morning = false;
   };
 
   std::string manager_of(const std::string& branch) const {
@@ -75,8 +78,12 @@ struct Maker {
 
   void make(const Args& a, MockRandom* rng) {
     const BookingDate p = *read_booking_date(a.date);
-    const Instant start = MockClock::from_cairo(p.y, p.m, p.d, a.hour, a.minute);
-    const Instant end = start + minutes(a.duration);
+    const Instant written = MockClock::from_cairo(p.y, p.m, p.d, a.hour, a.minute);
+    const auto at = [&](Instant moment) {
+      return a.morning ? sell_morning_at(seed.now(), moment).value_or(moment) : moment;
+    };
+    const Instant start = at(written);
+    const Instant end = at(written + minutes(a.duration));
     const Json* customer = nullptr;
     if (a.customer && *a.customer < static_cast<int>(seed.customers().size()))
       customer = &seed.customers()[static_cast<size_t>(*a.customer)];
@@ -146,8 +153,8 @@ struct Maker {
     }
     row.add("created_at", iso(created));
     row.add("updated_at", iso(created));
-    if (a.status == "seated" || a.status == "completed") row.add("seated_at", iso(start + minutes(2)));
-    if (a.status == "completed") row.add("completed_at", iso(end - minutes(10)));
+    if (a.status == "seated" || a.status == "completed") row.add("seated_at", iso(at(written + minutes(2))));
+    if (a.status == "completed") row.add("completed_at", iso(at(written + minutes(a.duration - 10))));
     if (a.status == "no_show") row.add("no_show_at", iso(start + minutes(20)));
     if (a.status == "cancelled") row.add("cancelled_at", iso(start - hours(5)));
     // A seated party's first table carries the open ticket the sales seed put there.
@@ -175,9 +182,19 @@ std::vector<Json> seeded_bookings(const MockSeed& seed) {
     mk.make(a, nullptr);
   };
   auto none = [](Maker::Args&) {};
-  fixed(1, 9, 0, 2, "completed", 21, {"T4"}, [](Maker::Args& a) { a.duration = 60; });
-  fixed(2, 9, 30, 3, "seated", 0, {"T1"},
-        [](Maker::Args& a) { a.notes = "Birthday \xE2\x80\x94 bring the candle with the cake."; });
+  // The morning's first two parties came and sat as the floor's morning ran
+  // (the second at the ticket open on T1); a demo started before the
+  // branches opened finds both still to come.
+  const BookingDate day = *read_booking_date(today);
+  const bool morning_run = sell_morning_at(seed.now(), MockClock::from_cairo(day.y, day.m, day.d, 9, 30)).has_value();
+  fixed(1, 9, 0, 2, morning_run ? "completed" : "confirmed", 21, {"T4"}, [&](Maker::Args& a) {
+    a.duration = 60;
+    a.morning = morning_run;
+  });
+  fixed(2, 9, 30, 3, morning_run ? "seated" : "confirmed", 0, {"T1"}, [&](Maker::Args& a) {
+    a.notes = "Birthday \xE2\x80\x94 bring the candle with the cake.";
+    a.morning = morning_run;
+  });
   fixed(3, 9, 45, 2, "confirmed", 5, {"T3"}, none);
   fixed(4, 10, 15, 4, "confirmed", 9, {"T6"}, [](Maker::Args& a) { a.source = "public"; });
   fixed(5, 13, 0, 6, "confirmed", std::nullopt, {}, [](Maker::Args& a) {

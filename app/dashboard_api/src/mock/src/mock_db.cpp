@@ -286,6 +286,7 @@ void MockDb::begin_journal(bool every_row_handed_out) {
   journal_every_row_ = every_row_handed_out;
   saved_.clear();
   saved_counters_ = counters_;
+  kept_when_refused_.clear();
 }
 
 void MockDb::commit_journal() {
@@ -293,17 +294,34 @@ void MockDb::commit_journal() {
   journal_every_row_ = false;
   saved_.clear();
   saved_counters_.clear();
+  kept_when_refused_.clear();
 }
 
-void MockDb::rollback_journal() {
+void MockDb::rollback_journal(bool refused) {
   if (!journal_open_) return;
+  const auto kept = [&](const std::string& name) {
+    return refused && std::find(kept_when_refused_.begin(), kept_when_refused_.end(), name) != kept_when_refused_.end();
+  };
   for (auto& saved : saved_) {
+    if (kept(saved.table->name())) continue;
     saved.table->rows_ = std::move(saved.rows);
     saved.table->index_ = std::move(saved.index);
     ++saved.table->generation_;
   }
+  // A kept table's ids stay drawn, so that the next one drawn is new.
+  for (const auto& [name, n] : counters_) {
+    if (kept(name)) saved_counters_[name] = n;
+  }
   counters_ = std::move(saved_counters_);
   commit_journal();
+}
+
+void MockDb::keep_when_refused(std::string_view table_name) {
+  if (!journal_open_) return;
+  const std::string name(table_name);
+  if (std::find(kept_when_refused_.begin(), kept_when_refused_.end(), name) == kept_when_refused_.end()) {
+    kept_when_refused_.push_back(name);
+  }
 }
 
 const MockSeed& MockDb::seed() const { return seed_ ? *seed_ : MockSeed::instance(); }

@@ -136,21 +136,10 @@ const Json& MockRequest::json() const {
 }
 
 void MockRequest::refuse_body(const ApiException& error) const {
-  // A generated reader names its place as the record's name, then the member
-  // ("CreateCategoryRequest.name", "PutEarningItems.menu_item_ids[]"); the body
-  // is refused naming the member alone. Any other reader's message is kept.
-  std::string said = error.message();
-  if (const auto& d = error.details(); d && d->is_object()) {
-    if (const Json* p = d->find("path"); p && p->is_string()) {
-      const std::string& path = p->text();
-      const auto dot = path.find('.');
-      if (dot != std::string::npos && dot + 1 < path.size()) {
-        said = path.substr(dot + 1);
-        while (said.size() > 2 && said.compare(said.size() - 2, 2, "[]") == 0) said.resize(said.size() - 2);
-      }
-    }
-  }
-  fail(MockResponse::bad_request("Json deserialize error: " + said));
+  // The reader's whole message, which names the record and the member it
+  // stopped at and what it met there ("Unexpected server data at
+  // CreateFloorTableRequest.label: expected a string, got Null.").
+  fail(MockResponse::bad_request("Json deserialize error: " + error.message()));
 }
 
 const ApiFilePart* MockRequest::file(const std::string& name) const {

@@ -523,9 +523,9 @@ MockResponse MockServer::run(const Route& route, const ApiRequest& request, Pers
   const bool undo = undone(request);
   db_->begin_journal(undo);
   muted_ = undo;
-  const auto end = [&](bool keep) {
+  const auto end = [&](bool keep, bool refused = false) {
     if (keep && !undo) db_->commit_journal();
-    else db_->rollback_journal();
+    else db_->rollback_journal(refused && !undo);
     muted_ = false;
   };
   try {
@@ -533,7 +533,7 @@ MockResponse MockServer::run(const Route& route, const ApiRequest& request, Pers
     end(true);
     return answer;
   } catch (const MockHttpError& e) {
-    end(false);
+    end(false, true);
     return e.response;
   } catch (const std::exception& e) {
     end(false);

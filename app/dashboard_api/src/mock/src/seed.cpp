@@ -68,6 +68,23 @@ const SeedPerson& MockSeed::evening_teller(std::string_view branch_key) {
   throw std::invalid_argument("Unknown branch " + std::string(branch_key));
 }
 
+std::span<const MockSeed::TillCover> MockSeed::till_covers() {
+  // Yesterday evening Zamalek's chef, on his day off, stood in for its evening teller.
+  static constexpr TillCover kCovers[] = {{"zamalek", 1, "evening", "yasmin", "tamer"}};
+  return kCovers;
+}
+
+const SeedPerson& MockSeed::teller_on(std::string_view branch_key, int days_before, std::string_view shift) {
+  for (const TillCover& c : till_covers()) {
+    if (c.branch != branch_key || c.days_before != days_before || c.shift != shift) continue;
+    for (const SeedPerson& p : seed_people()) {
+      if (c.by == p.key) return p;
+    }
+    throw std::logic_error("no seed person " + std::string(c.by));
+  }
+  return shift == "morning" ? morning_teller(branch_key) : evening_teller(branch_key);
+}
+
 Instant MockSeed::org_created() { return utc(2025, 12, 1, 9); }
 Instant MockSeed::menu_created() { return utc(2026, 1, 10, 9); }
 Instant MockSeed::config_updated() { return utc(2026, 9, 1, 9); }
@@ -443,8 +460,8 @@ SeedHistory MockSeed::build_history() const {
         int64_t order_count = 0;
         int64_t cash = 0;
       };
-      DayTill tills[2] = {{"morning", &person(crew.morning), {}, {}, 0, 0},
-                          {"evening", &person(crew.evening), {}, {}, 0, 0}};
+      DayTill tills[2] = {{"morning", &teller_on(branch.key, n, "morning"), {}, {}, 0, 0},
+                          {"evening", &teller_on(branch.key, n, "evening"), {}, {}, 0, 0}};
       for (int s = 0; s < 2; ++s) {
         const int m = palvo::numbers::whole_number<int>(rng.next_double() * 9, palvo::numbers::Round::Down);
         // The morning's till opens between 06:50 and 06:58, the evening's

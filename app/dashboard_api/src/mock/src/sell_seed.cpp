@@ -59,12 +59,7 @@ struct Day {
   // written: never reached by this start).
   Instant at(int hour, int minute) const {
     const Instant written = MockClock::from_cairo(y, m, d, hour, minute);
-    // The first ticket is written at 06:58, a round fired at most 26 minutes
-    // after a ticket opened.
-    static constexpr MorningScenes kFloor{std::chrono::minutes(10 * 60), std::chrono::minutes(10 * 60),
-                                          std::chrono::minutes(6 * 60 + 58),
-                                          std::chrono::minutes(26)};
-    return morning_scene_at(now, written, kFloor).value_or(written + std::chrono::hours(24));
+    return sell_morning_at(now, written).value_or(written + std::chrono::hours(24));
   }
 };
 
@@ -257,6 +252,14 @@ std::optional<Json> next_booking_of(const std::vector<Json>& bookings, const std
 }  // namespace
 
 std::span<const SellTicketPlan> sell_ticket_plan() { return kTickets; }
+
+std::optional<Instant> sell_morning_at(Instant now, Instant written) {
+  // The first ticket is written at 06:58, a round fired at most 26 minutes
+  // after a ticket opened.
+  static constexpr MorningScenes kFloor{std::chrono::minutes(10 * 60), std::chrono::minutes(10 * 60),
+                                        std::chrono::minutes(6 * 60 + 58), std::chrono::minutes(26)};
+  return morning_scene_at(now, written, kFloor);
+}
 
 SellSeed::SellSeed(const MockSeed& seed) {
   const Day day = Day::of(seed);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 
 namespace palvo::app::mock {
@@ -280,15 +282,18 @@ TEST(MockRequest, AccessorsReadTheQueryAndBody) {
               });
             }, &reader_error), 400);
   EXPECT_EQ(reader_error, "Bad request: Json deserialize error: invalid type for `name`");
-  // A generated reader names its place as the record, then the member: the refusal names the member.
-  for (const auto& [where, said] : {std::pair{"CreateCategoryRequest.name", "name"},
-                                    std::pair{"PutEarningItems.menu_item_ids[]", "menu_item_ids"}}) {
+  // A generated reader's message names the record and the member and what it met: the refusal says it whole.
+  for (const auto& [where, met, said] :
+       {std::tuple{"CreateCategoryRequest.name", Json(), "CreateCategoryRequest.name: expected a string, got Null."},
+        std::tuple{"PutEarningItems.menu_item_ids[]", Json(7),
+                   "PutEarningItems.menu_item_ids[]: expected a string, got int."}}) {
     // Named again for the lambda: clang 14 cannot capture a structured binding.
     const char* const place = where;
-    EXPECT_EQ(status_of([&] { r.body_as([&](const Json&) -> int { decode_error(place, "a string", nullptr); }); },
+    const Json value = met;
+    EXPECT_EQ(status_of([&] { r.body_as([&](const Json&) -> int { decode_error(place, "a string", &value); }); },
                         &reader_error),
               400);
-    EXPECT_EQ(reader_error, std::string("Bad request: Json deserialize error: ") + said);
+    EXPECT_EQ(reader_error, std::string("Bad request: Json deserialize error: Unexpected server data at ") + said);
   }
   r.body = Json(json::Array{Json(1)});
   EXPECT_TRUE(r.json().is_object());

@@ -242,6 +242,37 @@ TEST(MockServer, ARefusedRequestWritesNothing) {
   EXPECT_EQ(db->table("till_events").length(), 1u);
 }
 
+// A table the handler marks keeps what a refused request wrote to it (an
+// attempt counted before the request failed), ids drawn included; the rest goes
+// back. A write the tooling undoes is no refusal: the mark keeps nothing.
+TEST(MockServer, ARefusedRequestKeepsTheWritesItMarked) {
+  auto db = std::make_shared<MockDb>();
+  MockServer s(db);
+  s.on("GET", "/export", [](MockRequest& r) -> MockResponse {
+    r.db->table("attempts").insert(Json::object().add("id", r.db->new_id("attempts")));
+    r.db->keep_when_refused("attempts");
+    r.db->table("till_events").insert(Json::object().add("id", r.db->new_id("till_events")));
+    if (r.q("from") != std::optional<std::string>("2027-01-01")) r.bad_request("bad date");
+    return MockResponse::ok(Json::object());
+  });
+  s.on("POST", "/export", [](MockRequest& r) -> MockResponse {
+    r.db->table("attempts").insert(Json::object().add("id", r.db->new_id("attempts")));
+    r.db->keep_when_refused("attempts");
+    r.bad_request("bad date");
+  });
+  EXPECT_EQ(s.dispatch(get("/export"), Persona::owner).status, 400);
+  EXPECT_EQ(db->table("attempts").length(), 1u);
+  EXPECT_TRUE(db->table("till_events").is_empty());
+  EXPECT_EQ(s.dispatch(get("/export"), Persona::owner).status, 400);
+  EXPECT_EQ(db->table("attempts").length(), 2u) << "each attempt drew an id of its own";
+  EXPECT_EQ(db->new_id("till_events"), mock_uuid("till_events#1"));
+
+  s.undo_writes(true);
+  EXPECT_EQ(s.dispatch(ApiRequest{"POST", "/export", {}, Json::object(), {}, {}}, Persona::owner).status, 400);
+  EXPECT_EQ(db->table("attempts").length(), 2u);
+  EXPECT_EQ(db->new_id("attempts"), mock_uuid("attempts#3"));
+}
+
 // Writes tried and undone (a walk's tooling): each answers as its route
 // answers, and leaves the tables, even a row changed in place through find(),
 // as they were, spends no id, publishes nothing and is not remembered under

@@ -186,6 +186,10 @@ class ItemsBackend {
   Answer<api::Category> create_category(MockRequest& r, const Body<api::CreateCategoryRequest>& request) {
     r.require_cap(cap::menu_categories_create);
     r.require_same_org(text_of(request.json(), "org_id"));
+    // The menu's own word for a name that is no text, before the record's reader says more.
+    if (const Json sent = request.json(); !member(sent, "name") || !member(sent, "name")->is_string()) {
+      r.bad_request("Json deserialize error: name");
+    }
     const api::CreateCategoryRequest& body = *request;
     const std::string& org = body.org_id;
     auto& table = db_.table("categories");

@@ -92,7 +92,8 @@ TEST_F(MenuDemoService, CategoryBodiesAreReadAfterTheChecksOverHttp) {
       {"POST", "/categories", R"({"name":"Juices"})", 403, "Forbidden: Access to this org is not allowed"},
       {"POST", "/categories", "[1]", 403, "Forbidden: Access to this org is not allowed"},
       {"PUT", "/categories/order", R"({"org_id":")" + org + R"(","ordered_ids":[1]})", 400,
-       "Bad request: Json deserialize error: ordered_ids"},
+       "Bad request: Json deserialize error: Unexpected server data at ReorderCategoriesRequest.ordered_ids[]: "
+       "expected a string, got int."},
       {"POST", "/categories", R"({"org_id":")" + org + R"(","name":"Juices"})", 201, ""},
   };
   for (const auto& k : cases) {

@@ -222,7 +222,10 @@ const WasteSpec kWaste[] = {
     {"zamalek", "house-blend", 36, "spoiled", "pos", "2026-10-08T06:30:00Z", "2026-10-08T06:29:00Z", "ahmed", nullptr, "karim", nullptr, "Latte", "Medium", 2},
     {"zamalek", "full-cream", 440, "spoiled", "pos", "2026-10-08T06:30:00Z", "2026-10-08T06:29:00Z", "ahmed", nullptr, "karim", nullptr, "Latte", "Medium", 2},
     {"zamalek", "whipped-cream", 250, "expired", "pos", "2026-10-07T07:05:00Z", "2026-10-06T16:20:00Z", "yasmin", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
-    {"maadi", "oat", 200, "refund", "refund", "2026-10-06T11:15:00Z", nullptr, "laila", nullptr, nullptr, "MD-261006-T1-0031", nullptr, nullptr, 0},
+    // What the refunded drink threw away: the refund the legal report lists too.
+    {kSeedRefunds[0].branch, kSeedRefunds[0].ingredient, kSeedRefunds[0].wasted, "refund", "refund",
+     kSeedRefunds[0].issued_at, nullptr, kSeedRefunds[0].issued_by, nullptr, nullptr, kSeedRefunds[0].order_ref, nullptr,
+     nullptr, 0},
     {"new-cairo", "blueberry-muffin", 1, "order_cancelled", "order", "2026-10-05T09:40:00Z", nullptr, "farida", nullptr, nullptr, "NC-261005-T1-0057", nullptr, nullptr, 0},
     {"maadi", "heavy-cream", 1000, "spoiled", "dashboard", "2026-10-03T08:20:00Z", nullptr, "omar", "Fridge door left open overnight", nullptr, nullptr, nullptr, nullptr, 0},
     {"new-cairo", "sugar", 500, "damaged", "dashboard", "2026-10-01T10:05:00Z", nullptr, "nour", "Sack torn on delivery", nullptr, nullptr, nullptr, nullptr, 0},
@@ -463,7 +466,6 @@ class Builder {
       r.add("occurred_at", w.occurred ? Json(iso(parse(w.occurred))) : Json());
       r.add("received_at", w.occurred ? Json(iso(parse(w.received))) : Json());
       r.add("waste_source", w.source);
-      r.add("unit_cost_exact", opt(cost));
       r.add("waste_value_minor", cost ? Json(palvo::numbers::whole_number<int64_t>(*cost * w.quantity, palvo::numbers::Round::HalfUp)) : Json());
       r.add("approved_by_name", w.approver ? Json(InventorySeed::person_name(w.approver)) : Json());
       const bool pos = std::string_view(w.source) == "pos";
@@ -652,6 +654,9 @@ class Builder {
     r.add("balance_after", 0.0);
     r.add("below_zero", false);
     r.add("unit_cost", cost ? Json(palvo::numbers::whole_number<int64_t>(*cost, palvo::numbers::Round::HalfUp)) : Json());
+    // The cost as the branch holds it, for what is valued from the movement
+    // (ice at a tenth of a piastre a gram rounds to no cost at all).
+    r.add("unit_cost_exact", opt(cost));
     r.add("reason", reason ? Json(*reason) : Json());
     r.add("note", opt(note));
     r.add("source_type", source_type);

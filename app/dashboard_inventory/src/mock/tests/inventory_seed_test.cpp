@@ -69,6 +69,17 @@ TEST(InventorySeed, StockRowsAgreeWithTheLedger) {
   const Json& sale = by_id("stock_movements", mock_uuid("movement:zamalek:house-blend:sale:2026-10-08T06:45:00.000Z"));
   EXPECT_EQ(num(sale, "quantity"), -310);
   EXPECT_EQ(int_of(sale, "unit_cost"), 92);
+  // The exact cost rides along, for what is valued from the movement.
+  ASSERT_NE(member(sale, "unit_cost_exact"), nullptr);
+  EXPECT_EQ(num(sale, "unit_cost_exact"), *InventorySeed::branch_cost("zamalek", "house-blend"));
+  const Json* ice = nullptr;
+  for (const Json& m : rows("stock_movements")) {
+    if (text_of(m, "org_ingredient_id") == InvIds::ingredient("ice") && text_of(m, "movement_type") == "sale") ice = &m;
+  }
+  ASSERT_NE(ice, nullptr);
+  EXPECT_EQ(int_of(*ice, "unit_cost"), 0);
+  ASSERT_NE(member(*ice, "unit_cost_exact"), nullptr);
+  EXPECT_DOUBLE_EQ(num(*ice, "unit_cost_exact"), 0.1);
   int below = 0;
   for (const Json& m : rows("stock_movements")) below += member(m, "below_zero")->as_bool() ? 1 : 0;
   EXPECT_EQ(below, 1);  // only today's oat sale at Zamalek, down to -350

@@ -187,11 +187,7 @@ std::vector<Json> seeded_addresses(MockDb& db) {
   return out;
 }
 
-
 // ---- Loyalty ---------------------------------------------------------------------------------------
-
-constexpr const char* kOwnerName = "Mona Hassan";
-constexpr int64_t kStampsPerReward = 6;
 
 bool is_member_row(const Json& row) {
   const Json* m = row.find("is_member");
@@ -206,115 +202,6 @@ std::vector<Json> enrolments(MockDb& db) {
     r.add("id", text_of(c, "id").value_or(""));
     r.add("enrolled_at", iso(instant_of(c, "created_at") + std::chrono::hours(24)));
     out.push_back(std::move(r));
-  }
-  return out;
-}
-
-// The stamp ledger of every member, made so that each member's rows add up to
-// their balance: carried-over stamps, an earn per order after enrolment (with
-// its reversal when the order was voided), a redemption each time six stamps
-// gathered, and a correction where the history and the balance part.
-std::vector<Json> stamp_ledger(MockDb& db) {
-  using std::chrono::hours;
-  using std::chrono::seconds;
-  std::map<std::string, Instant> enrolled;
-  for (const Row& m : db.table("loyalty_members").view())
-    enrolled[text_of(m, "id").value_or("")] = instant_of(m, "enrolled_at");
-  std::map<std::string, std::vector<const Json*>> orders_of;
-  for (const Row& o : db.table("orders").view()) {
-    const auto c = text_of(o, "customer_id");
-    if (c && enrolled.count(*c)) orders_of[*c].push_back(&o);
-  }
-  std::map<std::string, std::string> branch_names;
-  for (const Row& b : db.table("branches").view())
-    branch_names[text_of(b, "id").value_or("")] = text_of(b, "name").value_or("");
-  const Instant now = db.seed().now();
-  std::vector<Json> out;
-  bool first = true;
-  for (const Row& c : db.table("customers").view()) {
-    const bool is_first = first;
-    first = false;
-    const std::string id = text_of(c, "id").value_or("");
-    const auto en = enrolled.find(id);
-    if (en == enrolled.end()) continue;
-    int n = 0;
-    auto row = [&](const char* kind, const char* source, int64_t points, Instant at,
-                   const std::optional<std::string>& branch) -> Json& {
-      Json r = Json::object();
-      r.add("id", mock_uuid("ledger:" + id + ":" + std::to_string(n++)));
-      r.add("customer_id", id);
-      const std::string b = branch.value_or(SeedIds::heliopolis());
-      r.add("branch_id", b);
-      const auto name = branch_names.find(b);
-      if (name != branch_names.end()) r.add("branch_name", name->second);
-      r.add("created_at", iso(at));
-      r.add("currency", "visits");
-      r.add("kind", kind);
-      r.add("source", source);
-      r.add("points", points);
-      out.push_back(std::move(r));
-      return out.back();
-    };
-    auto by_owner = [&](Json& r, const char* note) {
-      r.add("created_by", SeedIds::owner());
-      r.add("created_by_name", kOwnerName);
-      r.add("note", note);
-    };
-    const int64_t balance = int_of(c, "visits_balance");
-    std::vector<const Json*> mine = orders_of[id];
-    std::stable_sort(mine.begin(), mine.end(), [](const Json* a, const Json* b) {
-      return text_of(*a, "created_at").value_or("") < text_of(*b, "created_at").value_or("");
-    });
-    int64_t earned = is_first ? 1 : 0;
-    for (const Json* o : mine) earned += text_of(*o, "status") == std::optional<std::string>("completed") ? 1 : 0;
-    const int64_t rewards = earned > balance ? (earned - balance + kStampsPerReward - 1) / kStampsPerReward : 0;
-    const int64_t opening = balance + kStampsPerReward * rewards - earned;
-    int64_t running = opening;
-    int64_t redeemed = 0;
-    if (opening > 0) by_owner(row("adjust", "manual", opening, en->second, std::nullopt), "Stamps carried over from the paper card");
-    for (const Json* o : mine) {
-      const Instant at = instant_of(*o, "created_at");
-      if (at < en->second) continue;
-      const auto branch = text_of(*o, "branch_id");
-      const std::string order_id = text_of(*o, "id").value_or("");
-      Json& earn = row("earn", "sale", 1, at, branch);
-      earn.add("order_id", order_id);
-      if (const auto t = text_of(*o, "teller_id")) earn.add("created_by", *t);
-      if (const auto t = text_of(*o, "teller_name")) earn.add("created_by_name", *t);
-      earn.add("basis_piastres", int_of(*o, "total_amount"));
-      const std::string earn_id = text_of(earn, "id").value_or("");
-      if (text_of(*o, "status") != std::optional<std::string>("completed")) {
-        const auto voided = text_of(*o, "voided_at");
-        const auto when = voided ? parse_iso(*voided) : std::nullopt;
-        Json& back = row("reverse_earn", "void", -1, when.value_or(at), branch);
-        back.add("order_id", order_id);
-        if (const auto t = text_of(*o, "voided_by")) back.add("created_by", *t);
-        back.add("reverses_id", earn_id);
-      } else if (redeemed < rewards && running + 1 >= kStampsPerReward) {
-        // Redeemed at the till that took the order, by the same teller.
-        Json& redeem = row("redeem", "redemption", -kStampsPerReward, at + seconds(60), branch);
-        redeem.add("order_id", order_id);
-        if (const auto t = text_of(*o, "teller_id")) redeem.add("created_by", *t);
-        if (const auto t = text_of(*o, "teller_name")) redeem.add("created_by_name", *t);
-        redeem.add("reward_name", "Any regular hot drink");
-        ++redeemed;
-        running = running + 1 - kStampsPerReward;
-      } else {
-        ++running;
-      }
-    }
-    if (is_first) {
-      by_owner(row("adjust", "manual", 1, now - hours(74), std::nullopt), "Stamp missed on 12 Sep order");
-      ++running;
-    }
-    while (running > balance && running >= kStampsPerReward) {
-      row("redeem", "redemption", -kStampsPerReward, now - hours(24), std::nullopt).add("reward_name",
-                                                                                       "Any regular hot drink");
-      running -= kStampsPerReward;
-    }
-    if (running != balance)
-      by_owner(row("adjust", "manual", balance - running, now - hours(25), std::nullopt),
-               "Balance corrected after the till count");
   }
   return out;
 }
@@ -490,6 +377,8 @@ void throttle_export(const MockRequest& r) {
   row.add("user", user);
   row.add("at", iso(now));
   r.db->table("export_hits").insert(row, false);
+  // The place is used even when the export then fails (a malformed date).
+  r.db->keep_when_refused("export_hits");
 }
 
 void load_customers_seed(MockDb& db) {
@@ -532,7 +421,7 @@ void load_customers_seed(MockDb& db) {
   if (!db.has_table("loyalty_settings")) db.lazy_table("loyalty_settings", [] { return loyalty_programme_rows(); });
   MockDb* d = &db;
   db.lazy_table("loyalty_members", [d] { return enrolments(*d); });
-  db.lazy_table("loyalty_ledger", [d] { return stamp_ledger(*d); });
+  db.lazy_table("loyalty_ledger", [d] { return loyalty_ledger_rows(*d); });
 }
 
 void register_people_mocks(MockServer& server, MockDb& db) {

@@ -66,6 +66,40 @@ class BookingsDemo : public ::testing::Test {
   std::unique_ptr<MockServer> server;
 };
 
+// At whatever hour the demo starts, the bookings that have begun lie behind
+// the start, and a seated party sits at the open ticket it names, on its table.
+TEST(BookingsDemoStart, ABegunBookingLiesBehindTheStartAndSitsAtItsTicket) {
+  for (const auto& [hour, minute] : {std::pair{5, 10}, std::pair{7, 20}, std::pair{7, 45}, std::pair{8, 30},
+                                     std::pair{9, 15}, std::pair{9, 40}, std::pair{10, 0}, std::pair{16, 0},
+                                     std::pair{23, 50}}) {
+    const Instant at = MockClock::from_cairo(2027, 1, 4, hour, minute);
+    SCOPED_TRACE(iso(at));
+    auto db = std::make_shared<MockDb>(MockClock(at), std::make_shared<MockSeed>(at));
+    load_sell_seed(*db);
+    const std::string now = iso(at);
+    size_t seated = 0;
+    for (const Row& b : db->table("bookings").view()) {
+      const std::string status = text_of(b, "status").value_or("");
+      if (status != "seated" && status != "completed") continue;
+      for (const char* key : {"starts_at", "seated_at", "completed_at"}) {
+        if (const auto when = text_of(b, key)) EXPECT_LE(*when, now) << key << " of " << text_of(b, "id").value_or("");
+      }
+      if (status != "seated") continue;
+      ++seated;
+      const Row* ticket = db->table("open_tickets").find(text_of(b, "open_ticket_id").value_or(""));
+      ASSERT_NE(ticket, nullptr) << "the seated party's ticket";
+      const Row* table = db->table("floor_tables").find(text_of(*ticket, "table_id").value_or(""));
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(text_of(*table, "status"), "seated");
+      ASSERT_FALSE(member(b, "table_ids")->items().empty());
+      EXPECT_EQ(std::optional<std::string>(member(b, "table_ids")->items().front().text()), text_of(*ticket, "table_id"));
+    }
+    // The morning's seated party is there once the morning has run (its
+    // ticket's first round fired, 26 minutes in, after the doors opened at 07:00).
+    EXPECT_EQ(seated, hour * 60 + minute > 7 * 60 + 26 ? 1u : 0u);
+  }
+}
+
 TEST_F(BookingsDemo, TheDemoDayHoldsTheSevenFixedBookings) {
   const BookingReply r = day();
   ASSERT_EQ(r.status, 200);
@@ -97,8 +131,8 @@ TEST_F(BookingsDemo, TheDemoDayHoldsTheSevenFixedBookings) {
 }
 
 // The day's export counts against the export limit once the branch is
-// allowed; a refused request (here a malformed date) leaves nothing behind,
-// its hit included, as every refusal of the demo does.
+// allowed, before its date is read: one refused for a malformed date has used
+// its place.
 TEST_F(BookingsDemo, TheDaysExportIsThrottled) {
   const auto exported = [this](const std::string& date) {
     ApiRequest r{"GET", "/bookings", {}, std::nullopt, {}, {}};
@@ -108,8 +142,9 @@ TEST_F(BookingsDemo, TheDaysExportIsThrottled) {
     return server->dispatch(r, Persona::owner).status;
   };
   EXPECT_EQ(exported("2026-10-8"), 400);
-  for (int i = 0; i < 10; ++i) ASSERT_EQ(exported("2026-10-08"), 200) << i;
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(exported("2026-10-08"), 200) << i;
   EXPECT_EQ(exported("2026-10-08"), 429);
+  EXPECT_EQ(db->table("export_hits").length(), 10u);
   EXPECT_EQ(day().status, 200);  // the page's own read is never counted
 }
 

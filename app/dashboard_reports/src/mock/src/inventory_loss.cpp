@@ -408,7 +408,8 @@ namespace {
 
 // What the branches used, read from their own stock movements when the stock
 // area keeps them: every sale and waste movement in the window, under the
-// stock catalogue's name and unit, valued at each movement's own unit cost.
+// stock catalogue's name and unit, valued at each movement's own unit cost
+// (its exact one where it keeps it).
 Json recorded_consumption(MockDb& db, const std::vector<std::string>& branches, std::optional<Instant> from,
                           std::optional<Instant> to) {
   struct Use {
@@ -438,8 +439,12 @@ Json recorded_consumption(MockDb& db, const std::vector<std::string>& branches, 
       it = uses.insert(uses.end(), std::move(u));
     }
     it->quantity += used;
-    const Json* cost = member(m, "unit_cost");
-    if (cost && cost->is_number()) it->value += used * cost->as_double().value_or(0);
+    // The exact cost where the movement keeps one: a cost below a piastre
+    // (ice at a tenth of a piastre a gram) is no cost rounded to 0.
+    const Json* exact = member(m, "unit_cost_exact");
+    const Json* whole = member(m, "unit_cost");
+    const Json* cost = exact && exact->is_number() ? exact : whole && whole->is_number() ? whole : nullptr;
+    if (cost) it->value += used * cost->as_double().value_or(0);
     else it->costed = false;
   }
   std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.quantity > b.quantity; });

@@ -615,6 +615,42 @@ std::optional<std::string> legal_edit_code(const std::optional<std::string>& rea
   return std::nullopt;
 }
 
+std::vector<Row> legal_refund_rows(MockDb& db, const MockSeed& seed, std::chrono::days shift) {
+  std::vector<Row> out;
+  for (const SeedRefund& f : kSeedRefunds) {
+    Row r = Json::object();
+    r.add("order_ref", f.order_ref);
+    r.add("issued_at", iso(*parse_iso(f.issued_at)));
+    move_to_present(r, shift);
+    const std::string ref = text_of(r, "order_ref").value_or("");
+    const Row* order = db.table("orders").first_where([&](const Row& o) { return text_of(o, "order_ref") == ref; });
+    if (order == nullptr) continue;
+    const std::string order_id = text_of(*order, "id").value_or("");
+    // The drink that came back: the line that took the ingredient's milk, else the first.
+    const std::vector<Json> lines = seed.order_items(order_id);
+    const Json* line = lines.empty() ? nullptr : &lines.front();
+    for (const Json& l : lines) {
+      const Json* addons = member(l, "addons");
+      if (addons == nullptr || !addons->is_array()) continue;
+      for (const Json& a : addons->items()) {
+        if (text_of(a, "addon_name").value_or("").find("Oat") != std::string::npos) line = &l;
+      }
+    }
+    int64_t amount = int_of(*order, "total_amount");
+    if (line != nullptr && lines.size() > 1) amount = std::min(int_of(*line, "line_total"), amount);
+    r.add("id", mock_uuid("legal-refund:" + ref));
+    r.add("order_id", order_id);
+    r.add("branch_id", MockSeed::branch_id_of(f.branch));
+    r.add("amount", amount);
+    // The tax inside a price: 14% of it, halves away from zero.
+    r.add("tax", (amount * 14 + 57) / 114);
+    r.add("reason", f.reason);
+    r.add("issued_by", SeedIds::user(f.issued_by));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 }  // namespace
 
 void register_legal_report_mocks(MockServer& server, MockDb& database) {
@@ -629,7 +665,9 @@ void register_legal_report_mocks(MockServer& server, MockDb& database) {
   database.lazy_table("legal_payroll_audit_log", [shift] { return moved_rows(legal_payroll_log_rows(), shift); });
   database.lazy_table("legal_loyalty_transactions", [shift] { return moved_rows(legal_loyalty_rows(), shift); });
   database.lazy_table("legal_attendance_records", [shift] { return moved_rows(legal_attendance_rows(), shift); });
-  database.table("legal_refunds");
+  // The seed's refunds, the same the stock's waste records: the order looked up
+  // by its reference, the money the line of the drink that came back.
+  database.lazy_table("legal_refunds", [d = &database, seed, shift] { return legal_refund_rows(*d, *seed, shift); });
   database.table("legal_discount_flags");
   database.table("legal_discount_presets");
 

@@ -80,6 +80,8 @@ void count_report_export(MockRequest& r) {
   }
   const int64_t count = int_of(*row, "count") + 1;
   set_member(*row, "count", count);
+  // The count stands even when this export is refused, here or later for its dates.
+  r.db->keep_when_refused("mock_export_budget");
   if (count > 10) {
     ErrorExtras extras;
     extras.code = "EXPORT_RATE_LIMITED";

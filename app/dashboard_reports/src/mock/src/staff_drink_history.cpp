@@ -92,11 +92,11 @@ std::string pool_replace(std::string text, const std::string& name) {
 const char* till_slot(int minute) {
   return minute < static_cast<int>(kCounterOneHandover.count()) ? "morning" : "evening";
 }
-// Who rings a drink up at that minute: the teller who holds that till, not
-// one who has gone home.
-const SeedPerson* till_crew(std::string_view branch, int minute) {
-  return std::string_view(till_slot(minute)) == "morning" ? &MockSeed::morning_teller(branch)
-                                                          : &MockSeed::evening_teller(branch);
+// Who rings a drink up at that minute, `days_before` the seed's day: the
+// teller who holds that till (the crew table's, a cover included), not one who
+// has gone home.
+const SeedPerson* till_crew(std::string_view branch, int minute, int days_before) {
+  return &MockSeed::teller_on(branch, days_before, till_slot(minute));
 }
 
 struct PoolEntry {
@@ -135,6 +135,7 @@ const StaffDrinkHistory& staff_drink_history() {
         std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                       static_cast<unsigned>(ymd.day()));
         if (b.last_day && std::string(date) > b.last_day) continue;
+        const int days_before = static_cast<int>((sys_days{year{2026} / 10 / 8} - day).count());
         std::vector<PoolEntry> entries;
         if (std::string(date) != "2026-10-08") {
           const auto extra = palvo::numbers::whole_number<int64_t>(rng.next_double() * 3, palvo::numbers::Round::Down);
@@ -156,7 +157,7 @@ const StaffDrinkHistory& staff_drink_history() {
             const int64_t quantity = rng.next_double() < 0.06 ? 2 : 1;
             const SeedOption* swap = nullptr;
             if (pool_has_milk(item) && rng.next_double() < 0.15) swap = &milk.options[rng.next_double() < 0.7 ? 2 : 3];
-            const SeedPerson* recorder = till_crew(b.key, minute);
+            const SeedPerson* recorder = till_crew(b.key, minute, days_before);
             const std::string note = pool_replace(kPoolNotes[rng.next_int(17)], pool_first_name(recorder));
             entries.push_back({minute, &item, size, quantity, swap, recorder, note});
           }
@@ -185,7 +186,7 @@ const StaffDrinkHistory& staff_drink_history() {
             if (std::string_view(f.branch) != b.key) continue;
             const int minute = f.hour * 60 + f.minute;
             entries.push_back({minute, &pool_item(f.item), f.size, 1, f.milk >= 0 ? &milk.options[static_cast<size_t>(f.milk)] : nullptr,
-                               till_crew(b.key, minute), f.note});
+                               till_crew(b.key, minute, days_before), f.note});
           }
         }
         int64_t used_before = 0;

@@ -390,6 +390,19 @@ TEST_F(Financial, TheEleventhExportInAMinuteIsRefused) {
   EXPECT_EQ(call("GET", path).status, 200);
 }
 
+// The export is counted before its dates are read: one refused for them has used its place.
+TEST_F(Financial, AnExportRefusedForItsDatesUsesItsPlace) {
+  const std::string path = "/reports/branches/" + kAll + "/channel-breakdown";
+  auto export_read = [&](const char* from) {
+    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
+    r.headers.set("X-Palvo-Export", "1");
+    if (from) r.query.set("from", {from});
+    return server->dispatch(r, Persona::owner);
+  };
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(export_read("yesterday").status, 400) << i;
+  EXPECT_EQ(export_read(nullptr).status, 429);
+}
+
 TEST_F(Financial, TheSalesSeriesCutsPeriodsOnCairosWallClock) {
   // A quiet year of the history with a few orders of our own in Zamalek.
   const auto order = [&](const std::string& id, const std::string& at, const char* status, int64_t total) {

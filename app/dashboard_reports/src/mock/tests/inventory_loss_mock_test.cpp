@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace palvo::app::mock {
@@ -112,6 +113,35 @@ TEST_F(InventoryLoss, LowStockListsWhatIsAtOrUnderItsReorderPoint) {
   EXPECT_TRUE(strawberries);
   const Json maadi = ok("/reports/branches/" + SeedIds::maadi() + "/low-stock");
   for (const Json& r : maadi.items()) EXPECT_EQ(text_of(r, "branch_id"), SeedIds::maadi());
+}
+
+// Consumption read from the stock area's movements is valued at each
+// movement's exact unit cost, as the waste is: ice at a tenth of a piastre a
+// gram is worth something, and two sales of 231 g at 0.4 piastres make 184.8.
+TEST_F(InventoryLoss, RecordedConsumptionIsValuedAtTheExactUnitCost) {
+  const auto sale = [&](const char* id, const char* ingredient, double quantity, int64_t whole, double exact) {
+    Json m = Json::object();
+    m.add("id", id);
+    m.add("branch_id", SeedIds::zamalek());
+    m.add("org_ingredient_id", ingredient);
+    m.add("ingredient_name", ingredient);
+    m.add("unit", "g");
+    m.add("movement_type", "sale");
+    m.add("quantity", -quantity);
+    m.add("unit_cost", whole);
+    m.add("unit_cost_exact", exact);
+    m.add("created_at", iso(*days_ago(1)));
+    db->table("stock_movements").insert(m);
+  };
+  sale("m1", "ice", 9000, 0, 0.1);
+  sale("m2", "blend", 231, 0, 0.4);
+  sale("m3", "blend", 231, 0, 0.4);
+  const Json rows = ok("/reports/branches/" + SeedIds::zamalek() + "/consumption",
+                       {{"from", iso(*days_ago(2))}, {"to", iso(kNow)}});
+  std::map<std::string, int64_t> value;
+  for (const Json& r : rows.items()) value[text_of(r, "ingredient_name").value_or("")] = int_of(r, "consumed_value");
+  EXPECT_EQ(value["ice"], 900);
+  EXPECT_EQ(value["blend"], 185);  // 184.8 over both sales, not 0 from the whole-piastre cost
 }
 
 TEST_F(InventoryLoss, RoutesScopeByBranchOrganisationAndPersona) {

@@ -154,9 +154,10 @@ TEST_F(LegalReport, TheStaffAndLoyaltyTrailsOverTheSeededHistories) {
 }
 
 TEST_F(LegalReport, TheSalesTrailsAndTheTaxPositionReadTheOrders) {
+  // The seed's one refund: the drink the stock's waste says came back.
   const Json refunds = body("refunds-audit");
-  EXPECT_EQ(int_of(refunds, "total_count"), 0);
-  EXPECT_TRUE(refunds.find("by_reason")->items().empty());
+  EXPECT_EQ(int_of(refunds, "total_count"), 1);
+  EXPECT_EQ(reasons_of(refunds), (std::vector<std::pair<std::string, int64_t>>{{"Customer returned the drink", 1}}));
   EXPECT_TRUE(member(refunds, "from")->is_null());
 
   const Json voids = body("voids-audit");
@@ -187,8 +188,9 @@ TEST_F(LegalReport, TheSalesTrailsAndTheTaxPositionReadTheOrders) {
   EXPECT_EQ(int_of(after, "net_revenue"), int_of(tax, "net_revenue") - 1000);
   EXPECT_EQ(int_of(after, "net_tax_due"), int_of(tax, "net_tax_due") - 123);
   const Json refunded = body("refunds-audit");
-  EXPECT_EQ(reasons_of(refunded), (std::vector<std::pair<std::string, int64_t>>{{"Cold drink", 1}}));
-  EXPECT_EQ(reasons_of(refunded, "by_issuer").size(), 1u);
+  EXPECT_EQ(reasons_of(refunded),
+            (std::vector<std::pair<std::string, int64_t>>{{"Cold drink", 1}, {"Customer returned the drink", 1}}));
+  EXPECT_EQ(reasons_of(refunded, "by_issuer").size(), 2u);
 }
 
 TEST_F(LegalReport, Refusals) {

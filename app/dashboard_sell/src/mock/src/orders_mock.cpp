@@ -367,6 +367,8 @@ void ExportThrottle::check(const MockRequest& r) {
   row.add("user", user);
   row.add("at", iso(now));
   const Row& stored = r.db->table("export_hits").insert(row, false);
+  // The place is used even when the export then fails (a malformed filter, too many rows).
+  r.db->keep_when_refused("export_hits");
   seen_.emplace_back(*text_of(stored, "id"), steady_now);
 }
 

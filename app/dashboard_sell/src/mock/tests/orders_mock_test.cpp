@@ -395,6 +395,15 @@ TEST_F(SellDemo, ExportAndThrottle) {
   EXPECT_EQ(run(true).status, 200);
 }
 
+// An export is counted before its filters are read: one refused for its dates has used its place.
+TEST_F(SellDemo, AnExportRefusedForItsDatesUsesItsPlace) {
+  const std::vector<std::pair<const char*, std::string>> mark{{"X-Palvo-Export", "1"}};
+  EXPECT_EQ(call("GET", "/orders/export", std::nullopt, {{"from", "last week"}}, Persona::owner, mark).status, 400);
+  EXPECT_EQ(db->table("export_hits").length(), 1u);
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(call("GET", "/orders/export", std::nullopt, {}, Persona::owner, mark).status, 200);
+  EXPECT_EQ(call("GET", "/orders/export", std::nullopt, {}, Persona::owner, mark).status, 429);
+}
+
 // ---- The counter-2 sales: deliveries and this morning's showcase -------------------------------------
 
 TEST_F(SellDemo, CounterTwoSeedAtTenInTheMorning) {

@@ -313,7 +313,10 @@ std::vector<Json> build_attendance(int minute_of_day) {
   const Instant at = at_cairo(kToday, minute_of_day / 60, minute_of_day % 60);
   std::vector<Json> out;
   const std::string yesterday = team_add_days(kToday, -1);
-  const std::string a6 = SeedIds::employee("A6");
+  // Yesterday's cover is the crew table's, the one the tills were rung by.
+  const MockSeed::TillCover& covered = MockSeed::till_covers().front();
+  if (covered.days_before != 1) throw std::logic_error("the attendance lays out yesterday's cover only");
+  const std::string a6 = SeedIds::employee(covered.covered);
   const std::string a10 = SeedIds::employee("A10");
   const std::string leave_day = approved_leave_day();
   for (const auto& slot : team_roster()) {
@@ -328,15 +331,13 @@ std::vector<Json> build_attendance(int minute_of_day) {
     }
   }
   // A6's evening yesterday was covered by a colleague of A6's branch whose
-  // day off it was (A16): on the shift it covers, so that nobody works a
-  // shift twice or two at once.
+  // day off it was (A16, as the crew table says): on the shift it covers, so
+  // that nobody works a shift twice or two at once.
   const TeamRosterSlot& a6_slot = team_slot_of(a6);
-  const TeamRosterSlot* by = nullptr;
-  for (const auto& slot : team_roster())
-    if (!by && text_or(slot.employee, "id") != a6 && slot.branch_id() == a6_slot.branch_id() &&
-        slot.day_off == team_weekday(yesterday))
-      by = &slot;
-  if (by == nullptr) throw std::logic_error("nobody of A6's branch is off on " + yesterday);
+  const TeamRosterSlot* by = &team_slot_of(SeedIds::employee(covered.by));
+  if (by->branch_id() != a6_slot.branch_id() || by->day_off != team_weekday(yesterday) ||
+      a6_slot.shift != covered.shift)
+    throw std::logic_error("the crew table's cover of " + yesterday + " is no colleague on a day off");
   const bool morning = a6_slot.shift == "morning";
   Json cover = Json::object();
   const Instant start = at_cairo(yesterday, morning ? 7 : 15);
@@ -957,7 +958,20 @@ void load_team_history(MockDb& db) {
   db.table("leave_types").insert_all(moved_by_days(h.leave_types, days_on, now));
   db.table("staff_requests").insert_all(moved_by_days(h.requests, days_on, now));
   db.table("salary_advances").insert_all(moved_by_days(h.advances, days_on, now));
-  db.table("adjustments").insert_all(moved_by_days(h.adjustments, days_on, now));
+  // The pay lines belong to this month's payroll: moved by days, the first of
+  // them would fall in last month, which is paid. A line dated on the month's
+  // first day stays on it; a late penalty keeps its late day while that is in
+  // this month, else it counts from the month's first day.
+  const std::string open_month = month_start(2026, 10, demo_month_shift(days_on));
+  std::vector<Json> adjustments = moved_by_days(h.adjustments, days_on, now);
+  for (size_t i = 0; i < adjustments.size(); ++i) {
+    const std::string was = text_or(h.adjustments[i], "effective_date");
+    const std::string moved = text_or(adjustments[i], "effective_date");
+    const bool late = text_or(h.adjustments[i], "source") == "late_penalty";
+    const bool on_first = was.size() == 10 && was.compare(8, 2, "01") == 0;
+    if ((!late && on_first) || moved < open_month) set_member(adjustments[i], "effective_date", Json(open_month));
+  }
+  db.table("adjustments").insert_all(adjustments);
   db.table("expense_advances").insert_all(moved_by_days(h.expense_advances, days_on, now));
   db.table("swaps").insert_all(moved_by_days(h.swaps, days_on, now));
   db.table("open_shifts").insert_all(moved_by_days(h.open_shifts, days_on, now));

@@ -306,6 +306,44 @@ TEST(PayrollDemoStart, TheFirstOfAMonthFindsLastMonthPaid) {
   }
 }
 
+// This month's approved pay lines and late penalties belong to this month's
+// payroll at any start, not to last month's, which is paid: Farida's bonus
+// and Dina's deduction for the broken cups reach this month's preview.
+TEST(PayrollDemoStart, ThisMonthsPayLinesReachItsPreview) {
+  for (const Instant at : {MockClock::default_now(), MockClock::from_cairo(2027, 1, 4, 10, 0),
+                           MockClock::from_cairo(2027, 1, 4, 6, 15), MockClock::from_cairo(2026, 10, 20, 12, 0)}) {
+    SCOPED_TRACE(iso(at));
+    auto db = std::make_shared<MockDb>(MockClock(at), std::make_shared<MockSeed>(at));
+    MockServer server(db, Persona::owner);
+    register_core_mocks(server, *db);
+    register_team_mocks(server, *db);
+    const MockResponse m =
+        server.dispatch(ApiRequest{"GET", "/staff/payroll/current", {}, std::nullopt, {}, {}}, Persona::owner);
+    ASSERT_EQ(m.status, 200) << m.body;
+    const Json current = json::parse(m.body).value();
+    const std::string start = text_of(*member(current, "period"), "start_date").value_or("");
+    ASSERT_EQ(start.substr(0, 7), MockClock::cairo_date(at).substr(0, 7));
+    size_t late = 0;
+    for (const Row& a : db->table("adjustments").view()) {
+      if (text_of(a, "status") != std::optional<std::string>("approved")) continue;
+      EXPECT_GE(text_of(a, "effective_date").value_or(""), start) << text_of(a, "reason").value_or("");
+      if (text_of(a, "source") == std::optional<std::string>("late_penalty")) ++late;
+    }
+    EXPECT_GT(late, 0u);
+    // The line of that id in this month's preview, as its payslip will hold it.
+    const auto line_of = [&](const std::string& id, const char* kind) -> int64_t {
+      for (const Json& p : member(current, "preview")->items()) {
+        for (const Json& line : member(*member(p, "breakdown"), kind)->items()) {
+          if (text_of(line, "id") == id) return int_of(line, "piastres");
+        }
+      }
+      return 0;
+    };
+    EXPECT_EQ(line_of(TeamSeedIds::adjustment(SeedIds::person_key("A8") + "-bonus"), "bonuses"), 50000);
+    EXPECT_EQ(line_of(TeamSeedIds::adjustment(SeedIds::person_key("A14") + "-cups"), "deductions"), 25000);
+  }
+}
+
 TEST_F(PayrollDemo, ApproveReopenPayAndClose) {
   const std::string id = text_of(*member(call("GET", "/staff/payroll/current").body, "period"), "id").value_or("");
   const std::string base = "/staff/payroll/periods/" + id;

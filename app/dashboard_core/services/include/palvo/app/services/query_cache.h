@@ -1,8 +1,9 @@
 #pragma once
 // One caching discipline for every server read: fresh for 30 s, refetched when
 // a listener comes back after that, released 300 s after its last listener
-// left (tested when another query goes idle; no timers), retried by status,
-// and refetched together by the page refresh.
+// left (tested when another query goes idle, never while the service is not
+// being reached; no timers), retried by status, and refetched together by the
+// page refresh.
 
 #include "palvo/api/api_model.h"
 #include "palvo/app/state/container.h"
@@ -28,7 +29,8 @@ class QueryCache : public std::enable_shared_from_this<QueryCache> {
 
   // The counted-reads transport around inner (GET requests in flight).
   std::shared_ptr<ApiTransport> track(std::shared_ptr<ApiTransport> inner);
-  // Records now as the handle's idle time, then releases every handle idle for 300 s or more.
+  // Records now as the handle's idle time, then releases every handle idle for 300 s or more,
+  // unless the service is not being reached.
   void idle(uint64_t handle);
   void busy(uint64_t handle);
   // Refetches every query on screen and waits for the reads; answers the first

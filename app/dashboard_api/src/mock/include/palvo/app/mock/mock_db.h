@@ -150,7 +150,14 @@ class MockDb {
   // rollback undoes whatever the request did to it.)
   void begin_journal(bool every_row_handed_out = false);
   void commit_journal();
-  void rollback_journal();
+  // `refused`: the request was answered with a refusal, so a table the handler
+  // marked with keep_when_refused() keeps what it wrote. A write undone by the
+  // test tooling is no refusal: everything goes back.
+  void rollback_journal(bool refused = false);
+  // The writes of the running request to this table stand even when the
+  // request is then refused: a count of attempts (an export's place in the
+  // export limit) is used up by an attempt that fails afterwards.
+  void keep_when_refused(std::string_view table_name);
 
  private:
   friend class MockTable;
@@ -163,6 +170,7 @@ class MockDb {
   bool journal_every_row_ = false;
   std::vector<SavedTable> saved_;
   std::unordered_map<std::string, int64_t> saved_counters_;
+  std::vector<std::string> kept_when_refused_;
 
   std::vector<std::unique_ptr<MockTable>> tables_;  // creation order
   std::unordered_map<std::string, MockTable*> by_name_;

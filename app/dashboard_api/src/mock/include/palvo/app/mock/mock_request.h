@@ -88,8 +88,8 @@ struct MockRequest {
   // request does.
   const Json& json() const;
   // Runs a record reader over json(); its ApiException becomes a 400
-  // "Bad request: Json deserialize error: <message>", where a generated reader's
-  // message is the member it stopped at ("name", "items").
+  // "Bad request: Json deserialize error: <message>", the reader's whole
+  // message (a generated reader's names the record and the member).
   template <typename F>
   auto body_as(F reader) const -> decltype(reader(Json())) {
     return read_body_value(json(), reader);

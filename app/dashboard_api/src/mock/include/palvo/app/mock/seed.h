@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,6 +74,21 @@ class MockSeed {
   // Who runs it in the evening, from the hand-over at 15:00 (its teller on the
   // roster's evening shift); std::invalid_argument for another key.
   static const SeedPerson& evening_teller(std::string_view branch_key);
+  // The crew table's exceptions: a shift of a branch's counter 1, `days_before`
+  // the seed's today, that someone other than its rostered teller worked (seed
+  // person keys). The sales history rings that till in the name of who worked
+  // it, and the attendance gives that person the shift and the teller none.
+  struct TillCover {
+    std::string_view branch;
+    int days_before;
+    std::string_view shift;  // "morning" or "evening"
+    std::string_view covered;
+    std::string_view by;
+  };
+  static std::span<const TillCover> till_covers();
+  // Who ran a branch's counter 1 on that shift `days_before` today: the
+  // rostered teller, or who covered the shift.
+  static const SeedPerson& teller_on(std::string_view branch_key, int days_before, std::string_view shift);
   // When the seeded analytics chat asks about last month, as written for the
   // default demo instant; the demo's whole-day shift moves it with the days.
   static Instant chat_asks_about_last_month() { return MockClock::from_cairo(2026, 10, 6, 18, 20); }

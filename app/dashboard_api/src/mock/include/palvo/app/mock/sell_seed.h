@@ -46,6 +46,13 @@ struct SellTicketPlan {
 // Every planned ticket, whether or not a seed's instant has reached it (the
 // seed keeps only those it has; a report over the day may want them all).
 std::span<const SellTicketPlan> sell_ticket_plan();
+// When a moment of the floor's morning (written up to 10:00 Cairo on the
+// seed's day) lies for a demo started at `now`: as written from 10:00 on;
+// started earlier, the morning has run since the branches opened, all of it
+// behind the start; none when it has not begun yet (a start before the
+// branches opened). The morning's tickets and the bookings seated at them
+// keep to the same times.
+std::optional<Instant> sell_morning_at(Instant now, Instant written);
 
 class SellSeed {
  public:

@@ -27,7 +27,8 @@ struct Answer {
 // handler.
 //  - read(), * and ->: the body as its request record, read as the framework reads a body
 //    (MockRequest::body_as): a body that is no object reads as an empty one, and a member that does
-//    not decode ends the handler with 400 "Bad request: Json deserialize error: <member>".
+//    not decode ends the handler with 400 "Bad request: Json deserialize error: " and the reader's
+//    message, which names the record and the member.
 //  - json(): the body as a map (MockRequest::json), for the members whose absence, null or fraction
 //    a route reads by its own rules.
 template <typename T>
