@@ -2515,8 +2515,9 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
   }
 }
 
-// A size's price cell keeps what is typed, a letter too (the save refuses it
-// at the size); a comma for the decimals stays as typed and reads as them.
+// A size's price cell keeps what is typed, a letter too (the save reads the
+// number the price starts with, and refuses "4a2" at the size); a comma for
+// the decimals stays as typed and reads as them.
 TEST(MenuStudioPage, ThePriceCellKeepsWhatIsTyped) {
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
@@ -2537,7 +2538,9 @@ TEST(MenuStudioPage, ThePriceCellKeepsWhatIsTyped) {
   view.pump(2);
   EXPECT_EQ(studio->size_blocks()[0].price, "31,5");
   EXPECT_EQ(studio_piastres("31,5"), 3150);
-  EXPECT_EQ(studio_piastres(before + "a"), std::nullopt);
+  // The number a price starts with: a letter after it is left, one among its digits is no price.
+  EXPECT_EQ(studio_piastres(before + "a"), studio_piastres(before));
+  EXPECT_EQ(studio_piastres("4a2"), std::nullopt);
 }
 
 TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {

@@ -889,6 +889,7 @@ MenuUnsavedBarHost {
                                     label: Tr.lang.t("common.price")
                                     mono: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    reader: Kit.LeadingReader
                                     value: optionCard.option.price || ""
                                     onChanged: (t) => studio.setOptionField(optionCard.index, "price", t)
                                 }

@@ -207,6 +207,8 @@ Column {
                                     enabled: recipeGrid.canEdit
                                     horizontalAlignment: Text.AlignRight
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    // Read as the save reads a price: the number the text starts with.
+                                    reader: Kit.LeadingReader
                                     // Kept as typed (digits in Latin forms); the save says at the field what is no price.
                                     onEdited: (t) => recipeGrid.host.setSizePrice(priceCell.index, MenuFormat.cleanDecimal(t))
                                     onFocusShown: (f) => { if (!f) recipeGrid.host.leaveSizePrice(priceCell.index) }

@@ -10,6 +10,7 @@
 
 #include "palvo/api/uploads_api.h"
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
@@ -286,7 +287,10 @@ void StudioModel::leaveSizePrice(int index) {
 // By the rule every money field reads with (a price is 0 or more, rounded to
 // piastres), the one save checks with.
 QString StudioModel::price_words(const SizeBlock& size) const {
-  return ::palvo::kit::readTypedMoney(q(size.price), false, language()).words;
+  // Read as the save reads it: the number the text starts with; a size has a price.
+  if (QString::fromStdString(size.price).trimmed().isEmpty())
+    return ::palvo::kit::readTypedMoney(q(size.price), false, language()).words;
+  return ::palvo::kit::figureWords(q(size.price), true, language(), ::palvo::kit::NumberReader::Leading);
 }
 
 void StudioModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {
