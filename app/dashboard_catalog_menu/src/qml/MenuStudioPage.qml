@@ -495,6 +495,7 @@ MenuUnsavedBarHost {
                                 semanticLabel: Tr.lang.t("modeling.grid.factor")
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                reader: Kit.WholeReader
                                 onEdited: (t) => { scaleDialog.factor = t; scaleDialog.error = "" }
                                 onSubmitted: scaleDialog.apply()
                             }

@@ -349,6 +349,8 @@ Column {
                                         selectAllOnFocus: true
                                         horizontalAlignment: Text.AlignRight
                                         inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                        // Read whole, as the save reads a quantity: "1e3" is 1000.
+                                        reader: Kit.WholeReader
                                         trailingItem: Component {
                                             Text { text: gridRow.modelData.unit || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         }
