@@ -1720,14 +1720,14 @@ TEST(MenuPricingPage, ACellThatIsNoPriceSaysWhyAtTheCellAndTheRefusedSaveGoesThe
   view.pump(2);
   QQuickItem* line = view.find("price-source-" + keys[2]);
   ASSERT_TRUE(line);
-  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
+  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("يُقرأ \"\u20684\u2069\" فقط من \"\u20684a2\u2069\" رقمًا: اكتب الرقم وحده، والكسور بنقطة (1.5)"));
   // Elsewhere, then Save: refused, the keyboard back on the cell that says why.
   view.find("price-" + keys[0])->findChild<QQuickItem*>("textField")->forceActiveFocus();
   view.pump(2);
   pricing->save();
   view.pump(4);
   EXPECT_TRUE(text->hasActiveFocus());
-  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
+  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("يُقرأ \"\u20684\u2069\" فقط من \"\u20684a2\u2069\" رقمًا: اكتب الرقم وحده، والكسور بنقطة (1.5)"));
 }
 
 // Left, a matrix price shows the amount it saves, as the item dialog's does,
