@@ -79,11 +79,14 @@ TEST_F(GroupModelTest, CopyAndScaleColumnsRoundThroughTheNativeRule) {
 }
 
 TEST_F(GroupModelTest, OwnPayloadSignatureAndChangedKeys) {
+  // A quantity is read whole, with a sign or an exponent too ("1e3" is 1000).
   const std::vector<GridLine> lines = {own("x", "2.0"), own("y", " "), own("z", "abc"), own("", "1"),
-                                       base("b", "1"), own("w", "1.5", "ml")};
+                                       base("b", "1"), own("w", "1.5", "ml"), own("e", "1e3"), own("p", "+5"),
+                                       own("t", "12 g")};
   const auto payload = own_payload(lines);
-  ASSERT_EQ(payload.size(), 2u);
-  EXPECT_EQ(own_recipe_sig(lines), R"([["x",2,"g"],["w",1.5,"ml"]])");
+  ASSERT_EQ(payload.size(), 4u);
+  EXPECT_EQ(own_recipe_sig(lines), R"([["x",2,"g"],["w",1.5,"ml"],["e",1000,"g"],["p",5,"g"]])");
+  EXPECT_EQ(scale_quantity_text("1e1", 2), "20");
   EXPECT_EQ(own_recipe_sig({}), "[]");
   const GridBlocks blocks = {GridBlock{.key = "s1", .lines = {own("x", "2")}}, GridBlock{.key = "new-1"},
                              GridBlock{.key = "s2", .lines = {own("x", "3")}}};

@@ -1720,14 +1720,14 @@ TEST(MenuPricingPage, ACellThatIsNoPriceSaysWhyAtTheCellAndTheRefusedSaveGoesThe
   view.pump(2);
   QQuickItem* line = view.find("price-source-" + keys[2]);
   ASSERT_TRUE(line);
-  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
+  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("يُقرأ \"\u20684\u2069\" فقط من \"\u20684a2\u2069\" رقمًا: اكتب الرقم وحده، والكسور بنقطة (1.5)"));
   // Elsewhere, then Save: refused, the keyboard back on the cell that says why.
   view.find("price-" + keys[0])->findChild<QQuickItem*>("textField")->forceActiveFocus();
   view.pump(2);
   pricing->save();
   view.pump(4);
   EXPECT_TRUE(text->hasActiveFocus());
-  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("\"\u20684a2\u2069\" ليس رقمًا"));
+  EXPECT_EQ(line->property("text").toString(), QString::fromUtf8("يُقرأ \"\u20684\u2069\" فقط من \"\u20684a2\u2069\" رقمًا: اكتب الرقم وحده، والكسور بنقطة (1.5)"));
 }
 
 // Left, a matrix price shows the amount it saves, as the item dialog's does,
@@ -2515,8 +2515,9 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
   }
 }
 
-// A size's price cell keeps what is typed, a letter too (the save refuses it
-// at the size); a comma for the decimals stays as typed and reads as them.
+// A size's price cell keeps what is typed, a letter too (the save reads the
+// number the price starts with, and refuses "4a2" at the size); a comma for
+// the decimals stays as typed and reads as them.
 TEST(MenuStudioPage, ThePriceCellKeepsWhatIsTyped) {
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
@@ -2537,7 +2538,9 @@ TEST(MenuStudioPage, ThePriceCellKeepsWhatIsTyped) {
   view.pump(2);
   EXPECT_EQ(studio->size_blocks()[0].price, "31,5");
   EXPECT_EQ(studio_piastres("31,5"), 3150);
-  EXPECT_EQ(studio_piastres(before + "a"), std::nullopt);
+  // The number a price starts with: a letter after it is left, one among its digits is no price.
+  EXPECT_EQ(studio_piastres(before + "a"), studio_piastres(before));
+  EXPECT_EQ(studio_piastres("4a2"), std::nullopt);
 }
 
 TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {

@@ -77,7 +77,8 @@ TEST_F(PricingModelTest, DraftsCompareAsTextsAndPricesReadExactly) {
                {"12,5", true, 1250},         {"1.15", true, 115},    {"19.99", true, 1999},
                {"0.005", true, 1},            {"-1", false, std::nullopt},  {".", false, std::nullopt},
                {"-", false, std::nullopt},   {"abc", false, std::nullopt}, {"1.2.3", false, std::nullopt},
-               {"4a2", false, std::nullopt}, {"1e3", false, std::nullopt},
+               // The number the price starts with; a start that leaves a digit after it is no price.
+               {"4a2", false, std::nullopt}, {"1e3", true, 100000}, {"12.5 EGP", true, 1250},
                {"99999999999999999999", false, std::nullopt}};
   for (const auto& c : cases) {
     const TypedPrice p = typed_price(c.text);
@@ -387,8 +388,9 @@ TEST_F(PricingPageTest, ACellThatIsNoPriceSaysWhyAndTheRefusedSaveNamesIt) {
   m->setPrice("s-l|channel:pickup", "4a2");
   const QVariantMap bad = cell(*m, "s-l|channel:pickup");
   EXPECT_TRUE(bad.value("invalid").toBool());
-  EXPECT_EQ(bad.value("reason").toString(), "\"4a2\" isn't a number");
-  EXPECT_EQ(bad.value("described").toString(), "\"4a2\" isn't a number");
+  const QString why = "Only \"4\" of \"4a2\" reads as a number: write the number alone, decimals with a point (1.5)";
+  EXPECT_EQ(bad.value("reason").toString(), why);
+  EXPECT_EQ(bad.value("described").toString(), why);
   EXPECT_EQ(cell(*m, "s-s|in_store").value("reason").toString(), "");
   m->setPrice("s-s|channel:outside", "-3");
   EXPECT_EQ(cell(*m, "s-s|channel:outside").value("reason").toString(), "0 EGP or more");
@@ -397,7 +399,7 @@ TEST_F(PricingPageTest, ACellThatIsNoPriceSaysWhyAndTheRefusedSaveNamesIt) {
   h.settle();
   EXPECT_TRUE(h.writes().empty());
   ASSERT_FALSE(notices.isEmpty());
-  EXPECT_EQ(notices.last().at(1).toString(), "Check the price of Latte, Large, Pickup: \"4a2\" isn't a number");
+  EXPECT_EQ(notices.last().at(1).toString(), "Check the price of Latte, Large, Pickup: " + why);
   ASSERT_EQ(refused.size(), 1);
   EXPECT_EQ(refused.first().at(0).toString(), "s-l|channel:pickup");
 }

@@ -379,7 +379,11 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
       // What is no cost is refused at the field, never sent as another one or as none.
       {kIngredientCategories, "Mace", "pcs", "4a2", ""},
       {kIngredientCategories, "Mace", "pcs", "-3", ""},
-      {kIngredientCategories, "Mace", "pcs", "1e3", ""},
+      // The number the cost starts with.
+      {kIngredientCategories, "Mace", "pcs", "1e1",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1000.0,"name":"Mace","unit":"pcs"})"},
+      {kIngredientCategories, "Mace", "pcs", "12.5 EGP",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1250.0,"name":"Mace","unit":"pcs"})"},
   };
   for (const auto& c : cases) {
     MenuHarness h({"inventory.items.create", "inventory.read"});
@@ -404,31 +408,24 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
   }
 }
 
-// Save waits for a name and says so; a name longer than the catalogue keeps is
-// refused at its field, however it was typed or pasted.
-TEST_F(RecipeTest, QuickIngredientSaysWhySaveWaitsAndRefusesATooLongName) {
+// Save waits for a name and says so; a long name is the catalogue's to keep
+// and goes out whole, however it was typed or pasted.
+TEST_F(RecipeTest, QuickIngredientSaysWhySaveWaitsAndSendsALongNameWhole) {
   MenuHarness h({"inventory.items.create"});
   auto m = ingredient_form(h, kIngredientCategories);
   EXPECT_FALSE(m->canSave());
   EXPECT_EQ(m->saveBlockedReason(), "Type the ingredient's name to save it.");
-  const struct {
-    QString name;
-    bool saves;
-    const char* words;
-  } cases[] = {{QString(300, u'a'), false, "An ingredient's name has at most 120 characters."},
-               {QString(121, u'\u0628'), false, "An ingredient's name has at most 120 characters."},
-               {QString(120, u'\u0628'), true, ""},
-               {"  " + QString(120, u'a') + "  ", true, ""}};
-  for (const auto& c : cases) {
-    m->setName(c.name);
-    EXPECT_EQ(m->canSave(), c.saves) << c.name.size();
-    EXPECT_EQ(m->nameError(), QString::fromUtf8(c.words)) << c.name.size();
+  for (const QString& name : {QString(300, u'a'), QString(121, u'\u0628'), "  " + QString(120, u'a') + "  "}) {
+    m->setName(name);
+    EXPECT_TRUE(m->canSave()) << name.size();
     EXPECT_EQ(m->saveBlockedReason(), "");
   }
   m->setName(QString(300, u'a'));
+  h.t->answer(201, kMadeIngredient);
   m->save();
   h.settle();
-  EXPECT_TRUE(h.writes().empty());
+  ASSERT_FALSE(h.writes().empty());
+  EXPECT_NE(h.writes().back().find(std::string(300, 'a')), std::string::npos);
 }
 
 TEST_F(RecipeTest, QuickIngredientCategoriesFailureShowsARetryAndTheFormStillSaves) {

@@ -142,7 +142,8 @@ TEST(StudioDrafts, WriteBodiesCarryTheirExplicitNulls) {
 
   auto sizes = to_size_blocks(r);
   sizes[0].price = " 12.5";
-  sizes[1].price = "12,5";
+  // The number a price starts with: a currency word after it is left.
+  sizes[1].price = "12.5 EGP";
   sizes[2].block.label = " Medium ";
   EXPECT_EQ(json::write(sizes_payload(sizes).to_json()),
             R"({"sizes":[{"is_active":true,"label":"Regular","price":1250,"sort":0},)"
@@ -234,6 +235,9 @@ TEST(StudioDrafts, ValidationRefusesTheFirstProblemBeforeAnyWrite) {
       {"price beyond piastres", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "99999999999999999999"; },
        "menu.studio.validate.priceFor", R"({"name":"Regular"})"},
       {"zero price", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "0"; }, "", "{}"},
+      {"price with a currency word", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "12.5 EGP"; }, "", "{}"},
+      {"typo in a price", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "45o0"; },
+       "menu.studio.validate.priceFor", R"({"name":"Regular"})"},
       {"single-size price names the item",
        [](auto& i, auto& s, auto&, auto&, auto&) {
          i.name = "Rose Tea";
@@ -581,7 +585,7 @@ TEST(StudioModelDemo, EditsEverySectionAndSavesThemInOrder) {
 }
 
 // A size's price that is no price says why in its own cell, once the cell is
-// left or a save is refused, in the words every money field reads with; a
+// left or a save is refused, in the words of the reader the save reads it with; a
 // refused save writes nothing and raises no message over the page, and the
 // next edit of the price takes the words away.
 TEST(StudioModelDemo, APriceThatIsNoPriceIsRefusedInWordsAtItsCell) {
@@ -592,9 +596,9 @@ TEST(StudioModelDemo, APriceThatIsNoPriceIsRefusedInWordsAtItsCell) {
   const struct {
     const char* typed;
     const char* said;
-  } cases[] = {{"4a2", "\"4a2\" isn't a number"},
+  } cases[] = {{"4a2", "Only \"4\" of \"4a2\" reads as a number: write the number alone, decimals with a point (1.5)"},
                {"-3", "0 EGP or more"},
-               {"1e3", "\"1e3\" isn't a number"},
+               {"EGP 12", "\"EGP 12\" isn't a number"},
                {"1.250,50", "Which number is \"1.250,50\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
                {"", "Needs a value"}};
   for (const auto& c : cases) {

@@ -227,7 +227,7 @@ TEST(OffersAmounts, TypedAmountsAndTimesReadAsTheScreensRead) {
     std::optional<double> piastres;  // NaN: unreadable
   } amounts[] = {{"", std::nullopt},   {"   ", std::nullopt}, {"12.5", 1250.0}, {"12,5", 1250.0},
                  {" 12.345 ", 1235.0}, {"0.285", 29.0},        {"0x10", NAN},    {"abc", NAN},
-                 {"Infinity", NAN},    {"1,000", NAN},        {"4a2", NAN},     {"1e3", NAN},
+                 {"Infinity", NAN},    {"1,000", NAN},        {"4a2", NAN},     {"1e3", 100000.0},
                  {"-2", -200.0},       {"-0.01", -1.0},       {"100000000", 10'000'000'000.0},
                  {"100000000.01", NAN}};
   for (const auto& c : amounts) {

@@ -52,14 +52,15 @@ api::Discount discount(const std::string& dtype, int64_t value, std::optional<do
   return d;
 }
 
-// The offers' fields read what is typed by the kit's one rule: a comma for
-// the decimals is the same number, an exponent, a base prefix, a sign of
-// plus, a letter or a comma that could group thousands is no number.
+// The offers' fields read the whole text as a number: a comma for the
+// decimals is the same number, an exponent or a sign of plus writes the
+// number it reads as; a base prefix, a letter or a comma that could group
+// thousands is no number.
 TEST(OffersNumbers, ReaderReadsTheOffersForms) {
   const std::vector<std::pair<const char*, double>> cases = {
-      {"", 0}, {" 12.50 ", 12.5}, {".5", 0.5}, {"5.", 5}, {"7,5", 7.5}, {"1,234.5", 1234.5}};
+      {"", 0}, {" 12.50 ", 12.5}, {".5", 0.5}, {"5.", 5}, {"7,5", 7.5}, {"1,234.5", 1234.5}, {"1e3", 1000}, {"+5", 5}};
   for (const auto& [text, x] : cases) EXPECT_EQ(typed_number(text), x) << text;
-  for (const char* bad : {"1e3", "0x1F", "Infinity", "0b102", "-0x10", "1,000", "12.5.1", "abc", "4a2", "+5"})
+  for (const char* bad : {"0x1F", "Infinity", "0b102", "-0x10", "1,000", "12.5.1", "abc", "4a2"})
     EXPECT_TRUE(std::isnan(typed_number(bad))) << bad;
   EXPECT_EQ(scaled_decimal("0.285", 2), 29);  // read as text: no 28.499999 on the way
   EXPECT_EQ(scaled_decimal("15.5", 2), 1550);

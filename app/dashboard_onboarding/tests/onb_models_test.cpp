@@ -607,10 +607,12 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
       {"  12.5 ", "", ""},
       {"12,5", "", ""},
       {"0", "", ""},
-      {"1e2", "onboarding.form.notANumber", kMenuNotANumber},
+      // Read whole by the onboarding (an exponent too), as the number it
+      // starts with by the menu; a start that leaves a digit is no price.
+      {"1e2", "", ""},
       {".", "onboarding.form.notANumber", kMenuNotANumber},
       {"1.2.3", "onboarding.form.notANumber", kMenuNotANumber},
-      {"12abc", "onboarding.form.notANumber", kMenuNotANumber},
+      {"12abc", "onboarding.form.notANumber", ""},
       {"4a2", "onboarding.form.notANumber", kMenuNotANumber},
       {"Infinity", "onboarding.form.notANumber", kMenuNotANumber},
       {"-1", "onboarding.form.priceMin", kMenuMin},

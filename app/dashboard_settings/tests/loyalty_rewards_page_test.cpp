@@ -87,6 +87,8 @@ TEST(LoyaltyRewards, CostsAreCheckedPerRowAndNotChangedByHowANumberIsWritten) {
     EXPECT_EQ(r->canSave(), !c.problem);
     EXPECT_TRUE(r->changed());
     EXPECT_EQ(pane.in_row(0, "rewardCost")->property("invalid").toBool(), c.problem);
+    // The box reads the cost as the pane does: "1e3" is no text it marks.
+    EXPECT_EQ(pane.in_row(0, "rewardCost")->property("marked").toBool(), c.problem);
     EXPECT_EQ(pane.in_row(0, "rewardProblem")->isVisible(), c.problem);
     EXPECT_TRUE(pane.view.find("rewardsDiscard")->isVisible());
   }

@@ -8,7 +8,8 @@
 // logged at warning level on the way. A field of figures is then typed "-3",
 // "7,5" and "1e3" in turn: it holds each exactly as typed (a character
 // dropped makes a number nobody typed), says in words at the field that
-// "1e3" is no number once left, and a kit number box reads "-3" and "7,5" as
+// "1e3" is no number once left (unless its owner reads the whole text or
+// its start, an exponent too, as 1000), and a kit number box reads "-3" and "7,5" as
 // -3 and 7.5 (rounded to its places, as 8 in a box of whole numbers, and
 // shown so) or says why it cannot take them. In English, each dialog is then opened
 // again the way it was (its button pressed again): closed without saving, it
@@ -82,7 +83,9 @@ const std::vector<NumberTyping>& number_typings() {
   static const std::vector<NumberTyping> table = {
       {"-3", -3.0},      // below zero: taken where the box allows it, else refused in words
       {"7,5", 7.5},      // a lone comma is the decimal mark (the kit's rule), never 75
-      {"1e3", std::nullopt},  // no café owner's number: refused in words, never 1000 nor 13
+      // Refused in words by a field that reads by the kit's strict rule; 1000
+      // to one that reads the whole text or its start as its owner does.
+      {"1e3", std::nullopt},
   };
   return table;
 }
@@ -102,7 +105,7 @@ struct SavedTyping {
 const std::vector<SavedTyping>& saved_typings() {
   static const std::vector<SavedTyping> table = {
       {kTyped, {42, 4200, 0.42, 4, 400}, {}},
-      {"1e3", {13, 1300, 1000, 100000, 1, 100}, {}},
+      {"1e3", {13, 1300, 1, 100}, {1000, 100000, 10}},
       {"-3", {3, 300}, {-3, -300, -0.03}},
       {"7,5", {75, 7500, 0.75, 7, 700}, {7.5, 750, 0.075}},
   };
@@ -306,6 +309,16 @@ QQuickItem* number_box_of(QQuickItem* field) {
   for (QQuickItem* i = field->parentItem(); i && up < 6; i = i->parentItem(), ++up)
     if (kit_type(i).startsWith(QLatin1String("DashNumberInput"))) return i;
   return nullptr;
+}
+
+// The reader the text box holding `field` reads its figures with (the kit's
+// NumberReader: 0 its strict rule, else the whole text with a sign or an
+// exponent, or the number the text starts with), as its owner reads them.
+int reader_of(QQuickItem* field) {
+  int up = 0;
+  for (QQuickItem* i = field->parentItem(); i && up < 6; i = i->parentItem(), ++up)
+    if (i->property("figureWords").isValid()) return i->property("reader").toInt();  // a kit text box, or one built on it
+  return 0;
 }
 
 QString text_of(QQuickItem* field) { return field->property("text").toString(); }
@@ -609,6 +622,8 @@ struct Walk {
       // mark alone told nobody why): a kit number box under its box, another
       // in its form field's message or a line of its own beside it.
       const bool said = said_at(field);
+      // A box whose owner reads a sign or an exponent takes "1e3" as 1000.
+      if (!n.means && reader_of(field) != 0) continue;
       if (!n.means) {
         if (!said && !exempt(h)) faults << name + ": takes \"" + typed + "\" without words at the field";
         continue;

@@ -1,4 +1,5 @@
 #include "create_ingredient_model.h"
+#include "palvo/app/kit/kit_forms.h"
 
 #include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/catalog/recipe_rules.h"
@@ -44,13 +45,11 @@ std::string CreateIngredientModel::trimmed_name() const {
   return QString::fromStdString(name_).trimmed().toStdString();
 }
 
+// The cost is the number its text starts with ("12.5 EGP" is 12.5, "1e1" is
+// 10); a text that starts with none, or with one below nothing, is said at
+// the field rather than sent as no cost.
 QString CreateIngredientModel::costError() const {
-  return kit::readTypedMoney(QString::fromStdString(cost_text_), true, language()).words;
-}
-
-QString CreateIngredientModel::nameError() const {
-  if (app::char_count(QString::fromStdString(trimmed_name())) <= kNameMax) return {};
-  return qtext("recipes.nameLong", Json::object().add("max", int64_t{kNameMax}));
+  return kit::figureWords(QString::fromStdString(cost_text_), true, language(), kit::NumberReader::Leading);
 }
 
 QString CreateIngredientModel::saveBlockedReason() const {
@@ -58,7 +57,7 @@ QString CreateIngredientModel::saveBlockedReason() const {
 }
 
 bool CreateIngredientModel::canSave() const {
-  return !saving() && !trimmed_name().empty() && nameError().isEmpty() && costError().isEmpty() &&
+  return !saving() && !trimmed_name().empty() && costError().isEmpty() &&
          can(caps::kIngredientsCreate);
 }
 
@@ -107,7 +106,7 @@ void CreateIngredientModel::save() {
   api::CreateCatalogItemRequest body{.name = trimmed_name(), .unit = unit_};
   body.category_id = category_id();
   // Piastres per unit from the decimal text (a cost the field refuses never gets here).
-  if (const auto cost = typed_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
+  if (const auto cost = typed_leading_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
   body.explicit_nulls = {"category_id", "cost_per_unit"};
   auto made = std::make_shared<api::OrgIngredient>();
   run_steps({{"create",

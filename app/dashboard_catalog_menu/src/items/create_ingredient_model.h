@@ -21,11 +21,9 @@ class CreateIngredientModel : public MenuFormModel {
   Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY formChanged)
   Q_PROPERTY(QStringList units READ units CONSTANT)
   Q_PROPERTY(QString costText READ costText WRITE setCostText NOTIFY formChanged)
-  // Why the cost typed is no cost per unit (read by the kit's rule), or "".
+  // Why the cost typed is no cost per unit (the number its text starts with), or "".
   Q_PROPERTY(QString costError READ costError NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
-  // Why the name typed is no name the catalogue keeps (too long), or "".
-  Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
   // Why Save is not offered while the form is otherwise fine (no name yet), or "".
   Q_PROPERTY(QString saveBlockedReason READ saveBlockedReason NOTIFY formChanged)
   // The categories' first read: its placeholder while it runs, and its failure.
@@ -50,11 +48,8 @@ class CreateIngredientModel : public MenuFormModel {
   QString costText() const { return QString::fromStdString(cost_text_); }
   void setCostText(const QString& v);
   QString costError() const;
-  QString nameError() const;
   QString saveBlockedReason() const;
   bool canSave() const;
-  // The most characters an ingredient's name holds, as the catalogue's other names.
-  static constexpr int kNameMax = 120;
   QString categoryPlaceholder() const;
   bool categoriesFailed() const { return categories_failed_; }
   QString categoriesError() const { return categories_error_; }

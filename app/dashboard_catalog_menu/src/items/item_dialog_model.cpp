@@ -525,7 +525,8 @@ bool ItemDialogModel::canRemoveImage() const {
 QVariantMap ItemDialogModel::priceMessages() const {
   return {{"notANumber", QString::fromStdString(price_messages_.not_a_number)},
           {"priceMin", QString::fromStdString(price_messages_.price_min)},
-          {"tooLarge", QString::fromStdString(price_messages_.too_large)}};
+          {"tooLarge", QString::fromStdString(price_messages_.too_large)},
+          {"readsWhole", price_messages_.whole}};
 }
 
 void ItemDialogModel::setPriceMessages(const QVariantMap& messages) {
@@ -535,6 +536,7 @@ void ItemDialogModel::setPriceMessages(const QVariantMap& messages) {
   take("notANumber", price_messages_.not_a_number);
   take("priceMin", price_messages_.price_min);
   take("tooLarge", price_messages_.too_large);
+  if (messages.contains("readsWhole")) price_messages_.whole = messages.value("readsWhole").toBool();
   recheck();
   emit formChanged();
 }
@@ -696,9 +698,11 @@ std::string ItemDialogModel::price_error_of(const std::string& text) const {
   const PriceMessages& m = price_messages_;
   const auto said = [](const std::string& given, const std::string& fallback) { return given.empty() ? fallback : given; };
   // The price is the number its text starts with ("12.5 EGP" is 12.5, "1e1"
-  // is 10), as the item is created with it.
-  if (std::isnan(typed_leading(t))) return said(m.not_a_number, defaults.not_a_number);
-  if (typed_leading(t) < 0) return said(m.price_min, defaults.price_min);
+  // is 10), as the item is created with it; an owner that reads it whole
+  // (the onboarding) refuses what does not read whole ("12abc").
+  const double x = m.whole ? typed_whole(t) : typed_leading(t);
+  if (std::isnan(x)) return said(m.not_a_number, defaults.not_a_number);
+  if (x < 0) return said(m.price_min, defaults.price_min);
   // An amount beyond what a price takes is refused, never wrapped (a third decimal rounds).
   if (!typed_leading_piastres(t)) return said(m.too_large, defaults.too_large);
   return {};

@@ -63,7 +63,8 @@ class ItemDialogModel : public MenuFormModel {
   // that is not a number), "priceMin" (below zero) and "tooLarge" (beyond what
   // piastres hold). A key given replaces that check's text; an empty text turns
   // the check off. By default only "tooLarge" is checked ("menu.priceTooLarge"):
-  // an unreadable price counts as 0.
+  // an unreadable price counts as 0. "readsWhole" true: the checks read the
+  // whole text as a number (an exponent too), else the number it starts with.
   Q_PROPERTY(QVariantMap priceMessages READ priceMessages WRITE setPriceMessages NOTIFY formChanged)
   // After the first press of Save the checks run again on every edit, so the
   // messages follow what is typed (off: they change only when saving).
@@ -204,6 +205,8 @@ class ItemDialogModel : public MenuFormModel {
     std::string not_a_number = "menu.groups.editor.notANumber";
     std::string price_min = "menu.groups.editor.priceMin";
     std::string too_large = "menu.priceTooLarge";
+    // The price is read whole ("readsWhole"), else as the number it starts with.
+    bool whole = false;
   };
   bool validate();
   // The checks again, after an edit, once a save was asked for (followErrors).

@@ -183,10 +183,12 @@ std::vector<PendingCell> collect_pending(const std::vector<PricingTarget>& targe
 TypedPrice typed_price(const std::string& text) {
   const std::string t = menu_trimmed(text);
   if (t.empty()) return {true, std::nullopt};
-  const double v = typed_real(t);
+  // The number the price starts with ("12.5 EGP" is 12.5); a start that
+  // leaves a digit after it ("4a2") is no price.
+  const double v = typed_leading(t);
   if (!std::isfinite(v) || v < 0) return {false, std::nullopt};
   // Read exactly from the digits; an amount beyond what piastres hold is refused.
-  const auto p = typed_piastres(t);
+  const auto p = typed_leading_piastres(t);
   if (!p || *p < 0) return {false, std::nullopt};
   return {true, p};
 }

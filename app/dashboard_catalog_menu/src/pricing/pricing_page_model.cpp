@@ -7,6 +7,7 @@
 #include "palvo/app/scaffold/notices.h"
 
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/query_cache.h"
@@ -317,7 +318,7 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
 QString PricingPageModel::price_words(const std::string& text) const {
   if (typed_price(text).valid) return {};
   const QString typed = QString::fromStdString(text);
-  const QString words = ::palvo::kit::readTypedMoney(typed, true, q(lang())).words;
+  const QString words = ::palvo::kit::figureWords(typed, true, q(lang()), ::palvo::kit::NumberReader::Leading);
   return words.isEmpty()
              ? QString::fromStdString(::palvo::kit::kitText(lang(), "inputs.notANumber", {{"text", menu_trimmed(text)}}))
              : words;

@@ -41,7 +41,6 @@ MenuDialogFrame {
             width: content.bodyWidth
             label: Tr.lang.t("inventory.catalog.name")
             required: true
-            error: form.nameError
             DashTextInput {
                 id: nameInput
                 objectName: "ingredientName"
@@ -103,6 +102,8 @@ MenuDialogFrame {
                 semanticLabel: Tr.lang.t("inventory.catalog.costPerUnit")
                 textDirection: Kit.LeftToRight
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                // Read as the dialog reads the cost: the number the text starts with.
+                reader: Kit.LeadingReader
                 onEdited: (text) => form.costText = text
                 onSubmitted: form.save()
             }
@@ -123,7 +124,7 @@ MenuDialogFrame {
                 text: Tr.lang.t("common.save")
                 loading: form.saving
                 enabled: form.canSave
-                Accessible.description: enabled ? "" : form.saveBlockedReason || form.nameError
+                Accessible.description: enabled ? "" : form.saveBlockedReason
                 onClicked: form.save()
             }
         }

@@ -255,6 +255,7 @@ MenuDialogFrame {
                                 reserveMessage: true
                                 MenuPriceInput {
                                     objectName: "sizePrice-" + sizeBox.key
+                                    reader: form.priceMessages.readsWhole === true ? Kit.WholeReader : Kit.LeadingReader
                                     width: parent.width
                                     price: sizeBox.row.priceText
                                     onPriceEdited: (text) => form.setSizePrice(sizeBox.key, text)

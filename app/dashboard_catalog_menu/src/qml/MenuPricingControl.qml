@@ -68,8 +68,10 @@ Column {
         textDirection: Kit.LeftToRight
         horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
         inputMethodHints: Qt.ImhFormattedNumbersOnly
-        // Left, a price shows the amount it saves (4.567 is 4.57).
+        // Left, a price shows the amount it saves (4.567 is 4.57), read as
+        // the matrix reads it: the number the text starts with.
         money: true
+        reader: Kit.LeadingReader
         invalid: control.cell.invalid === true || control.failed
         trailingItem: control.cell.canClear === true ? clearButton : null
         passesTab: control.ownKeys

@@ -495,6 +495,7 @@ MenuUnsavedBarHost {
                                 semanticLabel: Tr.lang.t("modeling.grid.factor")
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                reader: Kit.WholeReader
                                 onEdited: (t) => { scaleDialog.factor = t; scaleDialog.error = "" }
                                 onSubmitted: scaleDialog.apply()
                             }
@@ -889,6 +890,7 @@ MenuUnsavedBarHost {
                                     label: Tr.lang.t("common.price")
                                     mono: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    reader: Kit.LeadingReader
                                     value: optionCard.option.price || ""
                                     onChanged: (t) => studio.setOptionField(optionCard.index, "price", t)
                                 }

@@ -207,6 +207,8 @@ Column {
                                     enabled: recipeGrid.canEdit
                                     horizontalAlignment: Text.AlignRight
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    // Read as the save reads a price: the number the text starts with.
+                                    reader: Kit.LeadingReader
                                     // Kept as typed (digits in Latin forms); the save says at the field what is no price.
                                     onEdited: (t) => recipeGrid.host.setSizePrice(priceCell.index, MenuFormat.cleanDecimal(t))
                                     onFocusShown: (f) => { if (!f) recipeGrid.host.leaveSizePrice(priceCell.index) }
@@ -347,6 +349,8 @@ Column {
                                         selectAllOnFocus: true
                                         horizontalAlignment: Text.AlignRight
                                         inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                        // Read whole, as the save reads a quantity: "1e3" is 1000.
+                                        reader: Kit.WholeReader
                                         trailingItem: Component {
                                             Text { text: gridRow.modelData.unit || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         }

@@ -306,10 +306,11 @@ std::vector<SizeBlock> with_blocks(std::vector<SizeBlock> sizes, const GridBlock
   return sizes;
 }
 
+// A price is the number its text starts with ("12.5 EGP" is 12.5).
 std::optional<int64_t> studio_piastres(const std::string& text) {
-  const double n = typed_real(text);
+  const double n = typed_leading(text);
   if (!std::isfinite(n) || n < 0) return std::nullopt;
-  return typed_piastres(text);
+  return typed_leading_piastres(text);
 }
 
 api::UpdateMenuItemRequest item_payload(const ItemDraft& item, bool remove_image) {

@@ -65,9 +65,11 @@ std::optional<std::string> hhmm(const std::optional<std::string>& text) {
 std::optional<double> money_in(const std::string& text) {
   const std::string t = trim(text);
   if (t.empty()) return std::nullopt;
-  // From what was typed, by the kit's rule: to the piastre (a third decimal
-  // rounds, halves away from zero), within what a money field takes.
-  const auto p = ::palvo::kit::parsePiastres(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+  // The whole text as an amount ("1e1" is 10), to the piastre from its digits
+  // (a third decimal rounds, halves away from zero), within what a money
+  // field takes.
+  const auto p = ::palvo::kit::readPiastresAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
+                                              ::palvo::kit::NumberReader::Whole);
   if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nan("");
   return static_cast<double>(*p);
 }

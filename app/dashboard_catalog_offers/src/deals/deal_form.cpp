@@ -39,10 +39,14 @@ std::vector<std::string> entry_errors(const std::vector<PoolEntryDraft>& entries
 std::optional<int64_t> whole_number(const std::string& text) {
   const std::string t = deal_trim(text);
   if (t.empty()) return std::nullopt;
-  // By the kit's rule, from the digits themselves: "2.0" is 2, "2.5" none.
-  const auto d = ::palvo::kit::readDecimal(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
-  if (!d || d->places() != 0) return std::nullopt;
-  return d->scaled(0);
+  // The whole text as a number, a sign or an exponent too ("+2" is 2, "1e1"
+  // is 10), from the digits themselves: "2.0" is 2, "2.5" none. A number in
+  // another base ("0x10") is no count a person means, and is refused.
+  const auto r = ::palvo::kit::readNumberAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
+                                           ::palvo::kit::NumberReader::Whole);
+  if (!r.value || !std::isfinite(*r.value) || std::fabs(*r.value) > 1e15 || *r.value != std::floor(*r.value))
+    return std::nullopt;
+  return static_cast<int64_t>(*r.value);
 }
 
 PoolEntryDraft PoolEntryDraft::empty(PoolTarget target) {

@@ -150,6 +150,7 @@ DashDialog {
                                 mono: true
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                reader: Kit.WholeReader
                                 // The price is money: once left it shows what it saves, and says what it refuses.
                                 money: modelData.f === "price"
                                 value: form[modelData.f]
@@ -230,6 +231,7 @@ DashDialog {
                     mono: true
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhDigitsOnly
+                    reader: Kit.WholeReader
                     value: form.maxPerOrder
                     onEdited: (text) => form.maxPerOrder = text
                     onSubmitted: form.save()

@@ -265,8 +265,11 @@ std::string translated_name(const std::string& name, const Json& translations, c
 double typed_number(std::string_view text) {
   const std::string t = trim(text);
   if (t.empty()) return 0;
-  const auto v = ::palvo::kit::parseNumber(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
-  return v ? *v : std::nan("");
+  // The whole text as a number, a sign or an exponent too ("1e1" is 10), as
+  // the offers read a typed count or amount.
+  const auto r = ::palvo::kit::readNumberAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
+                                           ::palvo::kit::NumberReader::Whole);
+  return r.value ? *r.value : std::nan("");
 }
 
 std::optional<int64_t> scaled_decimal(std::string_view text, int places) {

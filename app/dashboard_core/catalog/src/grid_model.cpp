@@ -110,7 +110,7 @@ GridBlocks set_grid_cell(const GridBlocks& blocks, const std::string& block_key,
 std::string scale_quantity_text(const std::string& quantity, double factor) {
   const std::string t = menu_trimmed(quantity);
   if (t.empty()) return quantity;
-  const double n = typed_number(t);
+  const double n = typed_whole(t);
   if (!std::isfinite(n)) return quantity;
   return js_number_text(rules::scale_qty(n, factor));
 }
@@ -165,7 +165,7 @@ std::vector<OwnLine> own_payload(const std::vector<GridLine>& lines) {
     if (l.source != LineSource::own || l.key.empty()) continue;
     const std::string t = menu_trimmed(l.quantity);
     if (t.empty()) continue;
-    const double n = typed_number(t);
+    const double n = typed_whole(t);
     if (!std::isfinite(n)) continue;
     out.push_back(OwnLine{l.key, n, l.unit});
   }

@@ -46,6 +46,13 @@ double typed_leading(std::string_view text) {
   return r.value ? *r.value : kNaN;
 }
 
+double typed_whole(std::string_view text) {
+  const auto r = kit::readNumberAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                   kit::NumberReader::Whole);
+  if (r.blank) return 0;
+  return r.value ? *r.value : kNaN;
+}
+
 std::optional<int64_t> typed_leading_piastres(std::string_view text) {
   const auto p = kit::readPiastresAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                                      kit::NumberReader::Leading);

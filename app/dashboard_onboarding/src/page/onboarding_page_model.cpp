@@ -282,7 +282,8 @@ QString OnboardingPageModel::userDialog() const { return dialog_of(container(), 
 
 QVariantMap OnboardingPageModel::item_price_messages() {
   return {{"notANumber", QStringLiteral("onboarding.form.notANumber")},
-          {"priceMin", QStringLiteral("onboarding.form.priceMin")}};
+          {"priceMin", QStringLiteral("onboarding.form.priceMin")},
+          {"readsWhole", true}};
 }
 
 }  // namespace palvo::app::onboarding

@@ -110,6 +110,8 @@ Column {
                                 invalid: row.costInvalid
                                 enabled: rewards.canEdit
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                // Read whole, as the pane reads a cost: "1e3" is 1000.
+                                reader: Kit.WholeReader
                                 textDirection: Kit.LeftToRight
                                 onEdited: (t) => rewards.setCost(row.key, t)
                                 onSubmitted: rewards.save()

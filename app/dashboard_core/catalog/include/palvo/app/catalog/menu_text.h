@@ -28,6 +28,10 @@ double typed_number(std::string_view text);
 // with no number, and for one whose rest holds a digit ("1,234.5" read as 1,
 // "45o0" read as 45, would not be the number meant).
 double typed_leading(std::string_view text);
+// A typed number where the menu reads the whole text as a number, by the
+// kit's whole reader (kit::NumberReader::Whole): "1e3" is 1000, "+5" is 5,
+// "7,5" is 7.5; blank text is 0; NaN for what it refuses ("4a2", "12 g").
+double typed_whole(std::string_view text);
 // Its amount in pounds as piastres, rounded from the digits (halves away from
 // zero) as typed_piastres: none when refused or beyond what a money field takes.
 std::optional<int64_t> typed_leading_piastres(std::string_view text);
