@@ -328,7 +328,7 @@ TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
                                          {"standardFloat", "12.5", ""},
                                          {"latitude", "90.5", "inputs.between"},
                                          {"latitude", "", ""},
-                                         {"longitude", "-180", "branches.bothCoordinates"},  // a place is both figures
+                                         {"longitude", "-180", ""},  // one figure alone is taken
                                          {"longitude", "east", "inputs.between"},
                                          {"radius", "", "inputs.atLeast"},
                                          {"radius", "0", ""},
@@ -341,16 +341,12 @@ TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
     EXPECT_EQ(form->fieldError(c.field).isEmpty(), std::string(c.error).empty()) << c.field;
     form->setProperty(c.field, QString(std::string(c.field) == "oldBillHours" ? "3" : std::string(c.field) == "radius" ? "200" : ""));
   }
-  // Both figures place the branch; either one alone is refused at it.
+  // Either figure may stand without the other: the dialog refuses neither.
   form->setProperty("latitude", QString("30.06"));
-  form->setProperty("longitude", QString("-180"));
+  form->setProperty("longitude", QString("  "));
   form->check();
   EXPECT_TRUE(form->errorKey("latitude").isEmpty());
   EXPECT_TRUE(form->errorKey("longitude").isEmpty());
-  form->setProperty("longitude", QString("  "));
-  form->check();
-  EXPECT_EQ(form->errorKey("latitude").toStdString(), "branches.bothCoordinates");
-  EXPECT_FALSE(form->fieldError("latitude").isEmpty());
   form->setProperty("latitude", QString());
   form->setProperty("longitude", QString());
   // A fresh copy shows in an untouched form.

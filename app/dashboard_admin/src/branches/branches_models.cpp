@@ -345,10 +345,9 @@ std::string BranchDialogModel::problem(const std::string& field) const {
     if (QString::fromStdString(text).trimmed().isEmpty()) return "";
     const double bound = field == "latitude" ? 90 : 180;
     const auto x = number_of(text);
-    if (!(x && *x >= -bound && *x <= bound)) return "inputs.between";
-    // A place is both figures: one alone would put the branch nowhere.
-    const std::string& other = field == "latitude" ? longitude_ : latitude_;
-    return QString::fromStdString(other).trimmed().isEmpty() ? "branches.bothCoordinates" : "";
+    // Each figure is checked alone: one given without the other is stored as
+    // given, and the branch stays unpinned until both are there.
+    return x && *x >= -bound && *x <= bound ? "" : "inputs.between";
   }
   if (field == "radius") {
     const auto r = number_of(radius_);
