@@ -3126,5 +3126,30 @@ TEST(AdminUserDialogPage, ARefusedAccountSaysWhyAtItsFields) {
   }
 }
 
+// A person's phone is taken as typed: its box marks no text of it as wrong,
+// since the dialog saves it all the same.
+TEST(AdminUserDialogPage, ThePhoneBoxMarksNothingTheDialogSaves) {
+  AdminWorld w("en");
+  AdminView view(w);
+  ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin",
+                                           "DashOverlayMirroring {} AdminUserDialog { objectName: \"userDialog\" }"),
+                        1280, 900));
+  QObject* dialog = view.root->findChild<QObject*>("userDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump();
+  auto* form = dialog->findChild<UserDialogModel*>();
+  ASSERT_TRUE(form);
+  QQuickItem* phone = palvo::testing::find_item(view.harness.window()->contentItem(), "user-phone");
+  ASSERT_TRUE(phone);
+  for (const char* typed : {"ext. 12", "0100 123 4567 (home)"}) {
+    SCOPED_TRACE(typed);
+    form->setPhone(QString::fromUtf8(typed));
+    view.pump();
+    EXPECT_TRUE(form->errorOf("phone").isEmpty());
+    EXPECT_FALSE(phone->property("refused").toBool()) << "the box is marked wrong for what the dialog saves";
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::admin

@@ -1117,6 +1117,37 @@ TEST(StockPage, APurchaseLineTotalIsTypedOverAndItsUnitCostIsShownPlainly) {
 
 // The ingredient screens' number boxes keep what is typed or pasted; what is
 // no number ("1a2", "1,250 EGP") is marked invalid, never read as another.
+// A supplier's e-mail and phone are stored as typed: their boxes mark no text
+// of either as wrong, since the dialog saves it all the same.
+TEST(StockPage, TheSuppliersEmailAndPhoneBoxesMarkNothingTheyStore) {
+  StockWorld w({"inventory.read", "purchasing.orders.read", "purchasing.suppliers.read",
+                "purchasing.suppliers.create"});
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryPurchasingPage"));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventorySupplierDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("supplierId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  const std::pair<const char*, const char*> cases[] = {
+      {"supplier-email", "orders at dairy dot com"}, {"supplier-email", "orders@dairy"},
+      {"supplier-phone", "ext. 12"}, {"supplier-phone", "19123"}};
+  for (const auto& [name, typed] : cases) {
+    SCOPED_TRACE(std::string(name) + " " + typed);
+    auto* box = dialog->findChild<QQuickItem*>(name);
+    ASSERT_TRUE(box);
+    auto* field = box->property("input").value<QQuickItem*>();
+    ASSERT_TRUE(field);
+    field->forceActiveFocus();
+    field->setProperty("text", QString::fromUtf8(typed));
+    view.pump(2);
+    dialog->findChild<QQuickItem*>("supplier-contact")->property("input").value<QQuickItem*>()->forceActiveFocus();
+    view.pump(2);
+    EXPECT_FALSE(box->property("refused").toBool()) << "the box is marked wrong for what the dialog stores";
+  }
+}
+
 TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   StockWorld w;
   StockView view(w);

@@ -97,7 +97,7 @@ DashDialog {
             }
             Field { key: "name"; label: dialog.branch ? Tr.lang.t("branches.branchName") : Tr.lang.t("branches.warehouseName"); value: form.name; onChanged: (t) => form.name = t }
             Half {
-                Field { width: parent.half; key: "phone"; label: Tr.lang.t("branches.phone"); leftToRight: true; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onChanged: (t) => form.phone = t }
+                Field { width: parent.half; key: "phone"; label: Tr.lang.t("branches.phone"); leftToRight: true; value: form.phone; onChanged: (t) => form.phone = t }
                 DashTimezoneSelect {
                     objectName: "branch-timezone"
                     width: parent.half

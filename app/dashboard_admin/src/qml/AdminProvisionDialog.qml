@@ -203,7 +203,7 @@ DashDialog {
                 spacing: 12
                 Field { key: "branchName"; label: Tr.lang.t("orgs.wizard.branchName") }
                 Field { key: "address"; label: Tr.lang.t("orgs.wizard.address") }
-                Field { key: "phone"; label: Tr.lang.t("orgs.wizard.phone"); leftToRight: true; inputMethodHints: Qt.ImhDialableCharactersOnly }
+                Field { key: "phone"; label: Tr.lang.t("orgs.wizard.phone"); leftToRight: true }
             }
 
             // Step 2: the owner.

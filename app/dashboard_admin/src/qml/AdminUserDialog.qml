@@ -66,7 +66,7 @@ DashDialog {
                 label: Tr.lang.t("users.phone")
                 error: form.errors["phone"] || ""
                 notice: dialog.changedHere("phone")
-                DashTextInput { objectName: "user-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
+                DashTextInput { objectName: "user-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
             }
         }
         DashFormField {
@@ -75,7 +75,7 @@ DashDialog {
             label: Tr.lang.t("users.phone")
             error: form.errors["phone"] || ""
             notice: dialog.changedHere("phone")
-            DashTextInput { objectName: "user-phone-own"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
+            DashTextInput { objectName: "user-phone-own"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
         }
         DashFormField {
             width: parent.inner

@@ -63,19 +63,22 @@ DashDialog {
                 notice: dialog.changedHere("contact")
                 DashTextInput { objectName: "supplier-contact"; width: 464; value: form.contact; onEdited: (text) => form.contact = text }
             }
+            // The e-mail and the phone are stored as typed, so their boxes
+            // take plain text: a box of addresses or numbers would mark what
+            // the dialog then saves.
             Row {
                 spacing: 12
                 DashFormField {
                     width: 226
                     label: Tr.lang.t("inventory.purchasing.email")
                     notice: dialog.changedHere("email")
-                    DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; value: form.email; onEdited: (text) => form.email = text }
+                    DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; value: form.email; onEdited: (text) => form.email = text }
                 }
                 DashFormField {
                     width: 226
                     label: Tr.lang.t("inventory.purchasing.phone")
                     notice: dialog.changedHere("phone")
-                    DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
+                    DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; value: form.phone; onEdited: (text) => form.phone = text }
                 }
             }
             // Editing only: the switch stands in its own bordered box.
