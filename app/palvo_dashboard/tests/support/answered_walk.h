@@ -1318,10 +1318,18 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         if (answers->figures([&](const std::string& key) { return figure_words(QString::fromStdString(key)) == named; })
                 .empty())
           return;
-        const auto sent = answers->figures([&](const std::string& key) {
+        // Or, from the stop's own reads, one whose name holds the card's with
+        // a word more (a "Revenue" card of a ledger the net_revenue it sent).
+        auto sent = answers->figures([&](const std::string& key) {
           const QStringList theirs = figure_words(QString::fromStdString(key));
-          return !theirs.isEmpty() && within_words(theirs, named);
+          return !theirs.isEmpty() && (within_words(theirs, named) || within_words(named, theirs));
         });
+        sent.erase(std::remove_if(sent.begin(), sent.end(),
+                                  [&](const ServiceAnswers::Figure& f) {
+                                    return f.stop != here &&
+                                           !within_words(figure_words(QString::fromStdString(f.key)), named);
+                                  }),
+                   sent.end());
         QString text;
         if (QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(item))
           text = reading->text(QAccessible::Name) + u' ';
