@@ -9,6 +9,8 @@ list page (Customers) with the dialog its add button opens (a long note typed in
   - every control on screen is named in the user's language (no translation key, no text of the other language);
   - no two controls share a role and a name unless each stands in a row of its own (a table's row, a list item);
   - every dialog is named;
+  - every label holds its words in its text interface (what a review of the screen and a braille line read), and a
+    progress bar its name with its percent;
   - states are states: nothing says it is open or shut only in its description, nothing offers a press it does not
     take the focus for, a progress bar gives its value, an alert has words, the password field is one;
   - the sign-in fields and "Sign in" read as what they are, nothing of the form is focused as the page comes and
