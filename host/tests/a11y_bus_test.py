@@ -9,6 +9,8 @@ list page (Customers) with the dialog its add button opens (a long note typed in
   - every control on screen is named in the user's language (no translation key, no text of the other language);
   - no two controls share a role and a name unless each stands in a row of its own (a table's row, a list item);
   - every dialog is named;
+  - every label holds its words in its text interface (what a review of the screen and a braille line read), and a
+    progress bar its name with its percent;
   - states are states: nothing says it is open or shut only in its description, nothing offers a press it does not
     take the focus for, a progress bar gives its value, an alert has words, the password field is one;
   - the sign-in fields and "Sign in" read as what they are, nothing of the form is focused as the page comes and
@@ -105,6 +107,26 @@ def stray_stops(nodes):
             if STRAY_STOP.match(n.name or "") or STRAY_STOP.match(n.description or "")]
 
 
+def review_texts(nodes):
+    """Labels and progress bars whose text interface does not hold the words they are named by: a screen reader's
+    review of the screen, its reading of a whole window and a braille line read an object by its text, and skip a
+    label whose text is empty (a figure card, an open till, a margin row); a bar read so says its percent alone."""
+    problems = []
+    for n in nodes:
+        if n.role not in ("label", "progress bar") or not n.name:
+            continue
+        try:
+            text = n.obj.queryText()
+            words = text.getText(0, text.characterCount)
+        except Exception:
+            words = ""
+        if n.role == "label" and not words.strip():
+            problems.append(f"label {n.name!r} holds no text a review of the screen reads")
+        elif n.role == "progress bar" and n.name not in words:
+            problems.append(f"progress bar {n.name!r} reads in a review as {words!r}, not with what it measures")
+    return problems
+
+
 def page_problems(A, C, reader, nodes, lang, tables):
     """Everything wrong with one read of the window."""
     problems = named_problems(A, nodes, lang, tables) + marked_names(nodes) + stray_stops(nodes)
@@ -114,7 +136,7 @@ def page_problems(A, C, reader, nodes, lang, tables):
     problems += ["a dialog without a name" for n in nodes if n.role == "dialog" and not n.name]
     problems += placement_problems(reader, nodes) + button_and_check_box(reader, nodes)
     problems += C.bare_names(nodes) + selected_buttons(nodes, tables[lang]) + table_shapes(reader, nodes)
-    problems += markup_names(nodes) + bare_arrows(nodes, lang)
+    problems += markup_names(nodes) + bare_arrows(nodes, lang) + review_texts(nodes)
     return problems, counts
 
 
@@ -293,7 +315,8 @@ def radio_groups_as_tabs(nodes, page, t):
 
 # What a table cell reads when it reads the record under it rather than what it shows: a key, a flag, a key
 # followed by its label ("teller Cashier").
-RAW_VALUE = re.compile(r"^(true|false|null|undefined|[a-z][a-z0-9_]*(\.[a-z0-9_]+)+(:[a-z0-9_]+)?|[a-z]+_[a-z_]+ .+|[a-z]+ [A-Z].*)$")
+RAW_VALUE = re.compile(r"^(true|false|null|undefined|[a-z][a-z0-9_]*(\.[a-z0-9_]+)+(:[a-z0-9_]+)?|[a-z][a-z0-9_]*:[a-z0-9_]+"
+                       r"|[a-z]+_[a-z_]+ .+|[a-z]+ [A-Z].*)$")
 TOGGLE_ROLES = {"check box", "radio button", "toggle button", "switch", "check menu item", "radio menu item"}
 
 
@@ -454,6 +477,18 @@ def home_values(nodes, t, branch):
     return problems
 
 
+def tab_missing(page, tab):
+    """What the census says of a view it meant to read and could not reach: a failure, not a silent pass."""
+    return f"the page {page!r} shows no tab {tab!r}, so what it holds was not read"
+
+
+def short_lines(nodes, where):
+    """The lines of a dialog a screen reader passes over as it opens: as a dialog comes, Orca says the labels under it
+    of three words or more (split at spaces), and no shorter one ("Status: Completed", a branch's name)."""
+    return [f"{where}'s line {n.name!r} is too short to be said as it opens" for n in nodes
+            if n.role == "label" and n.name and len(n.name.split()) < 3]
+
+
 def till_report_values(nodes, t):
     """What a reader misses of a till's report: each card's figures after its heading."""
     problems = []
@@ -463,7 +498,7 @@ def till_report_values(nodes, t):
             problems.append(f"no heading {heading!r}")
         elif not any(FIGURE.search(r) and ": " in r for r in rows):
             problems.append(f"under {heading!r} the report reads {rows!r}, no figure with its caption")
-    return problems
+    return problems + short_lines(nodes, "the till report")
 
 
 def order_sheet_values(nodes, t):
@@ -471,14 +506,14 @@ def order_sheet_values(nodes, t):
     problems = []
     names = labels_of(nodes)
     for caption in (t["common.status"], t["common.date"], t["tills.teller"], t["orders.payment"]):
-        if not any(name.startswith(caption + ": ") and len(name) > len(caption) + 2 for name in names):
+        if not any(re.search(r"(^|[,،] )" + re.escape(caption) + r": \S", name) for name in names):
             problems.append(f"no {caption!r} read with its value")
     lines = under_heading(nodes, t["menu.items"])
     if not lines or not any(FIGURE.search(line) for line in lines):
         problems.append(f"its lines are not read with their figures: {lines!r}")
     if not any_label(nodes, said_with(t, t["common.total"])):
         problems.append(f"its {t['common.total']!r} is not read with its figure")
-    return problems
+    return problems + short_lines(nodes, "the order's sheet")
 
 
 def customer_sheet_values(nodes, t, at):
@@ -489,6 +524,7 @@ def customer_sheet_values(nodes, t, at):
     for caption in (t["customers.orders"], t["customers.language"], t["customers.source.label"]):
         if not any(re.search(r"(^|[,،] )" + re.escape(caption) + ": ", name) for name in names):
             problems.append(f"{caption!r} is not read with its value")
+    problems += short_lines(nodes, "the customer's sheet")
     table = next((n for n in nodes if n.role == "table" and n.name == t["loyalty.ledgerTitle"]), None)
     if table is None:
         problems.append(f"its loyalty history is no table named {t['loyalty.ledgerTitle']!r}: "
@@ -1031,13 +1067,18 @@ class Run:
         # The roles, one of which the page shows, and the flags under review (each capability by its name).
         if 1 in halves and open_page(t["nav.usersPermissions"]) is not None:
             tab = control(("page tab",), t["nav.rolesPermissions"])
-            if tab is not None:
+            if tab is None:
+                self.fail(lang, "the roles", [tab_missing(t["nav.usersPermissions"], t["nav.rolesPermissions"])])
+            else:
                 A.Reader.press(tab)
                 A.wait_for(lambda: any(n.name == t["roles.branch_manager"] and n.role in A.CONTROL_ROLES
                                        for n in page_nodes()), 30, 0.5)
                 read_view("the roles", page_nodes())
             tab = control(("page tab",), t["access.review.title"])
-            if tab is not None:
+            if tab is None:
+                self.fail(lang, "the flags under review", [tab_missing(t["nav.usersPermissions"],
+                                                                       t["access.review.title"])])
+            else:
                 A.Reader.press(tab)
                 A.wait_for(lambda: sum(1 for n in page_nodes() if n.role == "table cell") > 4, 60, 0.5)
                 read_view("the flags under review", page_nodes())
@@ -1045,7 +1086,9 @@ class Run:
         loyalty = t["nav.rowInGroup"].replace("{{label}}", t["nav.loyalty"]).replace("{{group}}", t["nav.setup"])
         if 1 in halves and open_page(loyalty) is not None:
             tab = control(("page tab",), t["loyalty.members"])
-            if tab is not None:
+            if tab is None:
+                self.fail(lang, "the loyalty members", [tab_missing(loyalty, t["loyalty.members"])])
+            else:
                 A.Reader.press(tab)
                 A.wait_for(lambda: sum(1 for n in page_nodes() if n.role == "table cell") > 4, 60, 0.5)
                 read_view("the loyalty members", page_nodes())
@@ -1293,7 +1336,7 @@ class Run:
                 + placement_problems(reader, nodes)
                 + button_and_check_box(reader, nodes) + marked_names(nodes) + stray_stops(nodes)
                 + self.C.bare_names(nodes) + selected_buttons(nodes, t) + table_shapes(reader, nodes)
-                + markup_names(nodes) + bare_arrows(nodes, self.lang_of(t)))
+                + markup_names(nodes) + bare_arrows(nodes, self.lang_of(t)) + review_texts(nodes))
 
     def every_page(self, session, reader, app, lang, who, walked=None, only=None, branchless=None, places=None):
         """Every page of the sidebar, every tab of each and every entry of a settings rail, read for what a reader
@@ -1834,16 +1877,27 @@ class Run:
                                            if n.role == "heading" and n.name.startswith(t["kelmo.rightNow"])), None),
                              60, 0.5)
         nodes = self.read_through(session, reader, app, heading) if heading else []
-        # The note stands over the day's punches: a day with none yet has no month to say closed.
-        punched = forms_of(t, "kelmo.inAt")
-        if any(p.search(n.name) for p in punched for n in nodes) and \
-                t["kelmo.todayMonthClosed"] not in labels_of(nodes):
-            problems.append(f"{t['kelmo.todayMonthClosed']!r} is not read")
+        problems += self.closed_month_note(lang, t, heading, nodes)
         print(f"[{lang}] the closed month's team board reads {len(labels_of(nodes))} labels", flush=True)
         self.open_page(session, reader, app, lang, t["nav.payroll"])
         if press_in_page(t["kelmo.reopen"]) is None or not confirm(t["kelmo.reopen"], "A reader's check"):
             problems.append("the payroll closed here could not be opened again")
         return problems
+
+    @staticmethod
+    def closed_month_note(lang, t, heading, nodes):
+        """The team board of a closed month says so over the day's punches; a board that never came is a failure,
+        and a day with no punch yet (the hour) has no month to say closed, which the output says."""
+        if heading is None:
+            return [f"the team board's {t['kelmo.rightNow']!r} never came, so its closed month was not read"]
+        punched = forms_of(t, "kelmo.inAt")
+        if not any(p.search(n.name) for p in punched for n in nodes):
+            print(f"[{lang}] nobody has punched in yet at this hour: the board has no day to say its month closed",
+                  flush=True)
+            return []
+        if t["kelmo.todayMonthClosed"] not in labels_of(nodes):
+            return [f"{t['kelmo.todayMonthClosed']!r} is not read"]
+        return []
 
     def own_flag(self, session, code, people, lang):
         """As the manager: a flag about their own record opens a dialog that reads its words. The demo flags the
@@ -1860,21 +1914,35 @@ class Run:
         A.sign_in(session, reader, app, t, people["manager"], code)
         # Their name, as the home page greets them.
         greeting = re.compile(re.escape(t["dashboard.greetingName"]).replace(re.escape("{{name}}"), "(.+)"))
-        name = next((m.group(1) for m in (greeting.fullmatch(n.name) for n in reader.read(app) if n.role == "heading")
-                     if m), "")
+        name = A.wait_for(lambda: next((m.group(1) for m in (greeting.fullmatch(n.name) for n in reader.read(app)
+                                                             if n.role == "heading") if m), None), 30, 0.5)
+        if not name:
+            return [f"the manager's home page greets nobody by name ({t['dashboard.greetingName']!r}), so no flag "
+                    f"about them was looked for"]
         self.open_page(session, reader, app, lang, t["nav.team"])
         flag = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
                                         if n.role == "push button" and name and n.name.startswith(name + " · ")), None),
                           30, 0.5)
         if flag is None:
-            print(f"[{lang}] no flag about {name!r} on the team board at this hour", flush=True)
-            return []
+            return self.no_own_flag(reader, app, lang, t, nav, name)
         A.Reader.press(flag)
         dialog = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"), None), 20, 0.3)
         words = labels_of(reader.read(dialog.obj)) if dialog else []
         print(f"[{lang}] the flag about {name!r} reads {words}", flush=True)
         self.shut_dialogs(session, reader, app)
         return [] if t["kelmo.ownFlag"] in words else [f"the flag {flag.name!r} reads {words}, not {t['kelmo.ownFlag']!r}"]
+
+    def no_own_flag(self, reader, app, lang, t, nav, name):
+        """No flag about the manager: the hour's (the demo flags whoever came in first today, the manager at some hours
+        only), said in the output, once the team board has come; a board that never came is a failure."""
+        nodes = self.A.wait_for(lambda: (lambda ns: ns if any(n.role == "heading" and n.name.startswith(
+            t["kelmo.rightNow"]) for n in ns) else None)(reader.read(app, sidebar_name=nav, skip_sidebar=True)), 30, 0.5)
+        if nodes is None:
+            return [f"the team board's {t['kelmo.rightNow']!r} never came, so no flag about {name!r} was looked for"]
+        others = sorted({n.name.split(" · ")[0] for n in nodes if n.role == "push button" and " · " in n.name})
+        print(f"[{lang}] no flag about {name!r} on the team board at this hour (flags today: {others or 'none'})",
+              flush=True)
+        return []
 
     def seats_chosen(self, session, reader, app, lang):
         A, C, t = self.A, self.C, self.tables[lang]

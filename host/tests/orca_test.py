@@ -33,6 +33,9 @@ where it is held to it (read on the bus):
   - the payroll's notice that the month lists every branch's people is said as it appears, as a notification;
   - Tab from an opened item's head of the price matrix says the item's first price right after it;
   - the menu items' tabs bar is said as page tabs, not radio buttons;
+  - the home page read by a review of the screen (Orca's flat review) says every label and bar on screen, each bar
+    with what it measures, and the payment mix's methods with their amounts and shares;
+  - an order's sheet opened says its status and how it was paid, however short those lines;
   - a till's report and a customer's sheet opened say what they hold, every figure after its caption; an employee's
     row says every column the table says it has; a booking's table ticked says the seats chosen for the party;
   - a phone too short refused as the keyboard leaves it is said with the field's name;
@@ -217,6 +220,11 @@ def run(A, session, args, port, lang, tables):
     step("type the access code", lambda: len(text_of()) == len(code), text=code, answered=keys_done(len(code)))
     step("Enter signs in", on("heading"), keys=["Return"],
          answered=lambda said, lines: any("heading" in w or "عنوان" in w for w in said))
+    # The home page read by Orca's review of the screen (its flat review), from where the keyboard stands to the
+    # end: each figure on screen said with its value.
+    shown["home review"] = review_shown(reader, app, t)
+    order.append("review the home page")
+    heard["review the home page"] = review_screen(session, orca)
     step("Ctrl+K opens the palette", on("text"), keys=["ctrl+k"])
     query = "customers" if lang == "en" else "العملاء"
     label = t.get("nav.customers", "Customers")
@@ -578,7 +586,8 @@ def run(A, session, args, port, lang, tables):
     def spoken(words):
         return lambda said, lines: (lambda ws: bool(ws) and all(any(plain(w) in plain(u) for u in said) for w in ws))(
             words())
-    for label, row, what in ((t["nav.tills"], "till", "till report"), (t["nav.customers"], "customer", "customer sheet")):
+    for label, row, what in ((t["nav.tills"], "till", "till report"), (t["nav.customers"], "customer", "customer sheet"),
+                             (t["nav.orders"], "order", "order sheet")):
         close_panels()
         # Tills stands open already, where it was left above.
         if label != tills:
@@ -659,7 +668,8 @@ def values_said(heard, lang, t, shown):
     def missing(step, words):
         said = plain(" ".join(heard.get(step, [])))
         return [w for w in words if plain(w) not in said]
-    for step, what in (("Enter opens the till report", "till report"), ("Enter opens the customer sheet", "customer sheet")):
+    for step, what in (("Enter opens the till report", "till report"), ("Enter opens the customer sheet", "customer sheet"),
+                       ("Enter opens the order sheet", "order sheet")):
         words = shown.get(what, [])
         if not words:
             faults.append(f"[{lang}] {step}: the {what} shows no figure on the bus")
@@ -668,6 +678,11 @@ def values_said(heard, lang, t, shown):
     for caption in (t["customers.orders"], t["customers.language"], t["customers.source.label"]):
         if not any(caption + ": " in u for u in heard.get("Enter opens the customer sheet", [])):
             faults.append(f"[{lang}] the customer's sheet opens without its {caption!r}")
+    # The order's shortest lines, its status and how it was paid, said as its sheet opens.
+    for caption in (t["common.status"], t["orders.payment"]):
+        if not any(plain(caption) + ": " in plain(u) for u in heard.get("Enter opens the order sheet", [])):
+            faults.append(f"[{lang}] the order's sheet opens without its {caption!r}: "
+                          f"{heard.get('Enter opens the order sheet', [])!r}")
     row = shown.get("employee row", [])
     said = heard.get("to the first employee", [])
     left = [c for c in row if not any(plain(c) in plain(u) for u in said)]
@@ -677,6 +692,72 @@ def values_said(heard, lang, t, shown):
                for u in heard.get("tick a table", [])):
         faults.append(f"[{lang}] ticking a booking's table does not say the seats chosen: {heard.get('tick a table')!r}")
     return faults
+
+
+# What Orca says of the lines of its flat review (a line's words, logged as a list).
+REVIEW_SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{'established")
+# The screen's height (the private desktop's).
+SCREEN_HEIGHT = 900
+
+
+def review_screen(session, orca, quiet=4, most=80):
+    """Orca's flat review of what the window shows: KP_Subtract enters it where the keyboard stands, KP_Page_Up goes a
+    line on (wrapping round at the end); what it said of each line, once round, and the review left again."""
+    def said(mark):
+        return [m.group(1).strip() for m in (REVIEW_SPEECH.search(line) for line in orca.lines()[mark:]) if m]
+
+    def press(key):
+        mark = len(orca.lines())
+        session.keys(key)
+        A.wait_for(lambda: [u for u in said(mark) if not KEY_ECHO.fullmatch(u)], quiet, 0.2)
+        time.sleep(0.2)
+        return [u for u in said(mark) if not KEY_ECHO.fullmatch(u)]
+
+    lines = press("KP_Subtract")[1:]
+    for _ in range(most):
+        line = press("KP_Page_Up")
+        if not line or any(u in lines for u in line):
+            break
+        lines += line
+    press("KP_Subtract")
+    return lines
+
+
+def review_shown(reader, app, t):
+    """The labels and bars wholly on screen once the home page's figures have come (its bars are the last to), and
+    the payment mix's methods each with its amount and share (the donut's slices, which its legend writes out), by
+    name: what a review of the screen must say."""
+    A.wait_for(lambda: any(n.role == "progress bar" for n in reader.read(app)), 60, 0.5)
+    time.sleep(1)
+    names = []
+    nodes = reader.read(app)
+    chart = next((n for n in nodes if n.role == "chart" and n.name == t["dashboard.payments"]), None)
+    if chart is not None:
+        names += [n.name for n in reader.read(chart.obj, hidden_too=True)[1:] if n.role == "list item" and n.name]
+    for n in nodes:
+        if n.role not in ("label", "progress bar") or not n.name or n.name in names:
+            continue
+        try:
+            box = n.obj.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+        except Exception:
+            continue
+        if box.height > 0 and box.y >= 0 and box.y + box.height <= SCREEN_HEIGHT:
+            names.append(n.name)
+    return names
+
+
+def said_in_review(heard, lang, shown):
+    """Every figure of the home page on screen (a card, the payment legend, a bar with what it measures) said by the
+    review of the screen."""
+    names = shown.get("home review", [])
+    said = plain(" ".join(heard.get("review the home page", [])))
+    if not names:
+        return [f"[{lang}] the home page shows no label to review"]
+    missing = [n for n in names if plain(n) not in said]
+    if missing:
+        return [f"[{lang}] the review of the home page leaves out {missing!r}: "
+                f"{heard.get('review the home page', [])!r}"]
+    return []
 
 
 def palette_shown(reader, app, t):
@@ -730,7 +811,7 @@ NO_VALUE = re.compile("[\u2014\u2013-]")
 ROLE_WORDS = {
     "push button": ("button", "زر"), "toggle button": ("toggle button", "زر"), "check box": ("check box", "مربع"),
     "radio button": ("radio button", "زر"), "combo box": ("combo box", "مربع"), "text": ("text", "نص"),
-    "entry": ("entry", "text", "نص"), "page tab": ("tab", "لسان"), "link": ("link", "رابط"),
+    "entry": ("entry", "text", "نص"), "page tab": ("page tab", "tab", "لسان"), "link": ("link", "رابط"),
     "menu item": ("menu item", "عنصر"), "spin button": ("spin button", "زر"), "heading": ("heading", "عنوان"),
 }
 
@@ -821,9 +902,15 @@ def said_of_returning(heard, lang, tables, shown):
     return faults
 
 
-def role_said(utterance, role):
-    """Whether the utterance says a control of `role` (Orca's words for it, in either of its languages)."""
-    return any(r in utterance.lower() for r in ROLE_WORDS[role])
+def role_said(utterance, role, words=None):
+    """Whether the utterance says a control of `role` (Orca's words for it, in either of its languages), as whole
+    words: "tab" is no word of "table"."""
+    return any(re.search(r"(?<!\w)" + re.escape(r) + r"(?!\w)", utterance.lower())
+               for r in (words or ROLE_WORDS[role]))
+
+
+# What Orca says of a radio button, in either language (the role's name on the bus, localised).
+RADIO_WORDS = ("radio button", "radio", "زر مذياع", "مذياع")
 
 
 def export_said(said, t):
@@ -1048,9 +1135,9 @@ def judge(heard, order, lang, tables, email, code, shown):
     if tabs is None or tabs[0] != "page tab":
         faults.append(f"[{lang}] the items' tabs bar is reached as {describe(tabs)}, not as a page tab")
     elif not of_tab or not any(role_said(u.replace(tabs[1], ""), "page tab") for u in of_tab) \
-            or any("radio" in u.lower() for u in of_tab):
+            or any(role_said(u, "radio button", RADIO_WORDS) for u in of_tab):
         faults.append(f"[{lang}] the items' tab {tabs[1]!r} is not said as a page tab: {said(tab_step)!r}")
-    faults += values_said(heard, lang, other, shown)
+    faults += values_said(heard, lang, other, shown) + said_in_review(heard, lang, shown)
     return faults
 
 

@@ -84,6 +84,104 @@ class PlainWords final : public Reading {
   }
 };
 
+// What a reading shows as its text, for a reader that reads a line by its
+// text rather than by its name (a review of the screen, a reading of the
+// whole window, a braille line): a label's words are its name (a figure read
+// "Caption: value", a row read as one line), which Qt Quick's reading gives no
+// text but for a field's document; a progress bar's are what it measures with
+// its percent, or a review says only "progress bar 61 percent". Nothing for
+// anything else, which keeps Qt's own text.
+QString shownText(const QAccessibleInterface* reading) {
+  const QString name = reading->text(QAccessible::Name).trimmed();
+  switch (reading->role()) {
+    case QAccessible::StaticText:
+      return name;
+    case QAccessible::ProgressBar: {
+      auto* item = qobject_cast<QQuickItem*>(reading->object());
+      EngineParts* parts = item ? partsOf(item) : nullptr;
+      if (item == nullptr || parts == nullptr || parts->kit == nullptr) return name;
+      const QString percent = parts->kit->percent(item->property("percentDone").toDouble() / 100.0);
+      if (name.isEmpty()) return percent;
+      return parts->kit->text(QStringLiteral("common.captioned"),
+                              {{QStringLiteral("label"), name}, {QStringLiteral("value"), percent}});
+    }
+    default:
+      return {};
+  }
+}
+
+// A reading whose text interface holds what it shows (shownText) when Qt's
+// own holds none: a label or a progress bar not backed by a document. Each
+// character stands at its share of the item's width, from the side its words
+// start at, so a review that places words by where they are drawn finds them
+// on the item's line.
+template <class Reading>
+class ShownAsText : public Reading {
+ public:
+  using Reading::Reading;
+  using Reading::text;
+
+  bool own() const { return this->textDocument() == nullptr && !shownText(this).isEmpty(); }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface && own()) return static_cast<QAccessibleTextInterface*>(this);
+    return Reading::interface_cast(t);
+  }
+  QString text(int start, int end) const override {
+    if (!own()) return QAccessibleQuickItem::text(start, end);
+    const QString words = shownText(this);
+    if (end < 0 || end > words.size()) end = int(words.size());
+    start = std::clamp(start, 0, end);
+    return words.mid(start, end - start);
+  }
+  int characterCount() const override {
+    return own() ? int(shownText(this).size()) : Reading::characterCount();
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return own() ? QAccessibleTextInterface::textBeforeOffset(offset, type, start, end)
+                 : Reading::textBeforeOffset(offset, type, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return own() ? QAccessibleTextInterface::textAfterOffset(offset, type, start, end)
+                 : Reading::textAfterOffset(offset, type, start, end);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return own() ? QAccessibleTextInterface::textAtOffset(offset, type, start, end)
+                 : Reading::textAtOffset(offset, type, start, end);
+  }
+  // One run of no attributes of its own (an empty run at every offset left a
+  // reader that goes through the runs with nothing to say).
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    if (!own()) return Reading::attributes(offset, startOffset, endOffset);
+    const int count = characterCount();
+    if (offset >= 0 && offset < count) {
+      *startOffset = 0;
+      *endOffset = count;
+    } else {
+      *startOffset = *endOffset = std::clamp(offset, 0, count);
+    }
+    return {};
+  }
+  QRect characterRect(int offset) const override {
+    if (!own()) return Reading::characterRect(offset);
+    const QRect box = this->rect();
+    const int count = characterCount();
+    if (box.isEmpty() || count <= 0 || offset < 0 || offset >= count) return {};
+    const int from = box.width() * offset / count, to = box.width() * (offset + 1) / count;
+    const bool fromRight = shownText(this).isRightToLeft();
+    const int x = fromRight ? box.right() + 1 - to : box.left() + from;
+    return QRect(x, box.top(), std::max(1, to - from), box.height());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    if (!own()) return Reading::offsetAtPoint(point);
+    const QRect box = this->rect();
+    const int count = characterCount();
+    if (!box.contains(point) || count <= 0) return -1;
+    const int along = shownText(this).isRightToLeft() ? box.right() - point.x() : point.x() - box.left();
+    return std::clamp(along * count / std::max(1, box.width()), 0, count - 1);
+  }
+};
+
 // A QML DashPressable: the kit's templated button, known by its properties.
 bool isQmlPressable(const QObject* object) {
   return object->inherits("QQuickAbstractButton") && hasProperty(object, "announceAsButton") &&
@@ -1222,14 +1320,14 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new PlainWords<RowStopAccessible>(stop);
   if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new PlainWords<TableCellAccessible>(cell);
   if (item->inherits("QQuickTableView")) return new PlainWords<TableAccessible>(item);
-  if (auto* control = qobject_cast<KitPressable*>(item)) return new PlainWords<KitControlAccessible>(control);
-  if (isQmlPressable(item)) return new PlainWords<QmlPressableAccessible>(item);
+  if (auto* control = qobject_cast<KitPressable*>(item)) return new PlainWords<ShownAsText<KitControlAccessible>>(control);
+  if (isQmlPressable(item)) return new PlainWords<ShownAsText<QmlPressableAccessible>>(item);
   if (isSlotGroup(item)) return new PlainWords<SlotGroupAccessible>(item);
   if (item->inherits("palvo::kit::LineChartPaint") || item->inherits("palvo::kit::DonutPaint") ||
       readsItsPoints(item))
     return new PlainWords<ChartAccessible>(item);
   if (item->inherits("QQuickTextEdit")) return new PlainWords<TextBoxAccessible>(item);
-  if (hasProperty(item, "percentDone")) return new PlainWords<ProgressAccessible>(item);
+  if (hasProperty(item, "percentDone")) return new PlainWords<ShownAsText<ProgressAccessible>>(item);
   return nullptr;
 }
 
@@ -1373,7 +1471,7 @@ class ShownItemAccessible : public QAccessibleQuickItem,
 QAccessibleInterface* plainFactory(const QString&, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr || !QQuickItemPrivate::get(item)->isAccessible) return nullptr;
-  return new PlainWords<ShownItemAccessible>(item);
+  return new PlainWords<ShownAsText<ShownItemAccessible>>(item);
 }
 
 // Text events of a hidden text box carry the typed secret itself: they are

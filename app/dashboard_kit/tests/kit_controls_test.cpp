@@ -2385,5 +2385,49 @@ TEST(KitAccessibilityTest, AFieldGivesAReaderTheTextItHolds) {
   }
 }
 
+// A label and a progress bar hold what they read in their text, as well as in
+// their name: a screen reader's review of the screen, its reading of a whole
+// window and a braille line read an item by its text, and skipped a label whose
+// text was empty, or said a bar's percent without what it measures. Each
+// character stands on the item's line, from the side its words start at.
+TEST(KitAccessibilityTest, ALabelAndABarHoldTheirWordsInTheirText) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      width: 400
+      Item { objectName: "figure"; width: 200; height: 40
+             Accessible.role: Accessible.StaticText; Accessible.name: "Revenue: EGP 12.00" }
+      Text { objectName: "words"; text: "All branches"; Accessible.role: Accessible.StaticText; Accessible.name: text }
+      Item { objectName: "arabic"; width: 200; height: 40
+             Accessible.role: Accessible.StaticText; Accessible.name: "الفرع: المعادي" }
+      DashProgressBar { objectName: "bar"; width: 200; value: 0.7; label: "Revenue of Maadi" }
+    })");
+  ASSERT_TRUE(root);
+  struct Case {
+    const char* item;
+    QString words;
+  };
+  for (const Case& c : {Case{"figure", QStringLiteral("Revenue: EGP 12.00")}, Case{"words", QStringLiteral("All branches")},
+                        Case{"arabic", QStringLiteral("الفرع: المعادي")},
+                        Case{"progressReading", QStringLiteral("Revenue of Maadi: 70%")}}) {
+    QAccessibleInterface* read = readingOf(root, c.item);
+    ASSERT_TRUE(read) << c.item;
+    QAccessibleTextInterface* text = read->textInterface();
+    ASSERT_TRUE(text) << c.item << " has no text to read";
+    EXPECT_EQ(text->characterCount(), c.words.size()) << c.item;
+    EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), c.words.toStdString()) << c.item;
+    int start = -1, end = -1;
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end).toStdString(), c.words.toStdString())
+        << c.item;
+    const QRect box = read->rect(), first = text->characterRect(0);
+    EXPECT_TRUE(box.contains(first)) << c.item;
+    // The first character where the words start: the left end, or the right for Arabic.
+    if (c.words.isRightToLeft())
+      EXPECT_EQ(first.right(), box.right()) << c.item;
+    else
+      EXPECT_EQ(first.left(), box.left()) << c.item;
+  }
+}
+
 }  // namespace
 }  // namespace palvo::kit

@@ -86,6 +86,11 @@ DashChartCard {
                     readonly property string share: card.share(modelData.value)
                     width: parent.width
                     height: compact ? label.height + 4 + amount.height : Math.max(label.height, amount.height)
+                    // The line read as one, the method with its amount and share, where a
+                    // review of the screen meets it (the donut's slices stand nowhere on it).
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Kit.lang.text("common.captioned", { label: label.text,
+                                                                         value: amount.text + Kit.lang.text("common.listSeparator") + line.share })
                     Rectangle {
                         id: dot
                         anchors.left: parent.left

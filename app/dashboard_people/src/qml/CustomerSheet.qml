@@ -482,6 +482,11 @@ DashSidePanel {
                                     x: 12
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 12
+                                    // The order read as one line, each part with its caption: a part of
+                                    // two words alone ("Status, Completed") is one a screen reader passes
+                                    // over as the sheet opens. An order that opens is a link of its own too.
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: sheet.orderLine(orderRow.modelData)
                                     Item {
                                         width: recentOrders.refWidth
                                         height: 44
@@ -502,14 +507,13 @@ DashSidePanel {
                                             text: "\u2066" + orderRow.modelData.ref + "\u2069"
                                             textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14
                                             color: Theme.textPrimary; elide: Text.ElideRight
-                                            Accessible.role: Accessible.StaticText
-                                            Accessible.name: orderRow.modelData.ref
+                                            Accessible.ignored: true
                                         }
                                     }
-                                    Valued { what: Tr.lang.t("customers.branch"); anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.branch; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Valued { what: Tr.lang.t("common.status"); anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.status; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Valued { what: Tr.lang.t("common.total"); anchors.verticalCenter: parent.verticalCenter; width: recentOrders.totalWidth; horizontalAlignment: Text.AlignRight; text: Kit.lang.dashFigure(orderRow.modelData.total); font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
-                                    Valued { what: Tr.lang.t("common.date"); anchors.verticalCenter: parent.verticalCenter; width: recentOrders.dateWidth; horizontalAlignment: Text.AlignRight; text: orderRow.modelData.date; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
+                                    Valued { what: Tr.lang.t("customers.branch"); Accessible.ignored: true; anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.branch; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Valued { what: Tr.lang.t("common.status"); Accessible.ignored: true; anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.status; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Valued { what: Tr.lang.t("common.total"); Accessible.ignored: true; anchors.verticalCenter: parent.verticalCenter; width: recentOrders.totalWidth; horizontalAlignment: Text.AlignRight; text: Kit.lang.dashFigure(orderRow.modelData.total); font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
+                                    Valued { what: Tr.lang.t("common.date"); Accessible.ignored: true; anchors.verticalCenter: parent.verticalCenter; width: recentOrders.dateWidth; horizontalAlignment: Text.AlignRight; text: orderRow.modelData.date; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
                                 }
                                 Column {
                                     id: orderBlock
@@ -517,6 +521,8 @@ DashSidePanel {
                                     x: 12
                                     width: parent.width - 24
                                     topPadding: 4; bottomPadding: 12
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: sheet.orderLine(orderRow.modelData)
                                     Item {
                                         width: parent.width
                                         height: 44
@@ -537,13 +543,12 @@ DashSidePanel {
                                             text: "\u2066" + orderRow.modelData.ref + "\u2069"
                                             textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14
                                             color: Theme.textPrimary
-                                            Accessible.role: Accessible.StaticText
-                                            Accessible.name: orderRow.modelData.ref
+                                            Accessible.ignored: true
                                         }
-                                        Valued { what: Tr.lang.t("common.total"); anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(orderRow.modelData.total); font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
+                                        Valued { what: Tr.lang.t("common.total"); Accessible.ignored: true; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(orderRow.modelData.total); font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
                                     }
-                                    Muted { text: orderRow.modelData.branch + " \u00B7 " + orderRow.modelData.status }
-                                    Muted { text: orderRow.modelData.date }
+                                    Muted { text: orderRow.modelData.branch + " \u00B7 " + orderRow.modelData.status; Accessible.ignored: true }
+                                    Muted { text: orderRow.modelData.date; Accessible.ignored: true }
                                 }
                             }
                         }
@@ -563,6 +568,14 @@ DashSidePanel {
             walletPass = made.createObject(sheet.contentItem)
         }
         if (walletPass) walletPass.show(id, name)
+    }
+    // One of the recent orders as a reader hears it: its reference, then each of
+    // its parts after its caption.
+    function orderLine(order) {
+        const part = (key, value) => Kit.lang.text("common.captioned", { label: Tr.lang.t(key), value: value })
+        return [order.ref, part("customers.branch", order.branch), part("common.status", order.status),
+                part("common.total", Kit.lang.dashFigure(order.total)), part("common.date", order.date)]
+               .join(Kit.lang.text("common.listSeparator"))
     }
     // The view-model under a name the delegates' own `model` does not hide.
     readonly property alias modelSource: model

@@ -87,12 +87,14 @@ DashSidePanel {
                                 Accessible.role: Accessible.Heading
                                 Accessible.name: text
                             }
+                            // Read with the date under it (below): a line of two words alone
+                            // is one a screen reader passes over as the sheet opens.
                             OrderStatusPill {
+                                id: statusPill
                                 visible: sheet.loaded
                                 compact: true
                                 status: om.order.status || ""
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("common.status"), value: label })
+                                Accessible.ignored: true
                             }
                             DeliveryChannelBadge {
                                 objectName: "order-sheet-channel"
@@ -110,7 +112,9 @@ DashSidePanel {
                             font: Theme.small; color: Theme.textMuted
                             textFormat: Text.PlainText
                             Accessible.role: Accessible.StaticText
-                            Accessible.name: sheet.loaded ? Kit.lang.text("common.captioned", { label: Tr.lang.t("common.date"), value: text }) : text
+                            Accessible.name: sheet.loaded ? Kit.lang.text("common.captioned", { label: Tr.lang.t("common.status"), value: statusPill.label })
+                                                            + Kit.lang.text("common.listSeparator")
+                                                            + Kit.lang.text("common.captioned", { label: Tr.lang.t("common.date"), value: text }) : text
                         }
                     }
                     DashButton {
@@ -205,6 +209,15 @@ DashSidePanel {
                         Column {
                             width: body.width - 32
                             spacing: 8
+                            // Its rows read as one line, each with its caption (a customer's link
+                            // is a control of its own): a row of two words alone ("Payment: Cash")
+                            // is one a screen reader passes over as the sheet opens.
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: (sheet.loaded ? om.order.info : []).filter(row => row.kind !== "link").map(row =>
+                                                 Kit.lang.text("common.captioned", { label: row.label,
+                                                                                     value: row.kind === "badges" ? (row.badges || []).join(Kit.lang.text("common.listSeparator"))
+                                                                                                                  : row.value || "" }))
+                                             .join(Kit.lang.text("common.listSeparator"))
                             Repeater {
                                 model: sheet.loaded ? om.order.info : []
                                 delegate: Item {
@@ -213,13 +226,8 @@ DashSidePanel {
                                     objectName: "order-sheet-row-" + modelData.key
                                     width: body.width - 32
                                     height: Math.max(28, valueHolder.height)
-                                    // A row of words read with its caption; a customer's link is a control of its own.
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: modelData.kind === "link" ? ""
-                                                     : Kit.lang.text("common.captioned", { label: modelData.label,
-                                                                                           value: modelData.kind === "badges" ? (modelData.badges || []).join(Kit.lang.text("common.listSeparator"))
-                                                                                                                              : modelData.value || "" })
-                                    Accessible.ignored: modelData.kind === "link"
+                                    // Read with the card's line (above).
+                                    Accessible.ignored: true
                                     Text {
                                         anchors.left: parent.left
                                         anchors.verticalCenter: parent.verticalCenter

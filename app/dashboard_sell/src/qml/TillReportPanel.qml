@@ -58,7 +58,9 @@ DashSidePanel {
                     text: report.header.teller || Tr.lang.t("common.loading")
                     font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                    // With its caption: a name alone is a line of a word or two, which a
+                    // screen reader passes over as the report opens.
+                    Accessible.name: report.header.teller ? Kit.lang.text("common.captioned", { label: Tr.lang.t("tills.teller"), value: text }) : text
                 }
                 DashErrorState {
                     objectName: "till-report-error"
