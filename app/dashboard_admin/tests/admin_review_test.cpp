@@ -74,7 +74,9 @@ TEST(ReviewRules, FlagsOfAKnownCapabilityNameTheCatalogueRow) {
                {"orders.staff_drink.record:pool_off", "orders.staff_drink.record"},
                {"orders.staff_drink.record:unknown", "orders.staff_drink.record"},
                {"orders.staff_drink.record", "orders.staff_drink.record"},
-               {"pos:sign_in", ""},
+               // A till's own "resource:action" spelling of a capability.
+               {"pos:sign_in", "pos.sign_in"},
+               {"orgs:read", "org.settings.read"},
                {"refunds.create", "refunds.create"},
                {"no.such.capability", ""},
                {"nothing:here", ""},

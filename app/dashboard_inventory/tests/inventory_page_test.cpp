@@ -631,6 +631,26 @@ TEST(StockPage, TodaysListsReadEachRowWithItsWords) {
   }
 }
 
+// The heading's "View all" is read with the list it opens, in both languages:
+// alone it says not what it shows all of.
+TEST(StockPage, TodaysViewAllIsReadWithItsList) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(open_zamalek_today(w, view));
+    QQuickItem* button = view.find("today-view-all");
+    ASSERT_TRUE(button);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+    ASSERT_TRUE(read);
+    const auto words = w.c->read(wordsProvider);
+    const std::string comma = std::string(lang) == "ar" ? "\u060C " : ", ";
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(),
+              words->text("inventory.today.viewAll", "") + comma + words->text("inventory.today.lowStockHeading", ""));
+  }
+}
+
 // Today's buttons open their dialogs, each made the first time it opens: a
 // delivery's receive on its order, the branch's waste, and a low row's
 // reorder with its line.

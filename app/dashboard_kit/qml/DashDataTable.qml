@@ -11,7 +11,8 @@ import Palvo.Kit
 // remembered in the page bucket of `memoryPath`.
 //
 // Columns: [{id, label, role, numeric, width, flex, minWidth, hideable,
-// searchable, align: "start"|"center"|"end"}]
+// searchable, align: "start"|"center"|"end", semanticLabel}]; a column whose
+// header shows no words gives its header a name for a reader (semanticLabel).
 Column {
     id: table
     property alias source: tableState.source

@@ -613,7 +613,13 @@ class HeaderCellAccessible : public DrawnPartAccessible, public QAccessibleTable
     const QVariantList columns = model ? model->visibleColumns() : QVariantList();
     // The rows' trailing controls stand in a column of their own, unlabelled on screen.
     if (column_ == columns.size()) return kitText(drawer_, "common.actions");
-    return column_ < columns.size() ? columns.at(column_).toMap().value(QStringLiteral("label")).toString() : QString();
+    if (column_ >= columns.size()) return {};
+    // A column whose header shows no words (a column of check boxes or of
+    // marks) is read by the name the page gives it: a reader moving along a
+    // row hears what each cell is, and a header with no name says nothing.
+    const QVariantMap column = columns.at(column_).toMap();
+    const QString label = column.value(QStringLiteral("label")).toString();
+    return label.trimmed().isEmpty() ? column.value(QStringLiteral("semanticLabel")).toString() : label;
   }
   QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
   void* interface_cast(QAccessible::InterfaceType t) override {

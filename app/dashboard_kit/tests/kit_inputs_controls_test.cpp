@@ -2692,6 +2692,34 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
   EXPECT_TRUE(t->findChild<QQuickItem*>("tableEmpty")->isVisible());
 }
 
+// A column whose header shows no words (one of check boxes, one of marks) is
+// read by the name the page gives it, the rest by the words they show; a
+// header with neither reads nothing, as before.
+TEST(DashDataTableTest, AHeaderWithoutWordsIsReadByTheNameItIsGiven) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows
+      ListElement { key: "a"; name: "Latte"; done: "Measured" }
+      ListElement { key: "b"; name: "Mocha"; done: "" } }
+    DashDataTable { objectName: "t"; width: 700; source: rows; rowKeyRole: "key"
+      columns: [{id: "name", label: "Name", semanticLabel: "Not this", flex: 2},
+                {id: "done", label: "", semanticLabel: "Status", width: 48},
+                {id: "key", label: "", width: 48}] })",
+                     800, 400));
+  settle(h);
+  auto* grid = h.find("t")->findChild<QQuickItem*>("tableGrid");
+  ASSERT_TRUE(grid);
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+  ASSERT_TRUE(table && table->tableInterface());
+  EXPECT_EQ(table->tableInterface()->columnDescription(0), QStringLiteral("Name"));
+  EXPECT_EQ(table->tableInterface()->columnDescription(1), QStringLiteral("Status"));
+  EXPECT_EQ(table->tableInterface()->columnDescription(2), QString());
+  QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 1);
+  ASSERT_TRUE(cell && cell->tableCellInterface());
+  ASSERT_EQ(cell->tableCellInterface()->columnHeaderCells().size(), 1);
+  EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Status"));
+}
+
 // A screen reader reads the table as a table: its rows and visible columns,
 // each cell at its row and column under its column's header, the row's
 // keyboard stop as the row's first cell (named by the row) whose press opens

@@ -372,6 +372,46 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   EXPECT_TRUE(view.find("dashShell"));  // inside the frame
 }
 
+// A refused sign-in is read with the password it refused: a reader who goes
+// back to the field hears why, not only as the refusal comes; the next
+// attempt takes it away.
+TEST(ShellQml, ARefusedSignInIsThePasswordFieldsDescription) {
+  World w(std::nullopt, false);
+  w.c.override_value(stringsProvider,
+                     app::testing::shared_dash_strings(default_area_assets()));
+  w.gateway->refuse_sign_in = ApiException(401, std::nullopt, "unauthorised");
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  auto* email = view.find("signin-email");
+  auto* password = view.find("signin-password");
+  auto* submit = view.find("signin-submit");
+  ASSERT_TRUE(email && password && submit);
+  // The box a reader reads: the editable text inside the kit's input.
+  const auto box = [password]() -> QAccessibleInterface* {
+    QQuickItem* field = in_scene(password, QStringLiteral("textField"));
+    return field ? QAccessible::queryAccessibleInterface(field) : nullptr;
+  };
+  ASSERT_TRUE(box());
+  EXPECT_EQ(box()->text(QAccessible::Description), "");
+  QMetaObject::invokeMethod(email, "edited", Q_ARG(QString, QStringLiteral("owner@cafe.example")));
+  QMetaObject::invokeMethod(password, "edited", Q_ARG(QString, QStringLiteral("wrong")));
+  QMetaObject::invokeMethod(submit, "clicked");
+  view.pump();
+  ASSERT_TRUE(view.find("signInPage"));
+  SignInModel* model = view.find("signInPage")->findChild<SignInModel*>();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->failure().toStdString(), "Invalid credentials");
+  EXPECT_EQ(box()->text(QAccessible::Description).toStdString(), "Invalid credentials");
+  // The next attempt, still under way, takes it away.
+  w.gateway->refuse_sign_in.reset();
+  w.gateway->hold_sign_ins = true;
+  QMetaObject::invokeMethod(password, "edited", Q_ARG(QString, QStringLiteral("right")));
+  QMetaObject::invokeMethod(submit, "clicked");
+  view.pump();
+  EXPECT_TRUE(model->busy());
+  EXPECT_EQ(box()->text(QAccessible::Description), "");
+}
+
 // The window's title is the program's name in the language shown, and
 // follows a switch of language.
 TEST(ShellQml, TheWindowTitleFollowsTheLanguage) {
@@ -562,6 +602,8 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
   }
 }
 
+// The sidebar's row of the page shown says so in words, in both languages: a
+// reader says nothing of a button's selection. Another page moves the words.
 TEST(ShellQml, ThePageIsBuiltAfreshForAnotherOrganisationAndKeptForTheSameOne) {
   auto platform = user("p1", "super_admin");
   platform.user.org_id.reset();
@@ -650,6 +692,26 @@ struct SignedInView {
     return in_scene(view->harness.window()->contentItem(), QString::fromLatin1(name));
   }
 };
+
+TEST(ShellQml, TheSidebarsRowOfThePageShownSaysItIsTheCurrentPage) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    const QString current = std::string(lang) == "ar" ? QString::fromUtf8("الصفحة الحالية") : QStringLiteral("Current page");
+    const auto description = [&v](const char* path) {
+      QQuickItem* row = in_scene(v.view->find("sidebar"), QString::fromLatin1(path));
+      QAccessibleInterface* read = row ? QAccessible::queryAccessibleInterface(row) : nullptr;
+      return read ? read->text(QAccessible::Description) : QStringLiteral("<no row>");
+    };
+    EXPECT_EQ(description("nav-/").toStdString(), current.toStdString());
+    EXPECT_EQ(description("nav-/orders"), QString());
+    v.view->shell()->navigate("/orders");
+    v.view->pump();
+    EXPECT_EQ(description("nav-/"), QString());
+    EXPECT_EQ(description("nav-/orders").toStdString(), current.toStdString());
+  }
+}
 
 // The frame's shortcuts answer Control and Command alike: Qt writes Command
 // as Ctrl on macOS and Control as Meta there, so both forms are bound.
