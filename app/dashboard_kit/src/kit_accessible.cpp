@@ -166,6 +166,7 @@ class Follower : public QObject {
   explicit Follower(QQuickItem* item) : QObject(item), item_(item) {
     follow("interactiveChanged()", "onInteractive()");
     follow("expandedChanged()", "onExpanded()");
+    follow("checkedChanged()", "onChecked()");
   }
 
  private slots:
@@ -182,6 +183,16 @@ class Follower : public QObject {
     // popover takes the keyboard at once, and a reader reads it as it comes.
     if (open && item_->property("kitOpenerOf").value<QObject*>() != nullptr) return;
     announce(item_, kitText(item_, open ? "common.expanded" : "common.collapsed"));
+  }
+  // A check item of a menu toggled where the keyboard stands (Space, the
+  // menu kept open): a reader is sent the change of its state, but says
+  // nothing of it on a menu item (this Qt has no check menu item for it to
+  // say it of), so the new state is said.
+  void onChecked() {
+    if (!item_->hasActiveFocus()) return;
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item_);
+    if (read == nullptr || read->role() != QAccessible::MenuItem || !read->state().checkable) return;
+    announce(item_, kitText(item_, read->state().checked ? "common.checked" : "common.notChecked"));
   }
 
  private:
