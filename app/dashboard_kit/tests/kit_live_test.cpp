@@ -145,6 +145,25 @@ TEST(LiveRegionTest, ARegionSpeaksAsItAppearsAndChanges) {
                                      QStringLiteral("Running sales by hour")}));
 }
 
+// Words taken back before the bus went quiet are not said (the name of a
+// page the person has already left); what another source gave still is.
+TEST(LiveRegionTest, WordsTakenBackBeforeTheyAreSaidAreNotSaid) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item { objectName: "host" }
+      Item { objectName: "other" })"));
+  QQuickItem* host = h.find("host");
+  QQuickItem* other = h.find("other");
+  ASSERT_TRUE(host && other);
+  ReaderLog log;
+  QTest::qWait(400);
+  palvo::kit::announce(host, QStringLiteral("Dashboard"));
+  palvo::kit::announce(other, QStringLiteral("Orders, 1 page found"));
+  palvo::kit::withdraw(host);
+  ASSERT_TRUE(log.waitFor(1));
+  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Orders, 1 page found")});
+}
+
 // A check item of a menu kept open (a table's column chooser), toggled with
 // Space where the keyboard stands, says its new state, in either language; a
 // plain item says nothing of the kind.

@@ -261,6 +261,6 @@ Rectangle {
         id: commandPalette
         shell: frame.shell
         // The chosen page takes the keyboard at its start, the page already shown too.
-        onChosen: (path) => { frame.shell.replace(path); host.focusPageStart(true) }
+        onChosen: (path) => host.openChosen(path)
     }
 }

@@ -835,6 +835,61 @@ TEST(ShellQml, ThePaletteShowsHeadingsTheEmptyLineAndTogglesWithCtrlK) {
   }
 }
 
+// A page chosen in the palette takes the keyboard at its start, and nothing
+// of the page left takes it on the way (a reader would say that control, or
+// that page's title, before the new page's); the page shown, chosen again,
+// takes it at its start too.
+TEST(ShellQml, APageChosenInThePaletteIsTheFirstToTakeTheKeyboard) {
+  SignedInView v(1300, 820, "en");
+  ASSERT_TRUE(v.frame());
+  QQuickWindow* window = v.view->harness.window();
+  QQuickItem* host = v.view->find("pageHost");
+  ASSERT_TRUE(host);
+  // From the home page to another (a page with nothing to stand on here),
+  // back to the home page, then to the page shown again.
+  for (const QString& path : {QStringLiteral("/orders"), QStringLiteral("/"), QStringLiteral("/")}) {
+    SCOPED_TRACE(path.toStdString());
+    // The keyboard on a control of the page shown (its first Tab stop).
+    QPointer<QQuickItem> page = host->property("pageItem").value<QQuickItem*>();
+    ASSERT_TRUE(page);
+    QPointer<QQuickItem> start;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+      if (start.isNull() && at->activeFocusOnTab() && at->isVisible()) start = at;
+      for (const auto children = at->childItems(); QQuickItem* child : children) look(child);
+    };
+    look(page);
+    if (start) start->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    QObject* popup = v.frame()->findChild<QObject*>("commandPalette");
+    ASSERT_TRUE(popup && popup->property("opened").toBool());
+    auto* model = popup->findChild<PaletteModel*>();
+    ASSERT_TRUE(model);
+    model->setQuery(path == "/" ? "dashboard" : "orders");
+    v.view->pump();
+    std::vector<QPointer<QQuickItem>> took;
+    const auto watch = QObject::connect(window, &QQuickWindow::activeFocusItemChanged,
+                                        [&] { took.emplace_back(window->activeFocusItem()); });
+    QMetaObject::invokeMethod(v.item(("palette-entry-" + path).toLatin1().constData()), "clicked");
+    v.view->pump();
+    QObject::disconnect(watch);
+    EXPECT_FALSE(popup->property("opened").toBool());
+    EXPECT_EQ(v.view->shell()->location(), path);
+    QQuickItem* shown = host->property("pageItem").value<QQuickItem*>();
+    QQuickItem* now = window->activeFocusItem();
+    ASSERT_TRUE(shown && now);
+    // At the page's start (the home page's title); a page with nothing to
+    // stand on has its name said, and the keyboard waits before it.
+    if (path == "/") EXPECT_TRUE(shown->isAncestorOf(now)) << "the keyboard is on " << now->objectName().toStdString();
+    if (start) EXPECT_NE(now, start.data()) << "the page's start, not the control it stood on";
+    for (const QPointer<QQuickItem>& item : took) {
+      if (item.isNull() || item == now) continue;
+      EXPECT_FALSE(item == start || (page && page != shown && page->isAncestorOf(item)))
+          << "the keyboard went by " << item->objectName().toStdString() << " of the page left";
+    }
+  }
+}
+
 // The header's theme button opens its menu next to it, inside the window, in
 // both directions; a choice there sets the preference.
 TEST(ShellQml, TheThemeButtonOpensItsMenuBesideIt) {
