@@ -566,9 +566,22 @@ TEST(QrPage, TheOrganisationsCodesSayWhoMakesThemToThoseKeptToABranch) {
         QQuickItem* button = view.find(QString::fromStdString("qr-generate-" + kind));
         ASSERT_TRUE(button) << kind;
         EXPECT_EQ(button->isVisible(), !(kept && org_level)) << kind << (kept ? " kept to a branch" : " owner");
+        // A reader meets the card's title and description, button or not.
+        for (const auto& [part, role] : {std::pair{"qr-title-", QAccessible::Heading}, std::pair{"qr-description-", QAccessible::StaticText}}) {
+          QQuickItem* item = view.find(QString::fromStdString(part + kind));
+          QAccessibleInterface* read = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+          ASSERT_TRUE(read) << part << kind;
+          EXPECT_EQ(read->role(), role) << part << kind;
+          EXPECT_FALSE(item->property("text").toString().isEmpty()) << part << kind;
+          EXPECT_EQ(read->text(QAccessible::Name), item->property("text").toString()) << part << kind;
+        }
         if (!org_level) continue;
         QQuickItem* note = view.find(QString::fromStdString("qr-note-" + kind));
         ASSERT_TRUE(note && note->isVisible()) << kind;
+        QAccessibleInterface* noteRead = QAccessible::queryAccessibleInterface(note);
+        ASSERT_TRUE(noteRead) << kind;
+        EXPECT_EQ(noteRead->role(), QAccessible::StaticText) << kind;
+        EXPECT_EQ(noteRead->text(QAccessible::Name), note->property("text").toString()) << kind;
         if (kept) {
           EXPECT_EQ(note->property("text").toString(), words) << kind << " " << lang;
         } else {
