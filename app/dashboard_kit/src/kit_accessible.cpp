@@ -1097,12 +1097,18 @@ class RowStopAccessible : public PressableAccessible, public CellPlace {
     if (t == QAccessible::TableCellInterface && placeTable()) return static_cast<QAccessibleTableCellInterface*>(this);
     return PressableAccessible::interface_cast(t);
   }
+  // A row that takes no press offers a reader only the keyboard's move there.
+  QStringList actionNames() const override {
+    QStringList actions = PressableAccessible::actionNames();
+    if (stop_ && !stop_->opensRow()) actions.removeAll(QAccessibleActionInterface::pressAction());
+    return actions;
+  }
 
  protected:
   AccessibleReading reading() const override { return stop_ ? stop_->reading() : AccessibleReading{}; }
   bool interactive() const override { return stop_ && stop_->interactive(); }
   void press() override {
-    if (stop_) stop_->activate();
+    if (stop_ && stop_->opensRow()) stop_->activate();
   }
   DashTableCellItem* cell() const override {
     return stop_ ? qobject_cast<DashTableCellItem*>(stop_->parentItem()) : nullptr;

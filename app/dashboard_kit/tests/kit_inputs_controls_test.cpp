@@ -2868,11 +2868,13 @@ TEST(DashDataTableTest, ItsCellsReadWhatTheyShowAndItIsNamedByItsHeading) {
   EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Sales by day"));
 }
 
-// Pressable rows are keyboard stops, each before the controls of its own
-// cells, in the rows' order in either direction (also once a sort hands the
-// cells to other rows); Enter on a row taps it; rows that do not press take
-// no focus.
-TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
+// A table's rows are one Tab stop, pressable or not: Tab comes to one row
+// (the first, else the one the keyboard last stood on), then goes to the
+// rows' controls in the rows' order, in either direction (also once a sort
+// hands the cells to other rows); the arrows go on from row to row, and the
+// row the keyboard left is the one Tab comes back to; Enter on a pressable
+// row taps it, on another row nothing.
+TEST(DashDataTableTest, TheRowsAreOneTabStopThenTheirControls) {
   for (const char* language : {"en", "ar"}) {
     for (const bool pressable : {true, false}) {
       SCOPED_TRACE(std::string(language) + (pressable ? ", pressable rows" : ", rows that do not press"));
@@ -2902,8 +2904,7 @@ TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
         }
         return out;
       };
-      const QStringList expected = pressable ? QStringList{"row Latte", "edit-Latte", "row Mocha", "edit-Mocha", "row Chai", "edit-Chai"}
-                                             : QStringList{"edit-Latte", "edit-Mocha", "edit-Chai"};
+      const QStringList expected{"row Latte", "edit-Latte", "edit-Mocha", "edit-Chai"};
       EXPECT_EQ(stops().join(", ").toStdString(), expected.join(", ").toStdString());
       // Sorted the other way: the grid gives the cells to other rows, and Tab follows the rows as shown.
       QObject* state = h.find("t")->property("state_").value<QObject*>();
@@ -2914,16 +2915,19 @@ TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
       }
-      const QStringList sorted = pressable ? QStringList{"row Mocha", "edit-Mocha", "row Latte", "edit-Latte", "row Chai", "edit-Chai"}
-                                           : QStringList{"edit-Mocha", "edit-Latte", "edit-Chai"};
+      const QStringList sorted{"row Mocha", "edit-Mocha", "edit-Latte", "edit-Chai"};
       EXPECT_EQ(stops().join(", ").toStdString(), sorted.join(", ").toStdString());
-      if (pressable) {
-        findItem(h.root, "before")->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(w, Qt::Key_Tab);
-        QTest::keyClick(w, Qt::Key_Return);
-        EXPECT_EQ(h.root->property("tapped").toString(), "Mocha");
-        EXPECT_TRUE(w->activeFocusItem()->property("focusShown").toBool());
-      }
+      findItem(h.root, "before")->forceActiveFocus(Qt::TabFocusReason);
+      QTest::keyClick(w, Qt::Key_Tab);
+      QTest::keyClick(w, Qt::Key_Return);
+      EXPECT_EQ(h.root->property("tapped").toString(), pressable ? "Mocha" : "");
+      EXPECT_TRUE(w->activeFocusItem()->property("focusShown").toBool());
+      // Down to the next row: Tab comes back to that one, where it stands among the rows' controls.
+      QTest::keyClick(w, Qt::Key_Down);
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(w->activeFocusItem());
+      EXPECT_EQ(w->activeFocusItem()->property("semanticLabel").toString(), "Latte");
+      EXPECT_EQ(stops().join(", ").toStdString(), QStringLiteral("edit-Mocha, row Latte, edit-Latte, edit-Chai").toStdString());
     }
   }
 }
