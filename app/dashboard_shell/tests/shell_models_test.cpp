@@ -1728,6 +1728,42 @@ QString page_file(const QTemporaryDir& dir, const char* name, const QByteArray& 
   return QUrl::fromLocalFile(path).toString();
 }
 
+// Under a page that lists the legal documents itself the footer leaves its
+// two links out (a reader met each twice there), and its copyright line
+// takes the room; under any other page it shows them.
+TEST(ShellQml, TheFooterLeavesItsLegalLinksToAPageThatListsThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString listing = page_file(dir, "ListingPage.qml", R"(import QtQuick
+Item { objectName: "listingPage"; readonly property bool listsLegalLinks: true }
+)");
+  const QString plain = page_file(dir, "PlainPage.qml", R"(import QtQuick
+Item { objectName: "plainPage" }
+)");
+  World w(user("u1"), false);
+  w.c.override_value(dashAreasProvider, areas_with_screens({{"setup", {{"/settings/qr", listing.toStdString()},
+                                                                      {"/settings/brand", plain.toStdString()}}}}));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  for (const auto& [path, shown] : {std::pair{"/settings/qr", false}, std::pair{"/settings/brand", true}}) {
+    SCOPED_TRACE(path);
+    view.shell()->navigate(path);
+    view.pump();
+    QQuickItem* footer = view.find("dashFooter");
+    ASSERT_TRUE(footer && footer->isVisible());
+    for (const char* link : {"legal-privacy", "legal-terms"}) {
+      QQuickItem* item = in_scene(footer, QString::fromLatin1(link));
+      ASSERT_TRUE(item) << link;
+      EXPECT_EQ(item->isVisible(), shown) << link;
+    }
+    QQuickItem* copyright = in_scene(footer, QStringLiteral("footerCopyright"));
+    ASSERT_TRUE(copyright);
+    const double end = copyright->mapToItem(footer, QPointF(copyright->width(), 0)).x();
+    if (!shown) EXPECT_NEAR(end, footer->width() - 16, 0.5) << "the copyright line takes the room";
+    else EXPECT_LT(end, footer->width() - 100);
+  }
+}
+
 // The footer floats over the page and follows the page's own outer scroll:
 // gone while a long page is away from its end, back at the very end, kept
 // within a footer's height of it; a wide table inside the page does not
