@@ -1074,6 +1074,11 @@ class RowStopAccessible : public PressableAccessible, public CellPlace {
     const DashTableCellItem* c = cell();
     if (kind != QAccessible::Name || c == nullptr || !stop_ || stop_->overCell() || !placeTable()) return own;
     const QString column = c->display(), shown = c->shownText();
+    // The page draws the cell with words other than its column's text (a
+    // date drawn from the time it sorts by): the row reads as those words,
+    // unless the page names its rows itself.
+    const bool pageNames = c->rows() && c->rows()->rowLabel().isCallable();
+    if (!pageNames && !column.isEmpty() && !shown.trimmed().isEmpty() && !shown.startsWith(column)) return shown;
     if (column.isEmpty() || shown.size() <= column.size() || !shown.startsWith(column) || own.contains(shown)) return own;
     return own + shown.mid(column.size());
   }

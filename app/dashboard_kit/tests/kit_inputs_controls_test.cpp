@@ -2692,6 +2692,36 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
   EXPECT_TRUE(t->findChild<QQuickItem*>("tableEmpty")->isVisible());
 }
 
+// A row's keyboard stop reads as its first cell shows it: a cell the page
+// draws with other words than its column's text (a date drawn from the time
+// it sorts by) reads as those words, not as the text it sorts by; a page
+// that names its rows keeps its names.
+TEST(DashDataTableTest, ARowReadsAsItsFirstCellIsDrawn) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "rows named by the page" : "rows named by their first cell");
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      ListModel { id: rows
+        ListElement { key: "a"; at: "2027-01-03T07:29:00.000Z"; when: "3 Jan, 09:29"; name: "Milk" }
+        ListElement { key: "b"; at: "2027-01-03T07:10:00.000Z"; when: "3 Jan, 09:10"; name: "Dough" } }
+      Component { id: dateCell; Text { text: parent && parent.record ? parent.record.when : "" } }
+      DashDataTable { objectName: "t"; width: 700; source: rows; rowKeyRole: "key"
+        rowLabel: %1
+        cellViews: ({ at: dateCell })
+        columns: [{id: "at", label: "Date", width: 200}, {id: "name", label: "Ingredient", flex: 1}] })")
+                           .arg(named ? "(r) => r ? \"Waste of \" + r.name : \"\"" : "null"),
+                       800, 400));
+    settle(h);
+    auto* grid = h.find("t")->findChild<QQuickItem*>("tableGrid");
+    ASSERT_TRUE(grid);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* first = table->tableInterface()->cellAt(0, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text(QAccessible::Name).toStdString(), named ? "Waste of Milk" : "3 Jan, 09:29");
+  }
+}
+
 // A column whose header shows no words (one of check boxes, one of marks) is
 // read by the name the page gives it, the rest by the words they show; a
 // header with neither reads nothing, as before.
