@@ -74,7 +74,9 @@ TEST(ReviewRules, FlagsOfAKnownCapabilityNameTheCatalogueRow) {
                {"orders.staff_drink.record:pool_off", "orders.staff_drink.record"},
                {"orders.staff_drink.record:unknown", "orders.staff_drink.record"},
                {"orders.staff_drink.record", "orders.staff_drink.record"},
-               {"pos:sign_in", ""},
+               // A till's own "resource:action" spelling of a capability.
+               {"pos:sign_in", "pos.sign_in"},
+               {"orgs:read", "org.settings.read"},
                {"refunds.create", "refunds.create"},
                {"no.such.capability", ""},
                {"nothing:here", ""},
@@ -110,13 +112,14 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
   w.settle();
   ASSERT_EQ(page->rows()->count(), 6);
   // A seeded flag of a capability the catalogue knows reads by its label (the
-  // voids and the manual discount among them); one of a key it does not know
-  // shows the key as sent.
+  // voids and the manual discount among them, and the till's PIN sign-in
+  // written "pos:sign_in"); one of a key it does not know would show the key
+  // as sent.
   int named = 0, as_sent = 0;
   for (int i = 0; i < page->rows()->count(); ++i) {
     const QVariantMap row = page->rows()->get(i);
     const std::string capability = row.value("capability").toString().toStdString();
-    const bool known = capability_meta(read_flag_capability(capability).key) != nullptr;
+    const bool known = flag_capability_meta(capability) != nullptr;
     EXPECT_EQ(row.value("named").toBool(), known) << capability;
     if (known) {
       EXPECT_NE(row.value("permission").toString(), row.value("capability").toString()) << capability;
@@ -127,7 +130,7 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
     }
   }
   EXPECT_GT(named, 0) << "the demo flags no capability the catalogue knows";
-  EXPECT_GT(as_sent, 0) << "the demo flags no plain capability";
+  EXPECT_EQ(as_sent, 0) << "a seeded flag shows a key";
   page->setShowReviewed(true);
   w.settle();
   EXPECT_EQ(page->rows()->count(), 8);

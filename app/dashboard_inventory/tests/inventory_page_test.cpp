@@ -14,6 +14,7 @@
 #include "transfers/transfer_models.h"
 #include "stock/purchasing_models.h"
 #include "stock/stock_models.h"
+#include "stock/waste_models.h"
 #include "counts/count_models.h"
 #include "counts/count_row_window.h"
 #include "stock/ingredient_dialog_model.h"
@@ -631,6 +632,26 @@ TEST(StockPage, TodaysListsReadEachRowWithItsWords) {
   }
 }
 
+// The heading's "View all" is read with the list it opens, in both languages:
+// alone it says not what it shows all of.
+TEST(StockPage, TodaysViewAllIsReadWithItsList) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(open_zamalek_today(w, view));
+    QQuickItem* button = view.find("today-view-all");
+    ASSERT_TRUE(button);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+    ASSERT_TRUE(read);
+    const auto words = w.c->read(wordsProvider);
+    const std::string comma = std::string(lang) == "ar" ? "\u060C " : ", ";
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(),
+              words->text("inventory.today.viewAll", "") + comma + words->text("inventory.today.lowStockHeading", ""));
+  }
+}
+
 // Today's buttons open their dialogs, each made the first time it opens: a
 // delivery's receive on its order, the branch's waste, and a low row's
 // reorder with its line.
@@ -674,6 +695,50 @@ TEST(StockPage, TodaysButtonsOpenTheirDialogs) {
   auto* form = order->findChild<PurchaseOrderDialogModel*>();
   ASSERT_TRUE(form);
   EXPECT_FALSE(form->lines().isEmpty());
+}
+
+// A quantity over what is on hand is said of the quantity field (as it is
+// left, and as its description when a reader meets it again), not only by
+// the Record waste button it holds back, which takes no Tab; a quantity on
+// hand takes the words away.
+TEST(StockPage, AWasteOverWhatIsOnHandIsSaidOfTheQuantityField) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryWastePage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryRecordWasteDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  ASSERT_TRUE(dialog->property("visible").toBool());
+  auto* form = dialog->findChild<RecordWasteModel*>();
+  ASSERT_TRUE(form);
+  for (int i = 0; i < 20 && form->ingredients().isEmpty(); ++i) view.pump(4);
+  // An ingredient with some of it on hand at the branch.
+  for (const QVariant& o : form->ingredients()) {
+    form->start(o.toMap().value("value").toString());
+    form->setQuantity(QStringLiteral("0.001"));
+    view.pump(4);
+    if (!form->onHandText().isEmpty() && !form->exceeds()) break;
+  }
+  ASSERT_FALSE(form->onHandText().isEmpty()) << form->ingredients().size();
+  QQuickItem* quantity = palvo::testing::find_item(view.harness.window()->contentItem(), "waste-quantity");
+  ASSERT_TRUE(quantity);
+  QQuickItem* box = palvo::testing::find_item(quantity, "textField");
+  ASSERT_TRUE(box);
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+  ASSERT_TRUE(read);
+  struct Case {
+    const char* typed;
+    const char* said;
+  } cases[] = {{"999999", "More than is on hand"}, {"5", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form->setQuantity(QString::fromLatin1(c.typed));
+    view.pump(4);
+    EXPECT_EQ(form->exceeds(), std::string(c.said).size() > 0);
+    EXPECT_EQ(read->text(QAccessible::Description).toStdString(), c.said);
+  }
 }
 
 // A new ingredient's dialog: its details open and the reorder levels per branch.

@@ -11,7 +11,8 @@ import Palvo.Kit
 // remembered in the page bucket of `memoryPath`.
 //
 // Columns: [{id, label, role, numeric, width, flex, minWidth, hideable,
-// searchable, align: "start"|"center"|"end"}]
+// searchable, align: "start"|"center"|"end", semanticLabel}]; a column whose
+// header shows no words gives its header a name for a reader (semanticLabel).
 Column {
     id: table
     property alias source: tableState.source
@@ -119,7 +120,8 @@ Column {
         trailing: table.trailing
         trailingWidth: table.trailingWidth
         cellWidths: table.widths
-        // Pressable rows are keyboard stops of their own (each row's first cell makes one).
+        // Every row has a keyboard stop (its first cell makes one); the table is one
+        // Tab stop, the arrows go on to its other rows, and a pressable row opens.
         rowsPressable: table.rowsPressable
         activeRow: grid.activeRow
         rowLabel: table.rowLabel
@@ -420,7 +422,7 @@ Column {
                 function onRowsShownChanged() { followLater.restart() }
             }
             interactive: table.viewHeight > 0 || table.gridWidth > table.width
-            // The rows and their controls are the keyboard's stops, not the grid.
+            // The rows (one of them a Tab stop) and their controls are the keyboard's stops, not the grid.
             activeFocusOnTab: false
             // Read as a table of its rows and cells (the kit's reading of the grid).
             Accessible.role: Accessible.Table

@@ -260,7 +260,11 @@ T.Dialog {
         if (waitingForContent) { ++settleTries; settleTimer.restart() }
         if (!target || target === now) return
         placingFocus = true
-        target.forceActiveFocus(DashOverlays.keyboardLast(dialog.parent) ? Qt.TabFocusReason : Qt.PopupFocusReason)
+        // Its ring shows to a keyboard user: the window's watch of what was
+        // used last starts with the first dialog to open, so the keyboard
+        // that opened that one is told by the application's highlight.
+        const byKeyboard = DashOverlays.keyboardLast(dialog.parent) || Kit.keyboardHighlight
+        target.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason)
         placingFocus = false
     }
     property bool waitingForContent: false

@@ -264,6 +264,7 @@ class Follower : public QObject {
   explicit Follower(QQuickItem* item) : QObject(item), item_(item) {
     follow("interactiveChanged()", "onInteractive()");
     follow("expandedChanged()", "onExpanded()");
+    follow("checkedChanged()", "onChecked()");
   }
 
  private slots:
@@ -280,6 +281,16 @@ class Follower : public QObject {
     // popover takes the keyboard at once, and a reader reads it as it comes.
     if (open && item_->property("kitOpenerOf").value<QObject*>() != nullptr) return;
     announce(item_, kitText(item_, open ? "common.expanded" : "common.collapsed"));
+  }
+  // A check item of a menu toggled where the keyboard stands (Space, the
+  // menu kept open): a reader is sent the change of its state, but says
+  // nothing of it on a menu item (this Qt has no check menu item for it to
+  // say it of), so the new state is said.
+  void onChecked() {
+    if (!item_->hasActiveFocus()) return;
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item_);
+    if (read == nullptr || read->role() != QAccessible::MenuItem || !read->state().checkable) return;
+    announce(item_, kitText(item_, read->state().checked ? "common.checked" : "common.notChecked"));
   }
 
  private:
@@ -711,7 +722,13 @@ class HeaderCellAccessible : public DrawnPartAccessible, public QAccessibleTable
     const QVariantList columns = model ? model->visibleColumns() : QVariantList();
     // The rows' trailing controls stand in a column of their own, unlabelled on screen.
     if (column_ == columns.size()) return kitText(drawer_, "common.actions");
-    return column_ < columns.size() ? columns.at(column_).toMap().value(QStringLiteral("label")).toString() : QString();
+    if (column_ >= columns.size()) return {};
+    // A column whose header shows no words (a column of check boxes or of
+    // marks) is read by the name the page gives it: a reader moving along a
+    // row hears what each cell is, and a header with no name says nothing.
+    const QVariantMap column = columns.at(column_).toMap();
+    const QString label = column.value(QStringLiteral("label")).toString();
+    return label.trimmed().isEmpty() ? column.value(QStringLiteral("semanticLabel")).toString() : label;
   }
   QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
   void* interface_cast(QAccessible::InterfaceType t) override {
@@ -1155,6 +1172,11 @@ class RowStopAccessible : public PressableAccessible, public CellPlace {
     const DashTableCellItem* c = cell();
     if (kind != QAccessible::Name || c == nullptr || !stop_ || stop_->overCell() || !placeTable()) return own;
     const QString column = c->display(), shown = c->shownText();
+    // The page draws the cell with words other than its column's text (a
+    // date drawn from the time it sorts by): the row reads as those words,
+    // unless the page names its rows itself.
+    const bool pageNames = c->rows() && c->rows()->rowLabel().isCallable();
+    if (!pageNames && !column.isEmpty() && !shown.trimmed().isEmpty() && !shown.startsWith(column)) return shown;
     if (column.isEmpty() || shown.size() <= column.size() || !shown.startsWith(column) || own.contains(shown)) return own;
     return own + shown.mid(column.size());
   }
@@ -1178,12 +1200,18 @@ class RowStopAccessible : public PressableAccessible, public CellPlace {
     if (t == QAccessible::TableCellInterface && placeTable()) return static_cast<QAccessibleTableCellInterface*>(this);
     return PressableAccessible::interface_cast(t);
   }
+  // A row that takes no press offers a reader only the keyboard's move there.
+  QStringList actionNames() const override {
+    QStringList actions = PressableAccessible::actionNames();
+    if (stop_ && !stop_->opensRow()) actions.removeAll(QAccessibleActionInterface::pressAction());
+    return actions;
+  }
 
  protected:
   AccessibleReading reading() const override { return stop_ ? stop_->reading() : AccessibleReading{}; }
   bool interactive() const override { return stop_ && stop_->interactive(); }
   void press() override {
-    if (stop_) stop_->activate();
+    if (stop_ && stop_->opensRow()) stop_->activate();
   }
   DashTableCellItem* cell() const override {
     return stop_ ? qobject_cast<DashTableCellItem*>(stop_->parentItem()) : nullptr;

@@ -232,6 +232,7 @@ void discard_drafts(QQuickItem* item) {
 }  // namespace
 
 void Kit::announce(QQuickItem* within, const QString& message) const { palvo::kit::announce(within, message); }
+void Kit::withdraw(QQuickItem* within) const { palvo::kit::withdraw(within); }
 
 bool Kit::focusStart(QQuickItem* region) const { return focusRegionStart(region) == RegionStart::Heading; }
 

@@ -105,6 +105,8 @@ class Kit : public QObject {
   // Says `message` to a screen reader at once, while one listens (a page
   // opened, a result chosen, a refusal); nothing otherwise.
   Q_INVOKABLE void announce(QQuickItem* within, const QString& message) const;
+  // Takes back what `within` asked to be said and is still waiting.
+  Q_INVOKABLE void withdraw(QQuickItem* within) const;
   // The keyboard in the frame (palvo/app/kit/kit_focus.h): a region's start
   // (its title, else its first stop), F6 between the frame's regions (a
   // region with `startsAtHeading` starts at its title), and a window whose

@@ -33,6 +33,8 @@ const std::vector<KitStringRow> kRows = {
     {"common.close", "Close", "إغلاق"},
     {"common.expanded", "Expanded", "مفتوح"},
     {"common.collapsed", "Collapsed", "مطوي"},
+    {"common.checked", "Checked", "محدد"},
+    {"common.notChecked", "Not checked", "غير محدد"},
     {"common.cancel", "Cancel", "إلغاء"},
     {"common.confirm", "Confirm", "تأكيد"},
     {"common.save", "Save", "حفظ"},

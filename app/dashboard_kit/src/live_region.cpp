@@ -236,6 +236,11 @@ class Announcer final : public QObject {
     }
   }
 
+  // What `source` gave that is still waiting is no longer to be said.
+  void withdraw(const QQuickItem* source) {
+    std::erase_if(queue_, [source](const Waiting& w) { return w.source == source; });
+  }
+
  private:
   void tick() {
     if (queue_.empty() || !QAccessible::isActive()) {
@@ -351,6 +356,13 @@ void announce(QQuickItem* within, const QString& message) {
   if (!QAccessible::isActive() || within == nullptr || within->window() == nullptr || message.trimmed().isEmpty())
     return;
   live_a11y::Announcer::of(within->window())->say(within, message.trimmed());
+}
+
+void withdraw(QQuickItem* within) {
+  if (within == nullptr || within->window() == nullptr) return;
+  if (auto* announcer = within->window()->findChild<live_a11y::Announcer*>(QStringLiteral("kitAnnouncements"),
+                                                                           Qt::FindDirectChildrenOnly))
+    announcer->withdraw(within);
 }
 
 DashLiveRegionItem::DashLiveRegionItem(QQuickItem* parent) : QQuickItem(parent) {}

@@ -59,6 +59,12 @@ void DashTableRowFocusItem::keyPressEvent(QKeyEvent* event) {
   cell->moveCellFocus((event->key() == Qt::Key_Right) != mirrored ? 1 : -1);
 }
 
+void DashTableRowFocusItem::focusInEvent(QFocusEvent* event) {
+  KitPressable::focusInEvent(event);
+  auto* cell = qobject_cast<DashTableCellItem*>(parentItem());
+  if (cell && cell->rows()) cell->rows()->setTabRow(cell->shownRow());
+}
+
 QSGNode* DashTableRowFocusItem::paintFace(QSGNode* old, QQuickWindow* win) {
   if (!focusShown()) {
     delete old;
@@ -150,6 +156,7 @@ void DashTableCellItem::setRows(DashTableModel* rows) {
     connect(rows_, &DashTableModel::rowsPressableChanged, this, &DashTableCellItem::showRowFocus);
     connect(rows_, &DashTableModel::activeRowChanged, this, &DashTableCellItem::showRowFocus);
     connect(rows_, &DashTableModel::rowLabelChanged, this, &DashTableCellItem::showRowFocus);
+    connect(rows_, &DashTableModel::tabRowChanged, this, &DashTableCellItem::showRowFocus);
   }
   emit rowsChanged();
   recast();
@@ -183,7 +190,10 @@ void DashTableCellItem::itemChange(ItemChange change, const ItemChangeData& data
 
 void DashTableCellItem::showRowFocus() {
   const AssistMeter::Scope metered;
-  const bool wanted = completed_ && rows_ && rows_->rowsPressable() && logicalColumn_ == 0 && rowShown();
+  // Every table's rows are reached by the keyboard, pressable or not: the
+  // table is one Tab stop (its row the keyboard last stood on), and the
+  // arrows go on to the other rows and cells.
+  const bool wanted = completed_ && rows_ && logicalColumn_ == 0 && rowShown();
   if (!wanted) {
     dropRowFocus();
     return;
@@ -195,12 +205,14 @@ void DashTableCellItem::showRowFocus() {
   if (made) {
     rowFocus_ = beginChild<DashTableRowFocusItem>(this);
     connect(rowFocus_, &KitPressable::activated, this, [this] {
-      if (rows_) emit rows_->rowActivated(shownRow_);
+      if (rows_ && rows_->rowsPressable()) emit rows_->rowActivated(shownRow_);
     });
     connect(rowFocus_, &KitPressable::intent, this, [this] {
-      if (rows_) emit rows_->rowFocused(shownRow_);
+      if (rows_ && rows_->rowsPressable()) emit rows_->rowFocused(shownRow_);
     });
   }
+  rowFocus_->setOpensRow(rows_->rowsPressable());
+  rowFocus_->setTabStop(rows_->tabRow() == shownRow_);
   rowFocus_->setSelected(rows_->activeRow() == shownRow_);
   // Named by its record: a dialog that closes over a page made anew gives
   // the focus back to the same row.
@@ -320,14 +332,14 @@ bool DashTableCellItem::moveCellFocus(int step) {
 }
 
 DashTableRowFocusItem* DashTableCellItem::makeCellFocus() {
-  if (!completed_ || !rows_ || !rows_->rowsPressable() || logicalColumn_ <= 0 || !rowShown()) return nullptr;
+  if (!completed_ || !rows_ || logicalColumn_ <= 0 || !rowShown()) return nullptr;
   if (!cellFocus_) {
     cellFocus_ = beginChild<DashTableRowFocusItem>(this);
     cellFocus_->setOverCell(true);
     // Reached by the arrows only: Tab goes from the row to its cells' controls.
     cellFocus_->setTabStop(false);
     connect(cellFocus_, &KitPressable::activated, this, [this] {
-      if (rows_) emit rows_->rowActivated(shownRow_);
+      if (rows_ && rows_->rowsPressable()) emit rows_->rowActivated(shownRow_);
     });
     // Gone with the keyboard: a cell keeps a stop only while it has it.
     connect(cellFocus_, &QQuickItem::activeFocusChanged, this, [this](bool on) {
@@ -335,6 +347,7 @@ DashTableRowFocusItem* DashTableCellItem::makeCellFocus() {
     });
     completeChild(cellFocus_);
   }
+  cellFocus_->setOpensRow(rows_->rowsPressable());
   cellFocus_->setObjectName(QStringLiteral("tableCell-%1-%2").arg(rows_->keyAt(shownRow_).toString()).arg(logicalColumn_));
   cellFocus_->setSemanticLabel(shownText());
   cellFocus_->setPosition(QPointF(0, 0));

@@ -53,6 +53,10 @@ class DashTableRowFocusItem : public palvo::kit::KitPressable {
   // A stop over one cell that the arrows reached, not the row's.
   bool overCell() const { return overCell_; }
   void setOverCell(bool v) { overCell_ = v; }
+  // Whether a press opens the row (a pressable table's); a row that takes
+  // no press is still reached and read by the keyboard.
+  bool opensRow() const { return opensRow_; }
+  void setOpensRow(bool v) { opensRow_ = v; }
 
  protected:
   QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
@@ -60,9 +64,12 @@ class DashTableRowFocusItem : public palvo::kit::KitPressable {
   // Up and Down go to the previous and the next row's stop; Left and Right
   // to the cell drawn beside.
   void keyPressEvent(QKeyEvent* event) override;
+  // The row it stands in takes Tab from now on.
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   bool overCell_ = false;
+  bool opensRow_ = true;
 };
 
 class DashTableCellItem : public QQuickItem {

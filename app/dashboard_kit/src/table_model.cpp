@@ -460,6 +460,21 @@ void DashTableModel::setRowsPressable(bool on) {
   emit rowsPressableChanged();
 }
 
+int DashTableModel::tabRow() const {
+  const int count = shownCount();
+  if (count <= 0) return -1;
+  if (tab_row_ >= 0 && tab_row_ < count) return tab_row_;
+  if (active_row_ >= 0 && active_row_ < count) return active_row_;
+  return 0;
+}
+
+void DashTableModel::setTabRow(int shownRow) {
+  if (shownRow == tab_row_) return;
+  const int before = tabRow();
+  tab_row_ = shownRow;
+  if (tabRow() != before) emit tabRowChanged();
+}
+
 void DashTableModel::setActiveRow(int row) {
   if (row == active_row_) return;
   active_row_ = row;

@@ -131,6 +131,12 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   // takes the focus back. -1: none.
   int keyboardRow() const { return keyboard_row_; }
   void setKeyboardRow(int row) { keyboard_row_ = row; }
+  // The shown row whose stop Tab stops at: the table is one Tab stop, and
+  // the arrows go on to its other rows. The row the keyboard last stood
+  // on while it is shown, else the active row, else the first.
+  int tabRow() const;
+  // The keyboard came to `shownRow`: its stop takes Tab from now on.
+  void setTabRow(int shownRow);
   QJSValue cellViews() const { return cell_views_; }
   void setCellViews(const QJSValue& views);
   QQmlComponent* trailing() const { return trailing_; }
@@ -254,6 +260,7 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void rowLabelChanged();
   void rowActivated(int shownRow);
   void rowFocused(int shownRow);
+  void tabRowChanged();
 
  private:
   // Reads the columns (their roles by the source's names) and lays the rows out again.
@@ -335,6 +342,7 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   bool rows_pressable_ = false;
   int active_row_ = -1;
   int keyboard_row_ = -1;
+  int tab_row_ = -1;
   QJSValue row_label_;
   QJSValue cell_views_;
   QPointer<QQmlComponent> trailing_;

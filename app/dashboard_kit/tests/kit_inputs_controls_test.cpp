@@ -2751,6 +2751,64 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
   EXPECT_TRUE(t->findChild<QQuickItem*>("tableEmpty")->isVisible());
 }
 
+// A row's keyboard stop reads as its first cell shows it: a cell the page
+// draws with other words than its column's text (a date drawn from the time
+// it sorts by) reads as those words, not as the text it sorts by; a page
+// that names its rows keeps its names.
+TEST(DashDataTableTest, ARowReadsAsItsFirstCellIsDrawn) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "rows named by the page" : "rows named by their first cell");
+    KitHarness h;
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      ListModel { id: rows
+        ListElement { key: "a"; at: "2027-01-03T07:29:00.000Z"; when: "3 Jan, 09:29"; name: "Milk" }
+        ListElement { key: "b"; at: "2027-01-03T07:10:00.000Z"; when: "3 Jan, 09:10"; name: "Dough" } }
+      Component { id: dateCell; Text { text: parent && parent.record ? parent.record.when : "" } }
+      DashDataTable { objectName: "t"; width: 700; source: rows; rowKeyRole: "key"
+        rowLabel: %1
+        cellViews: ({ at: dateCell })
+        columns: [{id: "at", label: "Date", width: 200}, {id: "name", label: "Ingredient", flex: 1}] })")
+                           .arg(named ? "(r) => r ? \"Waste of \" + r.name : \"\"" : "null"),
+                       800, 400));
+    settle(h);
+    auto* grid = h.find("t")->findChild<QQuickItem*>("tableGrid");
+    ASSERT_TRUE(grid);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* first = table->tableInterface()->cellAt(0, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text(QAccessible::Name).toStdString(), named ? "Waste of Milk" : "3 Jan, 09:29");
+  }
+}
+
+// A column whose header shows no words (one of check boxes, one of marks) is
+// read by the name the page gives it, the rest by the words they show; a
+// header with neither reads nothing, as before.
+TEST(DashDataTableTest, AHeaderWithoutWordsIsReadByTheNameItIsGiven) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows
+      ListElement { key: "a"; name: "Latte"; done: "Measured" }
+      ListElement { key: "b"; name: "Mocha"; done: "" } }
+    DashDataTable { objectName: "t"; width: 700; source: rows; rowKeyRole: "key"
+      columns: [{id: "name", label: "Name", semanticLabel: "Not this", flex: 2},
+                {id: "done", label: "", semanticLabel: "Status", width: 48},
+                {id: "key", label: "", width: 48}] })",
+                     800, 400));
+  settle(h);
+  auto* grid = h.find("t")->findChild<QQuickItem*>("tableGrid");
+  ASSERT_TRUE(grid);
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+  ASSERT_TRUE(table && table->tableInterface());
+  EXPECT_EQ(table->tableInterface()->columnDescription(0), QStringLiteral("Name"));
+  EXPECT_EQ(table->tableInterface()->columnDescription(1), QStringLiteral("Status"));
+  EXPECT_EQ(table->tableInterface()->columnDescription(2), QString());
+  QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 1);
+  ASSERT_TRUE(cell && cell->tableCellInterface());
+  ASSERT_EQ(cell->tableCellInterface()->columnHeaderCells().size(), 1);
+  EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("Status"));
+}
+
 // A screen reader reads the table as a table: its rows and visible columns,
 // each cell at its row and column under its column's header, the row's
 // keyboard stop as the row's first cell (named by the row) whose press opens
@@ -2899,11 +2957,13 @@ TEST(DashDataTableTest, ItsCellsReadWhatTheyShowAndItIsNamedByItsHeading) {
   EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Sales by day"));
 }
 
-// Pressable rows are keyboard stops, each before the controls of its own
-// cells, in the rows' order in either direction (also once a sort hands the
-// cells to other rows); Enter on a row taps it; rows that do not press take
-// no focus.
-TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
+// A table's rows are one Tab stop, pressable or not: Tab comes to one row
+// (the first, else the one the keyboard last stood on), then goes to the
+// rows' controls in the rows' order, in either direction (also once a sort
+// hands the cells to other rows); the arrows go on from row to row, and the
+// row the keyboard left is the one Tab comes back to; Enter on a pressable
+// row taps it, on another row nothing.
+TEST(DashDataTableTest, TheRowsAreOneTabStopThenTheirControls) {
   for (const char* language : {"en", "ar"}) {
     for (const bool pressable : {true, false}) {
       SCOPED_TRACE(std::string(language) + (pressable ? ", pressable rows" : ", rows that do not press"));
@@ -2933,8 +2993,7 @@ TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
         }
         return out;
       };
-      const QStringList expected = pressable ? QStringList{"row Latte", "edit-Latte", "row Mocha", "edit-Mocha", "row Chai", "edit-Chai"}
-                                             : QStringList{"edit-Latte", "edit-Mocha", "edit-Chai"};
+      const QStringList expected{"row Latte", "edit-Latte", "edit-Mocha", "edit-Chai"};
       EXPECT_EQ(stops().join(", ").toStdString(), expected.join(", ").toStdString());
       // Sorted the other way: the grid gives the cells to other rows, and Tab follows the rows as shown.
       QObject* state = h.find("t")->property("state_").value<QObject*>();
@@ -2945,16 +3004,19 @@ TEST(DashDataTableTest, TabReachesEachPressableRowThenItsControls) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
       }
-      const QStringList sorted = pressable ? QStringList{"row Mocha", "edit-Mocha", "row Latte", "edit-Latte", "row Chai", "edit-Chai"}
-                                           : QStringList{"edit-Mocha", "edit-Latte", "edit-Chai"};
+      const QStringList sorted{"row Mocha", "edit-Mocha", "edit-Latte", "edit-Chai"};
       EXPECT_EQ(stops().join(", ").toStdString(), sorted.join(", ").toStdString());
-      if (pressable) {
-        findItem(h.root, "before")->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(w, Qt::Key_Tab);
-        QTest::keyClick(w, Qt::Key_Return);
-        EXPECT_EQ(h.root->property("tapped").toString(), "Mocha");
-        EXPECT_TRUE(w->activeFocusItem()->property("focusShown").toBool());
-      }
+      findItem(h.root, "before")->forceActiveFocus(Qt::TabFocusReason);
+      QTest::keyClick(w, Qt::Key_Tab);
+      QTest::keyClick(w, Qt::Key_Return);
+      EXPECT_EQ(h.root->property("tapped").toString(), pressable ? "Mocha" : "");
+      EXPECT_TRUE(w->activeFocusItem()->property("focusShown").toBool());
+      // Down to the next row: Tab comes back to that one, where it stands among the rows' controls.
+      QTest::keyClick(w, Qt::Key_Down);
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(w->activeFocusItem());
+      EXPECT_EQ(w->activeFocusItem()->property("semanticLabel").toString(), "Latte");
+      EXPECT_EQ(stops().join(", ").toStdString(), QStringLiteral("edit-Mocha, row Latte, edit-Latte, edit-Chai").toStdString());
     }
   }
 }

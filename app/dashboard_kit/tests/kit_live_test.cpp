@@ -145,6 +145,64 @@ TEST(LiveRegionTest, ARegionSpeaksAsItAppearsAndChanges) {
                                      QStringLiteral("Running sales by hour")}));
 }
 
+// Words taken back before the bus went quiet are not said (the name of a
+// page the person has already left); what another source gave still is.
+TEST(LiveRegionTest, WordsTakenBackBeforeTheyAreSaidAreNotSaid) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item { objectName: "host" }
+      Item { objectName: "other" })"));
+  QQuickItem* host = h.find("host");
+  QQuickItem* other = h.find("other");
+  ASSERT_TRUE(host && other);
+  ReaderLog log;
+  QTest::qWait(400);
+  palvo::kit::announce(host, QStringLiteral("Dashboard"));
+  palvo::kit::announce(other, QStringLiteral("Orders, 1 page found"));
+  palvo::kit::withdraw(host);
+  ASSERT_TRUE(log.waitFor(1));
+  EXPECT_EQ(log.said(), QStringList{QStringLiteral("Orders, 1 page found")});
+}
+
+// A check item of a menu kept open (a table's column chooser), toggled with
+// Space where the keyboard stands, says its new state, in either language; a
+// plain item says nothing of the kind.
+TEST(LiveRegionTest, AMenusCheckItemToggledWithSpaceSaysItsState) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    KitHarness h(language);
+    QQuickItem* root = h.load(R"(
+      property int shown: 0
+      DashButton { id: anchorButton; objectName: "anchor"; x: 20; y: 20; text: "Columns" }
+      DashMenu {
+        id: menu; objectName: "menu"; anchor: anchorButton
+        items: [{ label: "Name", checked: true, keepOpen: true }, { label: "Phone", checked: false, keepOpen: true },
+                { label: "Refresh", keepOpen: true }]
+      })");
+    ASSERT_TRUE(root);
+    ReaderLog log;
+    QMetaObject::invokeMethod(h.find<QObject>("menu"), "open");
+    QQuickWindow* w = h.harness.window();
+    QQuickItem* name = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (name = testing::findItem(w->contentItem(), "menuItem0")) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasActiveFocus(); }, 2000));
+    QTest::qWait(400);
+    const int before = static_cast<int>(log.said().size());
+    QTest::keyClick(w, Qt::Key_Space);
+    ASSERT_TRUE(log.waitFor(before + 1));
+    QTest::keyClick(w, Qt::Key_Space);
+    ASSERT_TRUE(log.waitFor(before + 2));
+    QQuickItem* refresh = testing::findItem(w->contentItem(), "menuItem2");
+    ASSERT_TRUE(refresh);
+    refresh->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Space);
+    QTest::qWait(400);
+    const bool arabic = std::string(language) == "ar";
+    EXPECT_EQ(log.said().mid(before), (QStringList{arabic ? QString::fromUtf8("غير محدد") : QStringLiteral("Not checked"),
+                                                   arabic ? QString::fromUtf8("محدد") : QStringLiteral("Checked")}));
+  }
+}
+
 // A notification said stays in a reader's tree only while what said it
 // shows its words: a region hidden, a region whose words changed, a toast
 // gone take theirs away (a banner's words after it has gone, or those of a

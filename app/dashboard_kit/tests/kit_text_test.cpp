@@ -13,16 +13,16 @@ const std::string LRI = "\u2066";
 const std::string PDI = "\u2069";
 const std::string MINUS = "\u2212";
 
-TEST(KitStringsTest, TablesHoldTheSameHundredAndSeventeenKeys) {
+TEST(KitStringsTest, TablesHoldTheSameHundredAndNineteenKeys) {
   const auto& rows = kitStringRows();
-  EXPECT_EQ(rows.size(), 117u);
+  EXPECT_EQ(rows.size(), 119u);
   std::set<std::string> keys;
   for (const auto& r : rows) {
     keys.insert(r.key);
     EXPECT_STRNE(r.english, "") << r.key;
     EXPECT_STRNE(r.arabic, "") << r.key;
   }
-  EXPECT_EQ(keys.size(), 117u);
+  EXPECT_EQ(keys.size(), 119u);
   EXPECT_EQ(kitText("en", "common.searchPlaceholder"), "Search\u2026");
   EXPECT_EQ(kitText("en", "grid.ignore"), "\u2014 ignore \u2014");
   EXPECT_EQ(kitText("en", "uploader.uploading"), "Uploading...");

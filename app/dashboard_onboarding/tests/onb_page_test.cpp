@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QImage>
 #include <QQuickItem>
@@ -380,6 +381,101 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
   EXPECT_GE(arabic->mapToScene({0, 0}).y(), english->mapToScene({0, english->height()}).y());
   EXPECT_EQ(arabic->width(), english->width());
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/narrow-dialog-payment-light-en.png"));
+}
+
+// What a reader meets as the kit dialog `dialog` (its frame).
+QAccessibleInterface* frame_of(QObject* dialog) {
+  auto* background = dialog ? dialog->property("background").value<QQuickItem*>() : nullptr;
+  return background && background->parentItem() ? QAccessible::queryAccessibleInterface(background->parentItem()) : nullptr;
+}
+
+// A step's small form is a dialog named by the heading it shows (the
+// menu's words for a new category or a new ingredient), in both languages.
+TEST(OnboardingScreen, AStepsSmallFormIsADialogNamedByItsHeading) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OnbWorld w(lang);
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    ASSERT_TRUE(vm && vm->ready());
+    for (const auto& [step, heading] : {std::pair{"categories", "menu.newCategory"}, std::pair{"ingredients", "recipes.createIngredient"}}) {
+      SCOPED_TRACE(step);
+      vm->goTo(step_index(step));
+      view.pump();
+      ASSERT_TRUE(shown(view, "onbAdd"));
+      QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+      view.pump();
+      QObject* dialog = view.harness.window()->contentItem()->findChild<QObject*>("onbQuickAdd");
+      if (dialog == nullptr) dialog = view.root->findChild<QObject*>("onbQuickAdd");
+      ASSERT_TRUE(dialog);
+      ASSERT_TRUE(QTest::qWaitFor([&] { view.pump(1); return dialog->property("opened").toBool(); }, 3000));
+      QAccessibleInterface* frame = frame_of(dialog);
+      ASSERT_TRUE(frame);
+      EXPECT_EQ(frame->role(), QAccessible::Dialog);
+      EXPECT_EQ(frame->text(QAccessible::Name).toStdString(), w.said(heading).toStdString());
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump();
+    }
+  }
+}
+
+// The group editor's "what it does" rows are one choice: radio buttons
+// saying which is checked, the chosen one the group's only Tab stop, and the
+// arrows moving to the next (and choosing it), in both languages.
+TEST(OnboardingScreen, TheGroupEditorsEffectRowsAreRadioButtonsWithOneStop) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OnbWorld w(lang);
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    vm->goTo(step_index("addons"));
+    view.pump();
+    ASSERT_TRUE(shown(view, "onbAdd"));
+    QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+    view.pump();
+    ASSERT_TRUE(shown(view, "addon-new-group"));
+    QMetaObject::invokeMethod(shown(view, "addon-new-group"), "clicked");
+    view.pump();
+    auto* editor = view.harness.window()->contentItem()->findChild<OnbGroupEditorModel*>();
+    if (editor == nullptr) editor = view.root->findChild<OnbGroupEditorModel*>();
+    ASSERT_TRUE(editor);
+    const QStringList effects{"none", "adds", "swaps"};
+    const auto row = [&view](const QString& effect) { return shown(view, "grp-effect-choice-" + effect); };
+    const auto check = [&](const QString& chosen) {
+      for (const QString& effect : effects) {
+        QQuickItem* item = row(effect);
+        ASSERT_TRUE(item) << effect.toStdString();
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::RadioButton) << effect.toStdString();
+        EXPECT_TRUE(read->state().checkable) << effect.toStdString();
+        EXPECT_EQ(read->state().checked, effect == chosen) << effect.toStdString();
+        EXPECT_EQ(item->activeFocusOnTab(), effect == chosen) << effect.toStdString();
+      }
+    };
+    editor->setProperty("effect", QStringLiteral("none"));
+    view.pump();
+    check("none");
+    // The group is named by its caption.
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(row("none"));
+    while (group && group->role() != QAccessible::Grouping) group = group->parent();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->text(QAccessible::Name), w.said("menu.groups.editor.effectLabel"));
+    row("none")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.harness.window(), Qt::Key_Down);
+    view.pump();
+    EXPECT_EQ(editor->property("effect").toString(), "adds");
+    EXPECT_TRUE(row("adds")->hasActiveFocus());
+    check("adds");
+    // Forward in the reading direction: the left arrow in Arabic, past the end to the start.
+    QTest::keyClick(view.harness.window(), std::string(lang) == "ar" ? Qt::Key_Left : Qt::Key_Right);
+    QTest::keyClick(view.harness.window(), std::string(lang) == "ar" ? Qt::Key_Left : Qt::Key_Right);
+    view.pump();
+    EXPECT_EQ(editor->property("effect").toString(), "none");
+    EXPECT_TRUE(row("none")->hasActiveFocus());
+  }
 }
 
 // The add-ons step opens the add-on dialog, which opens the group editor; a

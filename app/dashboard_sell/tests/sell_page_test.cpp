@@ -225,6 +225,36 @@ TEST(SellPages, TheExportClosesFromItsHeaderAndOpensAfresh) {
   EXPECT_FALSE(ex->property("customizeOpen").toBool());
 }
 
+// A till's report opened from the keyboard puts the keyboard where its ring
+// shows: a reader hears where the keyboard stands, and a person who sees
+// finds it there without pressing Tab first.
+TEST(SellPages, TheTillReportShowsTheRingWhereTheKeyboardStands) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  QObject* d = part_of(view, "TillsPage", "tillReportPanel");
+  ASSERT_TRUE(d);
+  QQuickWindow* window = view.harness.window();
+  QQuickItem* frame = d->property("background").value<QQuickItem*>()->parentItem();
+  d->setProperty("tillId", QString::fromStdString(mock::TillIds::helio_morning()));
+  // Opened from the keyboard (the first dialog of the window, as when a row's
+  // Enter opens it), then from a pointer: the ring shows to a keyboard user only.
+  for (const bool keyboard : {true, false}) {
+    SCOPED_TRACE(keyboard ? "keyboard" : "pointer");
+    if (keyboard) QTest::keyClick(window, Qt::Key_Shift);
+    else QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
+    QMetaObject::invokeMethod(d, "open");
+    view.pump(20);
+    ASSERT_TRUE(d->property("opened").toBool());
+    QQuickItem* now = window->activeFocusItem();
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(frame->isAncestorOf(now)) << "the keyboard is in the report";
+    EXPECT_EQ(now->property("focusShown").toBool(), keyboard) << now->property("text").toString().toStdString();
+    QMetaObject::invokeMethod(d, "close");
+    view.pump(20);
+  }
+}
+
 // The close-till dialog left by its header's close button leaves the till
 // open; left by a close, the till is closed. Either way no report opens over
 // the page, and with another till still open at the branch nothing warns.

@@ -366,6 +366,11 @@ TEST(SettingsPages, AppearanceFollowsThePreferences) {
   EXPECT_EQ(w.container->read(localeProvider), "ar");
   EXPECT_FALSE(model->openDocument("file:///etc/passwd"));
   EXPECT_TRUE(model->openDocument(model->documents().first().toMap().value("url").toString()));
+  // It lists the privacy policy and the terms itself: the frame's footer leaves its links to them out.
+  EXPECT_TRUE(view.find("doc-legal.privacy") && view.find("doc-legal.terms"));
+  QQuickItem* page = view.find("page");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->property("listsLegalLinks").toBool());
 }
 
 // Signing out and in again after the appearance page was closed: the page's
@@ -566,9 +571,22 @@ TEST(QrPage, TheOrganisationsCodesSayWhoMakesThemToThoseKeptToABranch) {
         QQuickItem* button = view.find(QString::fromStdString("qr-generate-" + kind));
         ASSERT_TRUE(button) << kind;
         EXPECT_EQ(button->isVisible(), !(kept && org_level)) << kind << (kept ? " kept to a branch" : " owner");
+        // A reader meets the card's title and description, button or not.
+        for (const auto& [part, role] : {std::pair{"qr-title-", QAccessible::Heading}, std::pair{"qr-description-", QAccessible::StaticText}}) {
+          QQuickItem* item = view.find(QString::fromStdString(part + kind));
+          QAccessibleInterface* read = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+          ASSERT_TRUE(read) << part << kind;
+          EXPECT_EQ(read->role(), role) << part << kind;
+          EXPECT_FALSE(item->property("text").toString().isEmpty()) << part << kind;
+          EXPECT_EQ(read->text(QAccessible::Name), item->property("text").toString()) << part << kind;
+        }
         if (!org_level) continue;
         QQuickItem* note = view.find(QString::fromStdString("qr-note-" + kind));
         ASSERT_TRUE(note && note->isVisible()) << kind;
+        QAccessibleInterface* noteRead = QAccessible::queryAccessibleInterface(note);
+        ASSERT_TRUE(noteRead) << kind;
+        EXPECT_EQ(noteRead->role(), QAccessible::StaticText) << kind;
+        EXPECT_EQ(noteRead->text(QAccessible::Name), note->property("text").toString()) << kind;
         if (kept) {
           EXPECT_EQ(note->property("text").toString(), words) << kind << " " << lang;
         } else {

@@ -161,20 +161,16 @@ T.Popup {
         // Scrolled only as far as needed to show it at the edge it moves towards.
         list.positionViewAtIndex(list.currentIndex, ListView.Contain)
     }
-    // The page opens once the palette has closed and given the keyboard
-    // back, so that the new page takes it at its start.
-    property string chosenPath: ""
+    // The page is asked for before the palette closes: whoever opens it
+    // takes the keyboard from the palette first, so that closing gives it
+    // back to no control of the page left (a reader would say that control
+    // before the new page's title).
     function openAt(i) {
         const r = model.results
         if (i < 0 || i >= r.length) return
-        commandPalette.chosenPath = r[i].path
+        commandPalette.chosen(r[i].path)
         commandPalette.close()
     }
-    onClosed: {
-        DashOverlays.modalChanged(parent)
-        const path = chosenPath
-        chosenPath = ""
-        if (path.length > 0) commandPalette.chosen(path)
-    }
+    onClosed: DashOverlays.modalChanged(parent)
     signal chosen(string path)
 }

@@ -36,6 +36,9 @@ DashPressable {
     semanticLabel: namingGroupKey.length > 0
                    ? Tr.lang.t("nav.rowInGroup", "", { label: label, group: Tr.lang.t(namingGroupKey) }) : label
     selected: active
+    // A reader told of the row's selection says nothing of it on a button:
+    // the row of the page shown says so in words.
+    Accessible.description: active ? Tr.lang.t("nav.currentPage") : ""
     expandable: disclosure
     expanded: disclosure && open
     background: Rectangle {

@@ -46,6 +46,38 @@ Rectangle {
         if (Kit.focusCarried(page.item)) return
         if (!Kit.focusStart(page.item)) Kit.announce(host, route.title)
     }
+    // Opens `location` chosen outside the page (the command palette), the
+    // keyboard at the new page's start. Until that page takes it, the
+    // keyboard waits on an item a reader does not read: left on the page
+    // being left, or given back to it as the palette closed, a reader said
+    // that page's control, or its title, before the new page's title.
+    function openChosen(location) {
+        const path = location.split("?")[0].split("#")[0]
+        const samePage = !page.item || path === host.builtPath
+        keyboardHolder.waiting = true
+        keyboardHolder.forceActiveFocus()
+        host.shell.replace(location)
+        // The page shown already (another query of it): its start, once the palette has closed.
+        if (samePage) Qt.callLater(host.chosenSettled)
+    }
+    function chosenSettled() {
+        keyboardHolder.waiting = false
+        if (keyboardHolder.activeFocus) host.focusPageStart(true)
+    }
+    Item {
+        id: keyboardHolder
+        objectName: "pageKeyboardHolder"
+        // While it holds the keyboard it is a stop of the page's own: the
+        // frame's keeper leaves the keyboard there.
+        property bool waiting: false
+        activeFocusOnTab: waiting
+        // Taken by a question of the page left and given back (the person
+        // stayed): the keyboard back at the page's start.
+        onActiveFocusChanged: {
+            if (!activeFocus) waiting = false
+            else if (!waiting) Qt.callLater(host.chosenSettled)
+        }
+    }
     Timer {
         id: startWait
         objectName: "pageStartWait"
@@ -139,6 +171,10 @@ Rectangle {
         sourceComponent: host.pageComponent
         source: host.pageSource
         onLoaded: {
+            // The name of the page left, still waiting for the bus to go
+            // quiet, is not said over the new one: a page's name is said for
+            // the page shown only.
+            Kit.withdraw(host)
             // From the shell itself: the host's own bindings may not have
             // followed the new location yet while the loader builds.
             host.builtLocation = host.shell.location

@@ -119,6 +119,7 @@ Rectangle {
         DashFooter {
             id: footer
             visible: !frame.phone && frame.footShown
+            legalShown: !(host.pageItem && host.pageItem.listsLegalLinks === true)
             anchors { bottom: parent.bottom; left: parent.left; right: parent.right }
         }
     }
@@ -261,6 +262,6 @@ Rectangle {
         id: commandPalette
         shell: frame.shell
         // The chosen page takes the keyboard at its start, the page already shown too.
-        onChosen: (path) => { frame.shell.replace(path); host.focusPageStart(true) }
+        onChosen: (path) => host.openChosen(path)
     }
 }

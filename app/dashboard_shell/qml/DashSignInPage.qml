@@ -140,6 +140,9 @@ Rectangle {
                         value: model.password
                         placeholder: "••••••••"
                         semanticLabel: Tr.lang.t("auth.password")
+                        // A refused sign-in is said as it comes, and stays the
+                        // field's description for a reader who comes back to it.
+                        semanticDescription: model.failure
                         obscure: !model.showPassword
                         invalid: model.passwordErrorKey.length > 0
                         onEdited: function(text) { model.password = text }

@@ -372,6 +372,46 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   EXPECT_TRUE(view.find("dashShell"));  // inside the frame
 }
 
+// A refused sign-in is read with the password it refused: a reader who goes
+// back to the field hears why, not only as the refusal comes; the next
+// attempt takes it away.
+TEST(ShellQml, ARefusedSignInIsThePasswordFieldsDescription) {
+  World w(std::nullopt, false);
+  w.c.override_value(stringsProvider,
+                     app::testing::shared_dash_strings(default_area_assets()));
+  w.gateway->refuse_sign_in = ApiException(401, std::nullopt, "unauthorised");
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  auto* email = view.find("signin-email");
+  auto* password = view.find("signin-password");
+  auto* submit = view.find("signin-submit");
+  ASSERT_TRUE(email && password && submit);
+  // The box a reader reads: the editable text inside the kit's input.
+  const auto box = [password]() -> QAccessibleInterface* {
+    QQuickItem* field = in_scene(password, QStringLiteral("textField"));
+    return field ? QAccessible::queryAccessibleInterface(field) : nullptr;
+  };
+  ASSERT_TRUE(box());
+  EXPECT_EQ(box()->text(QAccessible::Description), "");
+  QMetaObject::invokeMethod(email, "edited", Q_ARG(QString, QStringLiteral("owner@cafe.example")));
+  QMetaObject::invokeMethod(password, "edited", Q_ARG(QString, QStringLiteral("wrong")));
+  QMetaObject::invokeMethod(submit, "clicked");
+  view.pump();
+  ASSERT_TRUE(view.find("signInPage"));
+  SignInModel* model = view.find("signInPage")->findChild<SignInModel*>();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->failure().toStdString(), "Invalid credentials");
+  EXPECT_EQ(box()->text(QAccessible::Description).toStdString(), "Invalid credentials");
+  // The next attempt, still under way, takes it away.
+  w.gateway->refuse_sign_in.reset();
+  w.gateway->hold_sign_ins = true;
+  QMetaObject::invokeMethod(password, "edited", Q_ARG(QString, QStringLiteral("right")));
+  QMetaObject::invokeMethod(submit, "clicked");
+  view.pump();
+  EXPECT_TRUE(model->busy());
+  EXPECT_EQ(box()->text(QAccessible::Description), "");
+}
+
 // The window's title is the program's name in the language shown, and
 // follows a switch of language.
 TEST(ShellQml, TheWindowTitleFollowsTheLanguage) {
@@ -562,6 +602,8 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
   }
 }
 
+// The sidebar's row of the page shown says so in words, in both languages: a
+// reader says nothing of a button's selection. Another page moves the words.
 TEST(ShellQml, ThePageIsBuiltAfreshForAnotherOrganisationAndKeptForTheSameOne) {
   auto platform = user("p1", "super_admin");
   platform.user.org_id.reset();
@@ -650,6 +692,26 @@ struct SignedInView {
     return in_scene(view->harness.window()->contentItem(), QString::fromLatin1(name));
   }
 };
+
+TEST(ShellQml, TheSidebarsRowOfThePageShownSaysItIsTheCurrentPage) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    const QString current = std::string(lang) == "ar" ? QString::fromUtf8("الصفحة الحالية") : QStringLiteral("Current page");
+    const auto description = [&v](const char* path) {
+      QQuickItem* row = in_scene(v.view->find("sidebar"), QString::fromLatin1(path));
+      QAccessibleInterface* read = row ? QAccessible::queryAccessibleInterface(row) : nullptr;
+      return read ? read->text(QAccessible::Description) : QStringLiteral("<no row>");
+    };
+    EXPECT_EQ(description("nav-/").toStdString(), current.toStdString());
+    EXPECT_EQ(description("nav-/orders"), QString());
+    v.view->shell()->navigate("/orders");
+    v.view->pump();
+    EXPECT_EQ(description("nav-/"), QString());
+    EXPECT_EQ(description("nav-/orders").toStdString(), current.toStdString());
+  }
+}
 
 // The frame's shortcuts answer Control and Command alike: Qt writes Command
 // as Ctrl on macOS and Control as Meta there, so both forms are bound.
@@ -770,6 +832,61 @@ TEST(ShellQml, ThePaletteShowsHeadingsTheEmptyLineAndTogglesWithCtrlK) {
     v.view->pump();
     EXPECT_FALSE(popup->property("opened").toBool()) << lang;
     EXPECT_EQ(v.view->shell()->location(), other) << lang;
+  }
+}
+
+// A page chosen in the palette takes the keyboard at its start, and nothing
+// of the page left takes it on the way (a reader would say that control, or
+// that page's title, before the new page's); the page shown, chosen again,
+// takes it at its start too.
+TEST(ShellQml, APageChosenInThePaletteIsTheFirstToTakeTheKeyboard) {
+  SignedInView v(1300, 820, "en");
+  ASSERT_TRUE(v.frame());
+  QQuickWindow* window = v.view->harness.window();
+  QQuickItem* host = v.view->find("pageHost");
+  ASSERT_TRUE(host);
+  // From the home page to another (a page with nothing to stand on here),
+  // back to the home page, then to the page shown again.
+  for (const QString& path : {QStringLiteral("/orders"), QStringLiteral("/"), QStringLiteral("/")}) {
+    SCOPED_TRACE(path.toStdString());
+    // The keyboard on a control of the page shown (its first Tab stop).
+    QPointer<QQuickItem> page = host->property("pageItem").value<QQuickItem*>();
+    ASSERT_TRUE(page);
+    QPointer<QQuickItem> start;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+      if (start.isNull() && at->activeFocusOnTab() && at->isVisible()) start = at;
+      for (const auto children = at->childItems(); QQuickItem* child : children) look(child);
+    };
+    look(page);
+    if (start) start->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    QObject* popup = v.frame()->findChild<QObject*>("commandPalette");
+    ASSERT_TRUE(popup && popup->property("opened").toBool());
+    auto* model = popup->findChild<PaletteModel*>();
+    ASSERT_TRUE(model);
+    model->setQuery(path == "/" ? "dashboard" : "orders");
+    v.view->pump();
+    std::vector<QPointer<QQuickItem>> took;
+    const auto watch = QObject::connect(window, &QQuickWindow::activeFocusItemChanged,
+                                        [&] { took.emplace_back(window->activeFocusItem()); });
+    QMetaObject::invokeMethod(v.item(("palette-entry-" + path).toLatin1().constData()), "clicked");
+    v.view->pump();
+    QObject::disconnect(watch);
+    EXPECT_FALSE(popup->property("opened").toBool());
+    EXPECT_EQ(v.view->shell()->location(), path);
+    QQuickItem* shown = host->property("pageItem").value<QQuickItem*>();
+    QQuickItem* now = window->activeFocusItem();
+    ASSERT_TRUE(shown && now);
+    // At the page's start (the home page's title); a page with nothing to
+    // stand on has its name said, and the keyboard waits before it.
+    if (path == "/") EXPECT_TRUE(shown->isAncestorOf(now)) << "the keyboard is on " << now->objectName().toStdString();
+    if (start) EXPECT_NE(now, start.data()) << "the page's start, not the control it stood on";
+    for (const QPointer<QQuickItem>& item : took) {
+      if (item.isNull() || item == now) continue;
+      EXPECT_FALSE(item == start || (page && page != shown && page->isAncestorOf(item)))
+          << "the keyboard went by " << item->objectName().toStdString() << " of the page left";
+    }
   }
 }
 
@@ -1609,6 +1726,42 @@ QString page_file(const QTemporaryDir& dir, const char* name, const QByteArray& 
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(qml);
   return QUrl::fromLocalFile(path).toString();
+}
+
+// Under a page that lists the legal documents itself the footer leaves its
+// two links out (a reader met each twice there), and its copyright line
+// takes the room; under any other page it shows them.
+TEST(ShellQml, TheFooterLeavesItsLegalLinksToAPageThatListsThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString listing = page_file(dir, "ListingPage.qml", R"(import QtQuick
+Item { objectName: "listingPage"; readonly property bool listsLegalLinks: true }
+)");
+  const QString plain = page_file(dir, "PlainPage.qml", R"(import QtQuick
+Item { objectName: "plainPage" }
+)");
+  World w(user("u1"), false);
+  w.c.override_value(dashAreasProvider, areas_with_screens({{"setup", {{"/settings/qr", listing.toStdString()},
+                                                                      {"/settings/brand", plain.toStdString()}}}}));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  for (const auto& [path, shown] : {std::pair{"/settings/qr", false}, std::pair{"/settings/brand", true}}) {
+    SCOPED_TRACE(path);
+    view.shell()->navigate(path);
+    view.pump();
+    QQuickItem* footer = view.find("dashFooter");
+    ASSERT_TRUE(footer && footer->isVisible());
+    for (const char* link : {"legal-privacy", "legal-terms"}) {
+      QQuickItem* item = in_scene(footer, QString::fromLatin1(link));
+      ASSERT_TRUE(item) << link;
+      EXPECT_EQ(item->isVisible(), shown) << link;
+    }
+    QQuickItem* copyright = in_scene(footer, QStringLiteral("footerCopyright"));
+    ASSERT_TRUE(copyright);
+    const double end = copyright->mapToItem(footer, QPointF(copyright->width(), 0)).x();
+    if (!shown) EXPECT_NEAR(end, footer->width() - 16, 0.5) << "the copyright line takes the room";
+    else EXPECT_LT(end, footer->width() - 100);
+  }
 }
 
 // The footer floats over the page and follows the page's own outer scroll:

@@ -214,6 +214,12 @@ TEST(PayrollPageView, WithABranchChosenItSaysTheMonthIsEveryBranchs) {
     view.pump();
     EXPECT_TRUE(view.find("payrollEveryBranch")->isVisible());
     EXPECT_FALSE(view.find("payrollEveryBranch")->property("title").toString().isEmpty());
+    // A note of how the page reads, no alert: it stands above every tab, and
+    // a reader is told it once, as it comes, not as an alert on each tab.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(view.find("payrollEveryBranch"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), view.find("payrollEveryBranch")->property("title").toString());
     EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payroll-every-branch-" + lang + ".png"));
   }
 }

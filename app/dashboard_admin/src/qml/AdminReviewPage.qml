@@ -85,7 +85,7 @@ DashPageScaffold {
             trailing: model.canReview || model.anyReviewed ? reviewAction : null
             trailingWidth: 160
             cellViews: ({ pick: pickCell, what: whatCell, permission: permissionCell, when: whenCell })
-            columns: (model.canReview ? [{ id: "pick", role: "id", label: "", width: 56, phoneRole: "hidden", searchable: false }] : []).concat([
+            columns: (model.canReview ? [{ id: "pick", role: "id", label: "", semanticLabel: Tr.lang.t("access.review.selectOne"), width: 56, phoneRole: "hidden", searchable: false }] : []).concat([
                 { id: "person", label: Tr.lang.t("access.review.person"), flex: 2, minWidth: 160, phoneRole: "title" },
                 { id: "what", label: Tr.lang.t("access.review.what"), flex: 2, minWidth: 160 },
                 { id: "permission", role: "capability", label: Tr.lang.t("access.review.permission"), flex: 3, minWidth: 200 },

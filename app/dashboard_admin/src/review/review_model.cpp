@@ -44,7 +44,17 @@ FlagCapability read_flag_capability(const std::string& capability) {
 }
 
 const CapabilityMeta* flag_capability_meta(const std::string& capability) {
-  return capability_meta(read_flag_capability(capability).key);
+  if (const CapabilityMeta* meta = capability_meta(read_flag_capability(capability).key)) return meta;
+  if (capability.find(':') == std::string::npos) return nullptr;
+  // A till writes some of its capabilities as "resource:action" (its PIN
+  // sign-in as "pos:sign_in"): the row the catalogue spells so, else the
+  // capability of the same words ("pos.sign_in"). A key shown as sent is no
+  // words a person reads.
+  for (const auto& row : capability_catalog())
+    if (row.legacy_permission != nullptr && capability == row.legacy_permission) return &row;
+  std::string dotted = capability;
+  std::replace(dotted.begin(), dotted.end(), ':', '.');
+  return capability_meta(dotted);
 }
 
 ReviewPageModel::ReviewPageModel(QObject* parent)

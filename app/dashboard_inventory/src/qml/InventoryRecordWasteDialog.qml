@@ -152,23 +152,22 @@ DashDialog {
                             width: parent.width
                             spacing: 4
                             PoNumberInput {
+                                id: quantityInput
                                 objectName: "waste-quantity"
                                 width: parent.width
                                 value: form.quantity
                                 semanticLabel: Tr.lang.t("inventory.waste.quantity")
                                 onEdited: (text) => form.quantity = text
                             }
-                            Text {
+                            // More than is on hand is said of the field: as it is left,
+                            // and as its description when it is met again (the disabled
+                            // Record waste it holds back is no Tab stop).
+                            DashFieldError {
                                 objectName: "waste-exceeds"
-                                visible: form.exceeds
                                 width: parent.width
-                                text: Tr.lang.t("inventory.waste.quantityExceeds")
-                                font: Theme.small
+                                field: quantityInput
+                                error: form.exceeds ? Tr.lang.t("inventory.waste.quantityExceeds") : ""
                                 color: Theme.colors.toneForeground(Theme.Danger)
-                                wrapMode: Text.Wrap
-                                textFormat: Text.PlainText
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
                             }
                         }
                     }

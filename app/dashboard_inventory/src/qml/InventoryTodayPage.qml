@@ -133,6 +133,8 @@ Item {
                             variant: Kit.Ghost
                             size: Kit.Compact
                             text: Tr.lang.t("inventory.today.viewAll")
+                            // Read with the list it opens: "View all" alone says not of what.
+                            semanticLabel: Tr.lang.t("named.of", "", { label: text, name: Tr.lang.t("inventory.today.lowStockHeading") })
                             trailingIcon: "chevron-right"  // mirrored with the reading direction
                             onClicked: page.go("/inventory/ingredients")
                         }

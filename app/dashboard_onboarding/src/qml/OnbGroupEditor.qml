@@ -71,16 +71,29 @@ DashDialog {
                 }
 
                 // What the group does to the recipe.
+                // Its three rows are one choice: radio buttons in a group named
+                // by the caption, the chosen one the group's only Tab stop; the
+                // arrows move to the others (forward in the reading direction)
+                // and choose as they go.
                 Column {
+                    id: effectGroup
                     width: content.inner
                     spacing: 8
-                    Text { text: Tr.lang.t("menu.groups.editor.effectLabel"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: Tr.lang.t("menu.groups.editor.effectLabel")
+                    readonly property var effects: ["none", "adds", "swaps"]
+                    Text { text: Tr.lang.t("menu.groups.editor.effectLabel"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.ignored: true }
                     Repeater {
-                        model: ["none", "adds", "swaps"]
+                        id: effectRows
+                        model: effectGroup.effects
                         delegate: Rectangle {
                             id: effectRow
                             required property string modelData
+                            required property int index
                             readonly property bool chosen: editor.effect === modelData
+                            // The Tab stop: the chosen row, else the first.
+                            readonly property bool stop: chosen || (index === 0 && effectGroup.effects.indexOf(editor.effect) < 0)
+                            readonly property Item press: effectPress
                             objectName: "grp-effect-" + modelData
                             width: content.inner
                             height: Math.max(44, effectLine.height + 16)
@@ -89,9 +102,27 @@ DashDialog {
                             border.width: 1
                             border.color: chosen ? Theme.accent : Theme.divider
                             DashPressable {
+                                id: effectPress
+                                objectName: "grp-effect-choice-" + effectRow.modelData
                                 anchors.fill: parent
                                 semanticLabel: effectRow.modelData === "swaps" ? Tr.lang.t("menu.groups.effect.swapsPrefix") + " " + Tr.lang.t("menu.groups.effect.swapsSuffix") : Tr.lang.t("menu.groups.effect." + effectRow.modelData)
+                                readerRole: Accessible.RadioButton
+                                announceChecked: true
+                                checked: effectRow.chosen
+                                focusPolicy: !interactive && !activeFocus ? Qt.NoFocus : effectRow.stop || activeFocus ? Qt.StrongFocus : Qt.ClickFocus
                                 onActivated: editor.effect = effectRow.modelData
+                                Keys.onPressed: (event) => {
+                                    const n = effectGroup.effects.length
+                                    const forward = event.key === (Tr.rightToLeft ? Qt.Key_Left : Qt.Key_Right) || event.key === Qt.Key_Down
+                                    const back = event.key === (Tr.rightToLeft ? Qt.Key_Right : Qt.Key_Left) || event.key === Qt.Key_Up
+                                    const to = forward ? (effectRow.index + 1) % n : back ? (effectRow.index + n - 1) % n : -1
+                                    if (to < 0 || event.modifiers & ~Qt.KeypadModifier) return
+                                    event.accepted = true
+                                    const next = effectRows.itemAt(to)
+                                    if (!next) return
+                                    editor.effect = next.modelData
+                                    next.press.forceActiveFocus(Qt.TabFocusReason)
+                                }
                             }
                             Flow {
                                 id: effectLine

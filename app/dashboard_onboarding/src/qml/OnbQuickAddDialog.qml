@@ -41,7 +41,10 @@ DashDialog {
                     spacing: 4
                     // The menu's own words for a new category and a new ingredient.
                     Text {
+                        id: dialogTitle
                         width: parent.width
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         wrapMode: Text.Wrap
                         text: dialog.kind === "categories" ? Tr.lang.t("menu.newCategory")
                             : dialog.kind === "ingredients" ? Tr.lang.t("recipes.createIngredient")
@@ -50,6 +53,8 @@ DashDialog {
                         textFormat: Text.PlainText
                         font: Theme.paneTitle; color: Theme.textPrimary
                     }
+                    // The dialog is named by this heading for a screen reader.
+                    Binding { target: dialog; property: "title"; value: dialogTitle.text }
                     Text {
                         visible: dialog.kind !== "branch"
                         width: parent.width

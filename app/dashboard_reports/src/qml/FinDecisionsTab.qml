@@ -31,7 +31,7 @@ DashDataTable {
         { id: "when", label: Tr.lang.t("insights.columns.when"), flex: 1, minWidth: 170 },
         { id: "qty", label: Tr.lang.t("insights.decisions.qtyPerDay"), numeric: true, flex: 1, minWidth: 140 },
         { id: "margin", label: Tr.lang.t("insights.columns.marginPct"), numeric: true, flex: 1, minWidth: 140 },
-        { id: "status", label: "", width: 48, minWidth: 48 }
+        { id: "status", label: "", semanticLabel: Tr.lang.t("insights.decisions.status"), width: 48, minWidth: 48 }
     ]
 
     // Each cell fills its slot; its content sits in the middle of the row.

@@ -105,8 +105,20 @@ SettingsShell {
                                 Column {
                                     width: parent.width - 30
                                     spacing: 2
-                                    Text { width: parent.width; text: Tr.lang.t(kindCard.modelData.titleKey); font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                    Text { width: parent.width; text: Tr.lang.t(kindCard.modelData.descriptionKey); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    // The card's words are read whether or not it offers a button
+                                    // (a code only the owner makes offers none).
+                                    Text {
+                                        objectName: "qr-title-" + kindCard.modelData.kind
+                                        width: parent.width; text: Tr.lang.t(kindCard.modelData.titleKey); font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                        Accessible.role: Accessible.Heading
+                                        Accessible.name: text
+                                    }
+                                    Text {
+                                        objectName: "qr-description-" + kindCard.modelData.kind
+                                        width: parent.width; text: Tr.lang.t(kindCard.modelData.descriptionKey); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
+                                    }
                                 }
                             }
                             Text {
@@ -115,6 +127,8 @@ SettingsShell {
                                 objectName: "qr-note-" + kindCard.modelData.kind
                                 text: Tr.lang.t(kindCard.modelData.noteKey)
                                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                             // The place inside the mall, asked only by that kind.
                             Loader {

@@ -11,6 +11,10 @@ Rectangle {
     property string title
     property string body
     property string actionLabel
+    // Read as an alert (what calls for the person's attention: a month left
+    // unsettled); off for a note of how the page reads, which stands on
+    // every tab and is said once, as it comes.
+    property bool alert: true
     signal action()
     // The pointer rests on (or the focus reaches) the action: what it opens may start loading.
     signal intent()
@@ -20,7 +24,7 @@ Rectangle {
     color: tone === Theme.Neutral ? Theme.surface : Theme.colors.toneSoft(tone)
     border.width: 1
     border.color: tone === Theme.Neutral ? Theme.border : Theme.colors.toneForeground(tone)
-    Accessible.role: Accessible.AlertMessage
+    Accessible.role: alert ? Accessible.AlertMessage : Accessible.StaticText
     Accessible.name: title + (body.length > 0 ? ". " + body : "")
     DashLiveRegion { text: parent.Accessible.name }
 

@@ -91,6 +91,7 @@ DashPageScaffold {
             visible: gate.open && pay.everyBranchNote.length > 0
             width: parent.width
             title: pay.everyBranchNote
+            alert: false
         }
 
         PayrollNotice {

@@ -45,6 +45,10 @@ void installAccessibility();
 // listens (nothing otherwise). An empty message says nothing.
 void announce(QQuickItem* within, const QString& message);
 
+// Takes back what `within` asked to be said and is still waiting for the bus
+// to go quiet (a page's name, when the person has gone on to another page).
+void withdraw(QQuickItem* within);
+
 // `text` without the marks of direction the formatting draws around a figure
 // or a name (the isolates U+2066 to U+2069, the embeddings and overrides
 // U+202A to U+202E, and the left-to-right, right-to-left and Arabic letter
