@@ -27,6 +27,10 @@ Rectangle {
         width: card.width - 32
         source: card.model.rows
         rowKeyRole: "id"
+        // A session is read by its day, branch, teller and opening: a branch
+        // opens several tills a day, and the day and branch alone read alike.
+        rowLabel: (record) => [record.business_date, record.branch_name, record.teller_name, record.opened_at]
+                                  .filter((part) => part !== undefined && part !== null && String(part).length > 0).join(", ")
         pageSize: 50
         visibleIn: card.visibleIn
         placed: card.placed
