@@ -30,8 +30,9 @@ segmented controls of Approvals and Bundles, a choice among views, aside). And w
 
 With a branch in scope, the values the pages draw, each figure after its caption: the home page's cards read through from
 top to end, the tills' open bills and a till's report, an order's sheet, a member's sheet (its loyalty history a table), the
-employees' table showing every column it says it has, the waste form saying why Record waste takes no press, a new
-booking's seats said as a table is ticked, the team board's note of a closed month and a flag about oneself (the manager's).
+employees' table showing every column it says it has, the waste form saying at its quantity field and at Record waste
+why that takes no press, a new booking's seats said as a table is ticked, the team board's note of a closed month and a
+flag about oneself (the manager's).
 PALVO_A11Y_VALUES_ONLY=1 reads these alone.
 On every read no name is bare (two controls of one view reading one name while they do not stand in one row), no
 one-of-N choice reads as a push button marked selected, no cell stands outside a table nor a table's head short of its
@@ -2052,8 +2053,17 @@ class Run:
         session.type_text("99999999")
         exceeds = t["inventory.waste.quantityExceeds"]
         problems = []
-        if not A.wait_for(lambda: exceeds in labels_of(reader.read(app)), 20, 0.3):
-            problems.append(f"{exceeds!r} is not read")
+        # Said of the field once the keyboard leaves it: its description, which a reader says as it meets the field
+        # again (its error line under it is the same words, not read twice).
+        session.keys("Tab")
+
+        def quantity_field():
+            return next((n for n in reader.read(app) if n.role == "text" and n.name == t["inventory.waste.quantity"]),
+                        None)
+        if not A.wait_for(lambda: (lambda f: f is not None and f.description == exceeds)(quantity_field()), 20, 0.3):
+            field = quantity_field()
+            problems.append(f"{exceeds!r} is not read at the quantity field as it is left (its description: "
+                            f"{field.description if field else 'no field'!r})")
         button = next((n for n in reader.read(app) if n.role == "push button" and n.name == record
                        and n.depth > 2 and "enabled" not in n.states), None)
         if button is None:

@@ -234,14 +234,21 @@ def run(A, session, args, port, lang, tables):
     step("Enter chooses the page", on("heading"), keys=["Return"],
          answered=lambda said, lines: any(label in w for w in said))
     before = [tracker.focused]
+
+    def moved():
+        if tracker.focused is None or tracker.focused == before[0]:
+            return False
+        before[0] = tracker.focused
+        return True
+    # Tab goes past the header's controls into the list, which is one Tab stop; the arrows go on down its rows.
     for i in range(TABS):
-        def moved():
-            if tracker.focused is None or tracker.focused == before[0]:
-                return False
-            before[0] = tracker.focused
-            return True
         step(f"Tab {i + 1} on the page", moved, keys=["Tab"])
         shown[f"Tab {i + 1} on the page"] = stop_shown(tracker, reader.at)
+        if tracker.now() is not None and tracker.now()[0] == "table cell":
+            break
+    for i in range(ROWS_DOWN):
+        step(f"Down {i + 1} on the page", moved, keys=["Down"])
+        shown[f"Down {i + 1} on the page"] = stop_shown(tracker, reader.at)
 
     def nodes():
         return reader.read(app)
@@ -572,12 +579,26 @@ def run(A, session, args, port, lang, tables):
     # employees said with every column the table says it has, and the seats a booking's tables give said as one is
     # ticked. The branch chosen above is in scope.
     def first_row():
-        cell = A.wait_for(lambda: next((n for n in nodes() if n.role == "table cell" and "focusable" in n.states),
-                                       None), 60, 0.3)
-        if cell is None:
+        # The table is one Tab stop, reached as the keyboard reaches it: Tab from above it, Shift+Tab from below
+        # (a page opened where it was left stands on its pages' Next).
+        table = A.wait_for(lambda: next((n for n in nodes() if n.role == "table"
+                                         and any(c.role == "table cell" for c in reader.read(n.obj))), None), 60, 0.3)
+        if table is None:
             raise A.Failure(f"the page shows no row to reach (the focus is on {describe(tracker.now())})")
-        cell.obj.queryAction().doAction(A.Reader.actions(cell).index("SetFocus"))
         session.focus_window()
+        try:
+            box = tracker.focused.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+            below = box.y > A.Reader.centre(table, reader.at)[1]
+        except Exception:
+            below = False
+        # From below, Shift+Tab goes back through each row's own controls first (a page of twenty rows' actions).
+        for _ in range(ROW_TABS if below else HEAD_TABS):
+            tracker.pump()
+            if tracker.now() is not None and tracker.now()[0] == "table cell":
+                return
+            mark = tracker.focused
+            session.keys("shift+Tab" if below else "Tab")
+            A.wait_for(lambda: tracker.pump() or tracker.focused != mark, 10, 0.1)
 
     def sheet_words():
         dialog = next((n for n in nodes() if n.role == "dialog"), None)
@@ -636,8 +657,12 @@ def run(A, session, args, port, lang, tables):
     return faults
 
 
-# Tab presses on the list page: past its header's controls and filters into its rows.
+# Tab presses on the list page, at the most: past its header's controls and filters into its rows.
 TABS = 8
+# Rows the arrows go down the list from the first the Tabs reach.
+ROWS_DOWN = 2
+# Shift+Tab presses from under a list back to its row, at the most: past every row's own controls.
+ROW_TABS = 48
 # Tab presses from a page's title that reach its first item of a list or its tabs bar, at the most.
 HEAD_TABS = 12
 # What Orca says of a key pressed (its echo), which answers nothing of the program.
@@ -998,7 +1023,7 @@ def judge(heard, order, lang, tables, email, code, shown):
     # Each stop said with the name and the role the bus gives it; a cell of the list with its row's other cells.
     rows = []
     for step in order:
-        if not re.fullmatch(r"Tab \d+ on the page", step):
+        if not re.fullmatch(r"(Tab|Down) \d+ on the page", step):
             continue
         words = " ".join(w for w in heard.get(step, []) if not KEY_ECHO.fullmatch(w))
         role, name, row = shown.get(step, ("", "", []))
