@@ -210,7 +210,9 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
       // loaded machine or a sanitizer build keeps it at work.
       const bool loaded = app.wait_on_work([&] {
         QTest::qWait(50);
-        if (app.reading()) return false;
+        // Laid out too: a loaded machine leaves the sheet's columns unplaced
+        // (no height yet) for a while after its reads have come.
+        if (app.reading() || QQuickTest::qIsPolishScheduled(w)) return false;
         if (moved()) return waiting_indicators(w->contentItem()).isEmpty();
         for (QQuickItem* panel : panels(w))
           if (!waiting_indicators(panel).isEmpty()) return false;
