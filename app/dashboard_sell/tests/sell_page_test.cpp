@@ -225,6 +225,53 @@ TEST(SellPages, TheExportClosesFromItsHeaderAndOpensAfresh) {
   EXPECT_FALSE(ex->property("customizeOpen").toBool());
 }
 
+// The export's summary of the filters stands each caption over its value on
+// the reading side: in Arabic both start at the right of their cell, not the
+// caption at the left, far from the value it names.
+TEST(SellPages, TheExportsFilterSummaryMirrorsInArabic) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SellWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    QObject* ex = part_of(view, "OrdersPage", "ordersExportSheet");
+    ASSERT_TRUE(ex);
+    ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
+    view.pump(20);
+    auto* snapshot = ex->findChild<QQuickItem*>("export-snapshot");
+    ASSERT_TRUE(snapshot);
+    int pairs = 0;
+    std::vector<QQuickItem*> cells;
+    const std::function<void(QQuickItem*)> gather = [&](QQuickItem* item) {
+      cells.push_back(item);
+      for (QQuickItem* child : item->childItems()) gather(child);
+    };
+    gather(snapshot);
+    for (QQuickItem* cell : cells) {
+      const auto texts = cell->childItems();
+      if (!cell->inherits("QQuickColumn") || texts.size() != 2 || !texts[0]->inherits("QQuickText") ||
+          !texts[1]->inherits("QQuickText"))
+        continue;
+      // Where a text's words start on the reading side, in the page's terms.
+      const bool arabic = std::string(lang) == "ar";
+      const auto reading_start = [&](QQuickItem* t) {
+        const qreal words = std::min(t->width(), t->property("contentWidth").toReal());
+        const int align = t->property("effectiveHorizontalAlignment").toInt();
+        const qreal left = align == Qt::AlignRight ? t->width() - words : align == Qt::AlignHCenter ? (t->width() - words) / 2 : 0;
+        const qreal x = t->mapToItem(view.root, QPointF(left, 0)).x();
+        return arabic ? x + words : x;
+      };
+      const qreal start = reading_start(texts[0]), value_start = reading_start(texts[1]);
+      EXPECT_NEAR(start, value_start, 1.5) << texts[0]->property("text").toString().toStdString()
+                                           << " does not stand over its value "
+                                           << texts[1]->property("text").toString().toStdString();
+      ++pairs;
+    }
+    EXPECT_GT(pairs, 0) << "the summary shows no caption over a value";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-export-summary-" + QString::fromUtf8(lang) + ".png"));
+  }
+}
+
 // A till's report opened from the keyboard puts the keyboard where its ring
 // shows: a reader hears where the keyboard stands, and a person who sees
 // finds it there without pressing Tab first.

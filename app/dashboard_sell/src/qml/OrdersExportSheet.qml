@@ -164,8 +164,11 @@ DashSidePanel {
                             delegate: Column {
                                 required property var modelData
                                 width: (body.width - 16) / 2
-                                Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                Text { width: parent.width; text: modelData.value; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                // Both start on the page's reading side, whatever the
+                                // direction of their own words (a branch's Latin name
+                                // in Arabic): the caption stands over its value.
+                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.value; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                             }
                         }
                     }
