@@ -96,11 +96,15 @@ DashSidePanel {
                                 status: om.order.status || ""
                                 Accessible.ignored: true
                             }
+                            // Read with the status and the date too: its one word alone is
+                            // passed over as the sheet opens.
                             DeliveryChannelBadge {
+                                id: channelBadge
                                 objectName: "order-sheet-channel"
                                 visible: sheet.loaded && (om.order.channel || "").length > 0
                                 channel: om.order.channelKey || ""
                                 label: om.order.channel || ""
+                                Accessible.ignored: true
                             }
                         }
                         // Under the reference, at the reading start (a Column does not mirror its items' places).
@@ -113,6 +117,8 @@ DashSidePanel {
                             textFormat: Text.PlainText
                             Accessible.role: Accessible.StaticText
                             Accessible.name: sheet.loaded ? Kit.lang.text("common.captioned", { label: Tr.lang.t("common.status"), value: statusPill.label })
+                                                            + (channelBadge.visible ? Kit.lang.text("common.listSeparator")
+                                                               + Kit.lang.text("common.captioned", { label: Tr.lang.t("orders.channel"), value: channelBadge.label }) : "")
                                                             + Kit.lang.text("common.listSeparator")
                                                             + Kit.lang.text("common.captioned", { label: Tr.lang.t("common.date"), value: text }) : text
                         }
