@@ -223,6 +223,9 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   LoggedWarnings warnings;
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
+  // Kept from the start: the first page's reads may be answered before the
+  // sign-in is seen through, and what it shows is judged against them.
+  if (judges_what_was_answered(who.persona)) service->keep_answers(true);
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
@@ -678,6 +681,8 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   LoggedWarnings warnings;
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
+  // Kept from the start, as the first page's reads may come before the sign-in is seen through.
+  service->keep_answers(true);
   testing::RunningApp app;
   ASSERT_TRUE(boot(app, *service));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();

@@ -1084,9 +1084,12 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         if (list_model) row.data = row_strings(list_model, i);
         else if (i < entries.size()) strings_of(entries[i], row.data);
         if (row.item) row.data << declared_strings(row.item);
-        row.held = row.data;
+        // The row's own keys pair by an id only; its words and what it draws
+        // pair as words.
+        QStringList keys;
+        for (const QString& d : row.data) (ServiceAnswers::key_shaped(d) ? keys : row.held) << d;
         if (row.item) row.held << all_texts(row.item);
-        row.record = answers->record_for(row.held, here);
+        row.record = answers->record_for(row.held, here, keys);
         rows.push_back(std::move(row));
       }
       keep_one_read(rows, *answers);

@@ -96,10 +96,20 @@ class ServiceAnswers {
   // records hold; none when no record stands out. The records of `stop`'s
   // reads are looked at first (a name the page read now tells its record
   // apart among those, not among every list the walk met), then all.
-  const AnsweredRecord* record_for(const QStringList& held, int stop = 0) const {
+  // `keys` are held strings of the row's own data that pair by an id only:
+  // a key the page holds ("branch", the mode a section is made for) is not
+  // the word the program writes for a code a record holds, though it folds
+  // the same in English.
+  const AnsweredRecord* record_for(const QStringList& held, int stop = 0, const QStringList& keys = {}) const {
     if (stop > 0)
-      if (const auto* mine = record_among(held, stop)) return mine;
-    return record_among(held, 0);
+      if (const auto* mine = record_among(held, stop, keys)) return mine;
+    return record_among(held, 0, keys);
+  }
+  // Whether a held string is shaped as a key or a code is ("branch",
+  // "low_stock"), not as words or an amount a person reads.
+  static bool key_shaped(const QString& text) {
+    static const QRegularExpression key(QStringLiteral("^(?=[^a-z]*[a-z])[a-z0-9]+(?:[_.-][a-z0-9]+)*$"));
+    return key.match(text).hasMatch();
   }
 
   const AnsweredList& list(int i) const { return lists_[static_cast<size_t>(i)]; }
@@ -130,7 +140,7 @@ class ServiceAnswers {
   }
 
  private:
-  const AnsweredRecord* record_among(const QStringList& held, int stop) const {
+  const AnsweredRecord* record_among(const QStringList& held, int stop, const QStringList& keys) const {
     QHash<int, double> score;
     const auto weigh = [&](const QHash<QString, std::vector<int>>& index, const QString& key, double weight) {
       const auto it = index.constFind(key);
@@ -144,12 +154,18 @@ class ServiceAnswers {
       if (live.empty() || live.size() > 200) return;
       for (int r : live) score[r] += weight / static_cast<double>(live.size());
     };
-    QSet<QString> seen;
+    QSet<QString> seen, seen_ids;
+    for (const QString& k : keys)
+      if (const QString id = folded_words(k); id.size() >= 2 && !seen_ids.contains(id)) {
+        seen_ids.insert(id);
+        weigh(by_id_, id, 3.0);
+      }
     for (const QString& h : held) {
       for (const QString& part : parts_of(h)) {
         if (part.size() < 2 || seen.contains(part)) continue;
         seen.insert(part);
-        weigh(by_id_, part, 3.0);
+        if (!seen_ids.contains(part)) weigh(by_id_, part, 3.0);
+        seen_ids.insert(part);
         weigh(by_word_, part, 1.0);
       }
     }
