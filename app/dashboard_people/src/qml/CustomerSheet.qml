@@ -308,19 +308,26 @@ DashSidePanel {
                                     anchors.left: parent.left; anchors.leftMargin: 40; y: 12
                                     width: parent.width - 52
                                     spacing: 2
+                                    // The address read as one line: its parts of two words alone
+                                    // ("Street address", "Used once") are ones a screen reader
+                                    // passes over as the sheet opens.
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: [modelData.title, modelData.channel, modelData.line, modelData.notes,
+                                                      modelData.used, modelData.lastUsed].filter(part => part.length > 0)
+                                                     .join(Kit.lang.text("common.listSeparator"))
                                     Flow {
                                         width: parent.width
                                         spacing: 8
                                         // The title's width from its own advance: read from its implicit
                                         // width, a wrapping text loops (it lays out again at each width).
-                                        Text { width: Math.min(Math.ceil(titleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: titleFont.font; color: Theme.textPrimary; Accessible.role: Accessible.StaticText; Accessible.name: text }
-                                        Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; height: parent.children[0].height; verticalAlignment: Text.AlignVCenter; text: modelData.channel; font: Theme.small; color: Theme.textMuted; Accessible.role: Accessible.StaticText; Accessible.name: text }
+                                        Text { width: Math.min(Math.ceil(titleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: titleFont.font; color: Theme.textPrimary; Accessible.ignored: true }
+                                        Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; height: parent.children[0].height; verticalAlignment: Text.AlignVCenter; text: modelData.channel; font: Theme.small; color: Theme.textMuted; Accessible.ignored: true }
                                         FontMetrics { id: titleFont; font: Theme.bodyStrong }
                                     }
-                                    Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted; Accessible.role: Accessible.StaticText; Accessible.name: text }
-                                    Muted { visible: modelData.notes.length > 0; text: modelData.notes }
-                                    Muted { text: modelData.used }
-                                    Muted { text: modelData.lastUsed }
+                                    Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted; Accessible.ignored: true }
+                                    Muted { visible: modelData.notes.length > 0; text: modelData.notes; Accessible.ignored: true }
+                                    Muted { text: modelData.used; Accessible.ignored: true }
+                                    Muted { text: modelData.lastUsed; Accessible.ignored: true }
                                 }
                             }
                         }
