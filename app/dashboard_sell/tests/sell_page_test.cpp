@@ -1061,7 +1061,23 @@ TEST(SellPages, Screenshots) {
       }
       page->setProperty("order", id);
       view.pump(20);
-      EXPECT_TRUE(find_prefix(view.root->window()->contentItem(), "order-sheet-timeline"));
+      QQuickItem* timeline = find_prefix(view.root->window()->contentItem(), "order-sheet-timeline");
+      EXPECT_TRUE(timeline);
+      if (timeline) {
+        // Each step says whether it came, not only its name: the delivery on
+        // its way has not been handed over yet.
+        QStringList said;
+        const std::function<void(QQuickItem*)> read = [&](QQuickItem* item) {
+          if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item);
+              a && a->role() == QAccessible::StaticText)
+            said << a->text(QAccessible::Name);
+          for (QQuickItem* child : item->childItems()) read(child);
+        };
+        read(timeline);
+        const QString ahead = lang == "ar" ? QString::fromUtf8("تم التوصيل: لم يحدث بعد") : QStringLiteral("Delivered: Not yet");
+        EXPECT_TRUE(said.contains(ahead)) << "the step not reached yet does not say so; a reader hears: "
+                                          << said.join(" | ").toStdString();
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + tag + ".png"));
       {
         // When it was made stands under the reference, from the same edge.

@@ -414,7 +414,11 @@ DashSidePanel {
                                     width: body.width - 32
                                     spacing: 10
                                     Accessible.role: Accessible.StaticText
-                                    Accessible.name: modelData.time.length > 0 ? Kit.lang.text("common.captioned", { label: modelData.label, value: modelData.time }) : modelData.label
+                                    // A step says whether it came (the check beside it is drawn only).
+                                    Accessible.name: Kit.lang.text("common.captioned", {
+                                        label: modelData.label,
+                                        value: modelData.time.length > 0 ? modelData.time
+                                             : Tr.lang.t(modelData.done ? "deliveryTimeline.untimed" : "deliveryTimeline.notYet") })
                                     Column {
                                         width: 20
                                         Rectangle {
