@@ -11,6 +11,7 @@
 #include "settings_harness.h"
 
 #include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <openssl/evp.h>
@@ -191,6 +192,51 @@ TEST(CredentialRules, TheArchiveOpensWithThePassphraseAndKeepsThePasswordOffComm
   EXPECT_NE(refused.exitCode(), 0);
 }
 
+// The lines of a credentials file that name the server: the endpoint (the
+// line under its heading), the quick test's address and the netrc's machine.
+struct ServerLines {
+  std::string endpoint, sample, machine;
+};
+ServerLines server_lines(const std::string& creds) {
+  ServerLines out;
+  std::istringstream lines(creds);
+  std::string previous;
+  bool endpoint_next = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    if (endpoint_next) out.endpoint = line;
+    endpoint_next = previous == "Endpoint" && line == "--------";
+    if (line.starts_with("  machine ")) out.machine = line.substr(10);
+    if (line.starts_with("  '")) out.sample = line.substr(3, line.size() - 4);
+    previous = line;
+  }
+  return out;
+}
+
+TEST(CredentialRules, TheArchiveNamesTheServerItsCommandsCall) {
+  // curl matches a netrc's machine against the host alone, never with its port.
+  const struct {
+    const char* base;
+    const char* endpoint;
+    const char* machine;
+  } cases[] = {
+      {"https://api.example.com/", "https://api.example.com/integrations/analytics/orders?from=YYYY-MM-DD&to=YYYY-MM-DD",
+       "api.example.com"},
+      {"http://127.0.0.1:8787", "http://127.0.0.1:8787/integrations/analytics/orders?from=YYYY-MM-DD&to=YYYY-MM-DD",
+       "127.0.0.1"},
+      {"https://api.example.com:8443/v2/", "https://api.example.com:8443/v2/integrations/analytics/orders?from=YYYY-MM-DD&to=YYYY-MM-DD",
+       "api.example.com"},
+  };
+  const QDateTime issued = QDateTime(QDate(2026, 10, 8), QTime(7, 0), Qt::UTC);
+  for (const auto& c : cases) {
+    const auto files = build_handoff_files({"Nile Metrics", "nile-metrics-h3v8wd", "pw", "Maadi", issued, false, c.base});
+    const ServerLines got = server_lines(files[1].text);
+    EXPECT_EQ(got.endpoint, c.endpoint) << c.base;
+    EXPECT_TRUE(got.sample.starts_with(std::string(c.endpoint).substr(0, std::string(c.endpoint).find('?')))) << got.sample;
+    EXPECT_EQ(got.machine, c.machine) << c.base;
+  }
+}
+
 struct CredentialsPage {
   SettingsWorld w{"en", "super_admin"};
   SettingsView view{w};
@@ -250,6 +296,16 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_TRUE(entries[1].ok);
   EXPECT_NE(entries[1].text.find("Issued for : Café Reports\r\n"), std::string::npos);
+  // The archive names the server this build talks to, whatever the order its folders were configured in.
+  const QUrl build_address(QStringLiteral(PALVO_API_BASE_URL));
+  const ServerLines server = server_lines(entries[1].text);
+  EXPECT_FALSE(QUrl(QString::fromStdString(server.endpoint)).host().isEmpty()) << server.endpoint;
+  EXPECT_TRUE(server.endpoint.starts_with(build_address.toString(QUrl::StripTrailingSlash).toStdString() + "/"))
+      << server.endpoint << " is not on " << PALVO_API_BASE_URL;
+  EXPECT_TRUE(server.sample.starts_with(build_address.toString(QUrl::StripTrailingSlash).toStdString() + "/"))
+      << server.sample;
+  EXPECT_EQ(server.machine, build_address.host().toStdString());
+  EXPECT_FALSE(server.machine.empty() || server.machine == "\"\"") << server.machine;
   EXPECT_EQ(p.handoff->saves(), 1);
   p.handoff->close();
   EXPECT_FALSE(p.handoff->pending());

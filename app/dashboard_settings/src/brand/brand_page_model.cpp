@@ -15,10 +15,6 @@ namespace palvo::app::settings {
 
 namespace {
 
-#ifndef PALVO_API_BASE_URL
-#define PALVO_API_BASE_URL ""
-#endif
-
 // Keeps only letters, digits, '.', '-' and '_' of a picked file's name.
 std::string clean_file_name(const std::string& name) {
   std::string out;
