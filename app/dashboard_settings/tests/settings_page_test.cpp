@@ -31,6 +31,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 #include "palvo/app/services/area_openers.h"
@@ -2174,8 +2175,11 @@ TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
             << i;
       }
       ASSERT_TRUE(in_window("walletPassClassToggle"));
+      // It shows or hides the class's JSON: a reader hears which.
+      EXPECT_EQ(app::testing::disclosure_state(in_window("walletPassClassToggle")).toStdString(), "collapsed");
       QMetaObject::invokeMethod(in_window("walletPassClassToggle"), "activated");
       view.pump();
+      EXPECT_EQ(app::testing::disclosure_state(in_window("walletPassClassToggle")).toStdString(), "expanded");
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-report-" + tag + ".png"));
 
       // A refused push: its error replaces the report, the stored pass stays.

@@ -45,6 +45,22 @@ inline ReadList read_list(QQuickItem* list, QAccessible::Role row_role = QAccess
   return out;
 }
 
+// How a control that shows or hides a part of the window reads: "expanded"
+// or "collapsed", as a disclosure does, else what it reads as instead (a
+// check box that says checked, a button with no state), for a test's message.
+inline QString disclosure_state(QQuickItem* item) {
+  QAccessibleInterface* at = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+  if (at == nullptr) return QStringLiteral("nothing a reader is handed");
+  const QAccessible::State s = at->state();
+  const QString role = QString::fromLatin1(
+      QAccessible::staticMetaObject.enumerator(QAccessible::staticMetaObject.indexOfEnumerator("Role")).valueToKey(at->role()));
+  if (s.checkable) return QStringLiteral("a checkable ") + role;
+  if (at->role() != QAccessible::Button) return QStringLiteral("a ") + role;
+  if (s.expandable && s.expanded && !s.collapsed) return QStringLiteral("expanded");
+  if (s.expandable && s.collapsed && !s.expanded) return QStringLiteral("collapsed");
+  return QStringLiteral("a Button of no state");
+}
+
 inline const QRegularExpression& direction_marks() {
   static const QRegularExpression marks(
       QStringLiteral("[\\x{061C}\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
