@@ -367,11 +367,8 @@ TEST(SettingsPages, AppearanceFollowsThePreferences) {
   EXPECT_EQ(w.container->read(localeProvider), "ar");
   EXPECT_FALSE(model->openDocument("file:///etc/passwd"));
   EXPECT_TRUE(model->openDocument(model->documents().first().toMap().value("url").toString()));
-  // It lists the privacy policy and the terms itself: the frame's footer leaves its links to them out.
+  // It lists the privacy policy and the terms itself (and the frame's footer its links to them too).
   EXPECT_TRUE(view.find("doc-legal.privacy") && view.find("doc-legal.terms"));
-  QQuickItem* page = view.find("page");
-  ASSERT_TRUE(page);
-  EXPECT_TRUE(page->property("listsLegalLinks").toBool());
 }
 
 // Signing out and in again after the appearance page was closed: the page's
