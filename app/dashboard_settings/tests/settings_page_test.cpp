@@ -283,6 +283,74 @@ TEST(SettingsPages, BrandPageWithoutTheRightToEditOffersNoUploadAndSaysWhy) {
   }
 }
 
+// A social link is checked when Save asks, not while it is typed: a field
+// turns red only after a Save it refused, says "Enter a full https:// link"
+// in the person's language, and from then on follows each edit; nothing is
+// sent until every link is an https address. The fields go by their
+// platforms' names in that language, under the card's heading and hint.
+TEST(SettingsPages, ASocialLinkIsCheckedWhenSaveAsks) {
+  const struct {
+    const char* lang;
+    const char* invalid;
+    const char* label;
+    const char* heading;
+  } cases[] = {{"en", "Enter a full https:// link", "Instagram", "Social links"},
+               {"ar", "أدخل رابطًا كاملًا يبدأ بـ https://", "إنستجرام", "روابط التواصل"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    SettingsWorld w(c.lang);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900));
+    auto* model = view.model<BrandPageModel>();
+    ASSERT_TRUE(model && model->hasBrand());
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(palvo::testing::wait_until([&] { return (field = view.find("social-instagram")) != nullptr; }));
+    EXPECT_EQ(field->property("label").toString().toStdString(), c.label);
+    QQuickItem* heading = view.find("socialLinksHeading");
+    EXPECT_EQ(heading ? heading->property("text").toString().toStdString() : "no heading", c.heading);
+    const std::string org = mock::SeedIds::cafe_org();
+    QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, QStringLiteral("http://instagram.com/beans")));
+    view.pump();
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), "") << "not red while typed";
+    QQuickItem* save = view.find("saveSocial");
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->isEnabled()) << "Save asks, and says what it refuses";
+    QMetaObject::invokeMethod(save, "clicked");
+    view.pump();
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), c.invalid);
+    EXPECT_EQ(w.requests->count("PATCH", "/orgs/" + org), 0u);
+    QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, QStringLiteral(" https://instagram.com/beans ")));
+    view.pump();
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), "") << "after a refused Save each edit is checked";
+    QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, QStringLiteral("instagram")));
+    view.pump();
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), c.invalid);
+    model->setSocial("instagram", "https://instagram.com/beans");
+    QMetaObject::invokeMethod(save, "clicked");
+    view.pump();
+    EXPECT_EQ(w.requests->count("PATCH", "/orgs/" + org), 1u);
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), "");
+
+    // The public links editor holds the same fields and checks them on its Save.
+    SettingsView links_view(w);
+    ASSERT_TRUE(links_view.open("LinksPage", "/settings/links"));
+    auto* links = links_view.model<LinksPageModel>();
+    ASSERT_TRUE(links && links->loaded());
+    const auto instagram = [&] {
+      for (const auto& f : links->socialFields())
+        if (f.toMap().value("key") == "instagram") return f.toMap();
+      return QVariantMap();
+    };
+    links->setSocial("instagram", "http://instagram.com/beans");
+    EXPECT_TRUE(instagram().value("valid").toBool()) << "not red while typed";
+    EXPECT_FALSE(links->save());
+    EXPECT_FALSE(instagram().value("valid").toBool());
+    links->setSocial("instagram", "https://instagram.com/beans");
+    EXPECT_TRUE(instagram().value("valid").toBool());
+    EXPECT_TRUE(links->save());
+  }
+}
+
 // A brand's picture is decoded at the size it is shown (twice over for a
 // sharp screen), not at the size it was made: a logo of thousands of pixels a
 // side shown in a small tile keeps the memory of a small one.
