@@ -8,6 +8,7 @@
 
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/mock/seed.h"
+#include "palvo/testing/app/reader_list.h"
 #include "settings_harness.h"
 
 #include <QProcess>
@@ -266,6 +267,12 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   EXPECT_EQ(p.page->activeCount(), 2);
   EXPECT_EQ(p.page->revokedCount(), 1);
 
+  // Opened as the page's button opens it.
+  QObject* form = p.view.root->findChild<QObject*>("credentialDialog");
+  ASSERT_TRUE(form);
+  QMetaObject::invokeMethod(form, "open");
+  p.view.pump();
+  ASSERT_TRUE(form->property("opened").toBool());
   p.dialog->start();
   p.dialog->save();
   EXPECT_EQ(p.dialog->errorKey("label"), "common.requiredField");
@@ -277,6 +284,18 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   p.dialog->setLabel(" Café Reports ");
   p.dialog->setBranchChoice(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   EXPECT_TRUE(p.dialog->username().startsWith("cafe-reports-"));
+  // The user name it makes reads as a box of its own, named by its label, read only.
+  {
+    p.view.pump();
+    bool read = false;
+    for (const auto& n : app::testing::read_panel(form->property("contentItem").value<QQuickItem*>())) {
+      if (n.role != QAccessible::EditableText || n.name != "User name") continue;
+      read = true;
+      EXPECT_EQ(n.value, p.dialog->username());
+      EXPECT_TRUE(n.state.readOnly);
+    }
+    EXPECT_TRUE(read) << "no box named User name";
+  }
   // Issued at 23:30 UTC on 7 Oct, already the 8th in Cairo: the file is named by the UTC date,
   // the day its "Issued on" line reads.
   p.w.container->override_value(businessTimeZoneProvider, std::string("Africa/Cairo"));
@@ -307,6 +326,36 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   EXPECT_EQ(server.machine, build_address.host().toStdString());
   EXPECT_FALSE(server.machine.empty() || server.machine == "\"\"") << server.machine;
   EXPECT_EQ(p.handoff->saves(), 1);
+  // A reader's review of the dialog meets all it shows, in its order: the
+  // title and hint, the passphrase's label and its box named by it (read
+  // only, its words the passphrase), the copy button, the three steps (their
+  // numbers without marks of direction), the warning and the two buttons.
+  {
+    QObject* dialog = p.view.root->findChild<QObject*>("handoffDialog");
+    ASSERT_TRUE(dialog);
+    const auto read = app::testing::read_panel(dialog->property("contentItem").value<QQuickItem*>());
+    std::vector<std::pair<QAccessible::Role, std::string>> got;
+    for (const auto& n : read) got.emplace_back(n.role, n.name.toStdString());
+    const std::string passphrase = "Passphrase of the archive";
+    const std::vector<std::pair<QAccessible::Role, std::string>> expected = {
+        {QAccessible::Heading, "Credential issued: Café Reports"},
+        {QAccessible::StaticText, "Save the archive and send it to the partner; send the passphrase by another channel."},
+        {QAccessible::StaticText, passphrase},
+        {QAccessible::EditableText, passphrase},
+        {QAccessible::Button, "Copy"},
+        {QAccessible::StaticText, "1. Save the archive (it was offered for saving already)."},
+        {QAccessible::StaticText, "2. Send the archive to the partner, for example by email."},
+        {QAccessible::StaticText, "3. Tell them the passphrase by another channel, such as a phone call."},
+        {QAccessible::StaticText, "The password cannot be shown again. If the archive is lost, rotate the password."},
+        {QAccessible::Button, "Save again"},
+        {QAccessible::Button, "Done"}};
+    EXPECT_EQ(got, expected);
+    for (const auto& n : read) {
+      if (n.role != QAccessible::EditableText) continue;
+      EXPECT_EQ(n.value, p.handoff->passphrase());
+      EXPECT_TRUE(n.state.readOnly);
+    }
+  }
   p.handoff->close();
   EXPECT_FALSE(p.handoff->pending());
   EXPECT_TRUE(p.handoff->passphrase().isEmpty());
