@@ -2574,20 +2574,20 @@ TEST(LinksPage, TheFooterSignsTheMakerAndLinksTheLegalPages) {
   struct Case {
     const char* lang;
     const char* site;
-    QString year;
+    const char* line;
   };
   // The test clock stands at the first hour of 2026 in Cairo; the year is
-  // written in Western digits in both languages, as every figure is.
-  const QString year = QStringLiteral("2026");
-  for (const Case& c : {Case{"en", "https://www.palvo.app/en/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year},
-                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year}}) {
+  // written in Western digits in both languages, as every figure is, and the
+  // line in the person's language.
+  for (const Case& c : {Case{"en", "https://www.palvo.app/en/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", "© 2026 Palvo"},
+                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", "© 2026 بالفو"}}) {
     SCOPED_TRACE(c.lang);
     SettingsWorld w(c.lang);
     SettingsView view(w);
     ASSERT_TRUE(view.open("LinksPage", "/settings/links", 1440, 2200));
     auto* links = view.model<LinksPageModel>();
     ASSERT_TRUE(links && links->loaded());
-    EXPECT_EQ(links->copyrightLine(), QStringLiteral("© %1 Palvo").arg(c.year));
+    EXPECT_EQ(links->copyrightLine().toStdString(), c.line);
     QQuickItem* footer = view.find("linksFooter");
     ASSERT_TRUE(footer && footer->isVisible());
     EXPECT_EQ(view.find("linksCopyright")->property("text").toString(), links->copyrightLine());
