@@ -20,6 +20,7 @@
 #include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
+#include "palvo/app/kit/kit_accessible.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -2392,10 +2393,12 @@ TEST(MenuStudioKit, CountFieldOptionChipAndDashedAdd) {
   EXPECT_EQ(view.find("add")->property("hits").toInt(), 3) << "a tap, Space and Enter each add";
 }
 
-// The modelling editors' shared pieces: the disclosure starts closed and each
-// press of its header flips it; tapping a switch's label flips the switch;
+// The modelling editors' shared pieces: the disclosure starts closed, each
+// press of its header flips it and a reader hears which; tapping a switch's label flips the switch;
 // the alert is announced with its title.
 TEST(MenuModelingKit, DisclosureSwitchAndAlert) {
+  // The kit's readings, as the program's boot installs them.
+  palvo::kit::installAccessibility();
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
   ASSERT_TRUE(view.load(640, 400, R"(Column {
@@ -2413,11 +2416,14 @@ TEST(MenuModelingKit, DisclosureSwitchAndAlert) {
     QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(8, item->height() / 2)).toPoint());
     view.pump(2);
   };
+  // A reader hears it as a disclosure, collapsed or expanded (not a button marked selected).
+  EXPECT_EQ(app::testing::disclosure_state(header).toStdString(), "collapsed");
   press(header);
   EXPECT_TRUE(inside->isVisible());
-  EXPECT_TRUE(header->property("selected").toBool()) << "announced as selected while open";
+  EXPECT_EQ(app::testing::disclosure_state(header).toStdString(), "expanded");
   press(header);
   EXPECT_FALSE(inside->isVisible());
+  EXPECT_EQ(app::testing::disclosure_state(header).toStdString(), "collapsed");
 
   QQuickItem* sw = view.find("sw");
   ASSERT_TRUE(sw);

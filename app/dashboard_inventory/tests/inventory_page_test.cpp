@@ -1213,6 +1213,28 @@ TEST(StockPage, TheSuppliersEmailAndPhoneBoxesMarkNothingTheyStore) {
   }
 }
 
+// "More details" shows or hides the dialog's further fields: a reader hears
+// it as a disclosure, collapsed and then expanded, not as a check box.
+TEST(StockPage, TheIngredientsMoreDetailsReadsAsADisclosure) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("ingredientId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  QQuickItem* more = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-advanced");
+  QQuickItem* description = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-description");
+  ASSERT_TRUE(more && description);
+  EXPECT_EQ(app::testing::disclosure_state(more).toStdString(), "collapsed");
+  QMetaObject::invokeMethod(more, "clicked");
+  view.pump(2);
+  EXPECT_TRUE(description->isVisible());
+  EXPECT_EQ(app::testing::disclosure_state(more).toStdString(), "expanded");
+}
+
 TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   StockWorld w;
   StockView view(w);

@@ -1,5 +1,6 @@
 #include "palvo/text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace palvo::text {
@@ -143,6 +144,35 @@ bool is_ipv4(std::string_view text) noexcept {
     text.remove_prefix(part < 3 ? dot + 1 : dot);
   }
   return text.empty();
+}
+
+bool is_network_address(std::string_view text) noexcept {
+  if (text.empty() || text.size() > 254) return false;
+  if (is_ipv4(text)) return true;
+  if (text.find(':') != std::string_view::npos) {
+    for (const char c : text) {
+      if (!is_hex_digit(c) && c != ':' && c != '.') return false;
+    }
+    return true;
+  }
+  std::string_view name = text;
+  if (name.back() == '.') name.remove_suffix(1);
+  if (name.empty() || name.size() > 253) return false;
+  bool all_digits = true;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t dot = std::min(name.find('.', start), name.size());
+    const std::string_view label = name.substr(start, dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (const char c : label) {
+      const bool digit = c >= '0' && c <= '9';
+      if (!digit && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '-') return false;
+      if (!digit) all_digits = false;
+    }
+    start = dot + 1;
+  }
+  // Figures and dots alone are an address mistyped ("192.168.1.256"), not a name.
+  return !all_digits;
 }
 
 bool is_loose_uuid(std::string_view t) noexcept {

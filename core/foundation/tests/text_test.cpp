@@ -101,6 +101,18 @@ TEST(Text, Ipv4) {
     EXPECT_FALSE(is_ipv4(no)) << no;
 }
 
+TEST(Text, NetworkAddresses) {
+  for (std::string_view yes : {"192.168.1.100", "receipt-printer.local", "printer", "PRINTER-2.lan", "printer.local.",
+                               "fe80::1", "::ffff:10.0.0.1", "10-0-0-5.example"})
+    EXPECT_TRUE(is_network_address(yes)) << yes;
+  for (std::string_view no : {"", " printer", "printer one", "-printer.local", "printer-.local", "printer..local",
+                              ".local", "192.168.1.256", "1.2.3", "http://printer", "printer:9100x", "قاعة.local",
+                              "printer_1.local", "a/b"})
+    EXPECT_FALSE(is_network_address(no)) << no;
+  EXPECT_TRUE(is_network_address(std::string(63, 'a') + ".local"));
+  EXPECT_FALSE(is_network_address(std::string(64, 'a') + ".local"));
+}
+
 TEST(Text, Clocks) {
   EXPECT_EQ(leading_clock("9:05 am"), (std::pair{9, 5}));
   EXPECT_EQ(leading_clock("23:59:59"), (std::pair{23, 59}));

@@ -140,15 +140,15 @@ DashDialog {
                     }
                 }
 
-                // More details: opening them changes nothing.
+                // More details: opening them changes nothing. A disclosure,
+                // read expanded or collapsed.
                 DashPressable {
                     objectName: "ingredient-advanced"
                     width: parent.width
                     height: 44
-                    Accessible.role: Accessible.Button
-                    Accessible.name: Tr.lang.t("inventory.catalog.advanced")
-                    Accessible.checkable: true
-                    Accessible.checked: form.advanced
+                    semanticLabel: Tr.lang.t("inventory.catalog.advanced")
+                    expandable: true
+                    expanded: form.advanced
                     onClicked: form.advanced = !form.advanced
                     Row {
                         anchors.verticalCenter: parent.verticalCenter

@@ -56,10 +56,6 @@ std::string trim_text(std::string_view s) {
   return std::string(s.substr(start, end - start));
 }
 
-bool is_ipv4(std::string_view text) {
-  return palvo::text::is_ipv4(text);
-}
-
 api::BranchPlan to_wire(const BuilderPlan& plan) {
   api::BranchPlan out;
   std::vector<api::PlanDevice> devices;
@@ -279,7 +275,8 @@ std::vector<Problem> check_plan(const BuilderPlan& plan) {
     const PieceRef ref{PieceKind::printer, p.id};
     if (trim_text(p.name).empty()) block(ProblemCode::pieceNoName, ref);
     if (p.network()) {
-      if (!p.ip || !is_ipv4(trim_text(*p.ip))) block(ProblemCode::printerNoAddress, ref);
+      // A host name is an address: the station and branch dialogs keep one as typed.
+      if (!p.ip || !palvo::text::is_network_address(trim_text(*p.ip))) block(ProblemCode::printerNoAddress, ref);
     } else if (!p.host_device_id) {
       block(ProblemCode::printerNoHost, ref);
     }

@@ -17,8 +17,6 @@ namespace palvo::app::admin::layout {
 
 // Leading and trailing Unicode white space (and U+FEFF) removed.
 std::string trim_text(std::string_view text);
-// Four decimal numbers 0..255 joined by dots, no leading zeros, nothing around.
-bool is_ipv4(std::string_view text);
 
 // Names trimmed; a network printer goes with its trimmed address (none when
 // blank), port 9100 by default and no host; any other goes without address or
