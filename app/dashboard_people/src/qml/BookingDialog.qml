@@ -120,8 +120,6 @@ DashDialog {
                                 readerRole: Accessible.RadioButton
                                 announceChecked: true
                                 checked: at.selected === true
-                                // A time gone by is not picked; a reader hears it has passed.
-                                enabled: at.pickable === true
                                 semanticLabel: at.full ? at.time + ", " + at.fullText : (at.time || "")
                                 onClicked: form.chooseSlot(at.iso)
                                 Rectangle {
