@@ -467,7 +467,7 @@ TEST(CountEditor, ACountReadsItsWholeTextAndOneBelowZeroIsHeldBack) {
   w.advance(CountEditorModel::kSaveDelayMs);
   ASSERT_EQ(w.saves(before).size(), 1u);
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 12);
-  e->setCount(ing("house-blend"), "2,75");
+  e->setCount(ing("house-blend"), "2.75");
   w.advance(CountEditorModel::kSaveDelayMs);
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 2.75);
   e->finalize();  // refused while a count is below zero
@@ -972,7 +972,7 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
     const char* field;
     const char* typed;
     bool can_save;
-  } cases[] = {{"cost", "1,20", true},   {"cost", "4a2", false}, {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", true},
+  } cases[] = {{"cost", "1,20", false}, {"cost", "1,200", true},   {"cost", "4a2", false}, {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", true},
                {"yieldPct", "0", true}, {"density", "x", false}, {"packSize", "", true},    {"cost", "1.25", true}};
   for (const auto& c : cases) {
     form->setIngredientId(ing("house-blend"));
@@ -1431,9 +1431,9 @@ TEST(Purchasing, OrderNamesAmountsAndTypedNumbers) {
   const std::pair<int64_t, const char*> money[] = {{12345, "123.45"}, {5, "0.05"}, {-250, "-2.50"}, {0, "0.00"}};
   for (const auto& [p, want] : money) EXPECT_EQ(piastres_to_egp_fixed(p), want) << p;
   const std::pair<const char*, double> numbers[] = {
-      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5}, {"1,250.5", 1250.5}, {"2,5", 2.5}, {"\xe2\x88\x92" "2", -2}, {" 7 ", 7}};
+      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5}, {"1,250.5", 1250.5}, {"1,250", 1250}, {"\xe2\x88\x92" "2", -2}, {" 7 ", 7}};
   for (const auto& [t, want] : numbers) EXPECT_EQ(parse_input_number(QString::fromUtf8(t)), want) << t;
-  for (const char* t : {"", "abc", "1.2.3", "1,250", "4a2", "1e3"})
+  for (const char* t : {"", "abc", "1.2.3", "2,5", "4a2", "1e3"})
     EXPECT_TRUE(std::isnan(parse_input_number(QString::fromUtf8(t)))) << t;
 }
 
@@ -1650,7 +1650,7 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   const struct {
     const char* total;
     bool can_receive;
-  } totals[] = {{"1,5", true}, {"1,500", false}, {"abc", false}, {"-3", false}, {"45o0", false}, {"", true}, {"62.5", true}};
+  } totals[] = {{"1,5", false}, {"1,500", true}, {"abc", false}, {"-3", false}, {"45o0", false}, {"", true}, {"62.5", true}};
   for (const auto& t : totals) {
     receive->setTotal(line, t.total);
     EXPECT_EQ(receive->canReceive(), t.can_receive) << t.total;

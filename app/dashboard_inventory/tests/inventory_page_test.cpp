@@ -1164,9 +1164,9 @@ TEST(StockPage, APurchaseLineTotalIsTypedOverAndItsUnitCostIsShownPlainly) {
   view.pump(2);
   ASSERT_TRUE(field->hasActiveFocus());
   EXPECT_EQ(field->property("selectedText").toString(), estimate);
-  for (const char* k = "350,75"; *k; ++k) QTest::keyClick(window, *k);
+  for (const char* k = "350.75"; *k; ++k) QTest::keyClick(window, *k);
   view.pump(2);
-  EXPECT_EQ(line().value("total").toString(), "350,75");
+  EXPECT_EQ(line().value("total").toString(), "350.75");
   // 35075 piastres for 2.5: 140.30 a unit, not 140.300000.
   EXPECT_EQ(line().value("unitCost").toString(), "140.30");
   form->setLine(0, "total", "1a00");
@@ -1246,7 +1246,7 @@ TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   auto* field = cost->property("input").value<QObject*>()->property("input").value<QObject*>();
   ASSERT_TRUE(field);
   const std::pair<const char*, bool> cases[] = {
-      {"1a2", true}, {"12", false}, {"1,250 EGP", true}, {"12,5", false},
+      {"1a2", true}, {"12", false}, {"1,250 EGP", true}, {"12,5", true}, {"1,250", false},
       {"\xd9\xa3\xd9\xab\xd9\xa5", false}, {"\xe2\x88\x92" "2", false}, {"-2.5", false}, {"abc", true}};
   for (const auto& [typed, invalid] : cases) {
     field->setProperty("text", QString::fromUtf8(typed));
@@ -1322,7 +1322,8 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
                         {"packSize", "100000001", beyond},
                         {"packSize", "1e999", "Enter a number"},
                         {"packSize", "1.2.3", "Enter a number"},
-                        {"packSize", "6000,25", ""},
+                        {"packSize", "6,000.25", ""},
+                        {"packSize", "6000,25", "Enter a number"},
                         {"cost", "200000000", "Enter a cost up to 100,000,000 pounds"},
                         {"cost", "12o", "Enter a number"},
                         {"cost", "100000000", ""},

@@ -21,12 +21,12 @@ TEST(StockRules, CountsReadTheWholeTextByTheKitsRule) {
     bool invalid, negative;
   } cases[] = {
       {"12", 12, false, false},          {" 7.50 ", 7.5, false, false}, {"-2", -2, false, true},
-      {".5", 0.5, false, false},         {"5.", 5, false, false},       {"2,75", 2.75, false, false},
+      {".5", 0.5, false, false},         {"5.", 5, false, false},       {"2,75", std::nullopt, true, false},
       {"-0", -0.0, false, false},
       // Nothing but the whole text is a count: "1a2" is no 1 (nor the 12 a dropped letter made).
       {"+4", std::nullopt, true, false},  {"1e3", std::nullopt, true, false}, {"12kg", std::nullopt, true, false},
       {"3.5.1", std::nullopt, true, false}, {"2e", std::nullopt, true, false}, {"1a2", std::nullopt, true, false},
-      {"1,234", std::nullopt, true, false},
+      {"1,234", 1234, false, false},
       {"", std::nullopt, false, false},  {"   ", std::nullopt, false, false},
       {"-", std::nullopt, true, false},  {".", std::nullopt, true, false}, {"abc", std::nullopt, true, false},
       {"1e999", std::nullopt, true, false},
@@ -77,7 +77,8 @@ TEST(StockRules, CostsInPoundsBecomePiastres) {
   EXPECT_EQ(pounds_to_piastres("3.14159"), 314.16);
   EXPECT_EQ(pounds_to_piastres(""), std::nullopt);
   EXPECT_EQ(pounds_to_piastres("1.2.3"), std::nullopt);
-  EXPECT_EQ(pounds_to_piastres("12,5"), 1250);
+  EXPECT_EQ(pounds_to_piastres("12,5"), std::nullopt);
+  EXPECT_EQ(pounds_to_piastres("1,250"), 125000);
   // Past a field's largest (100,000,000) or a double's, and what is no decimal: none.
   for (const char* big : {"100000001", "9000000000000000000", "100000000000000000000", "1e300", "1e999", "NaN"})
     EXPECT_EQ(pounds_to_piastres(big), std::nullopt) << big;

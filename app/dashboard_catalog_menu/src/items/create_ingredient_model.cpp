@@ -49,7 +49,7 @@ std::string CreateIngredientModel::trimmed_name() const {
 // 10); a text that starts with none, or with one below nothing, is said at
 // the field rather than sent as no cost.
 QString CreateIngredientModel::costError() const {
-  return kit::figureWords(QString::fromStdString(cost_text_), true, language(), kit::NumberReader::Leading);
+  return kit::figureWords(QString::fromStdString(cost_text_), true, language(), kit::NumberReader::JsParseFloat);
 }
 
 QString CreateIngredientModel::saveBlockedReason() const {

@@ -290,7 +290,7 @@ QString StudioModel::price_words(const SizeBlock& size) const {
   // Read as the save reads it: the number the text starts with; a size has a price.
   if (QString::fromStdString(size.price).trimmed().isEmpty())
     return ::palvo::kit::readTypedMoney(q(size.price), false, language()).words;
-  return ::palvo::kit::figureWords(q(size.price), true, language(), ::palvo::kit::NumberReader::Leading);
+  return ::palvo::kit::figureWords(q(size.price), true, language(), ::palvo::kit::NumberReader::JsParseFloat);
 }
 
 void StudioModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {

@@ -69,7 +69,7 @@ std::optional<double> money_in(const std::string& text) {
   // (a third decimal rounds, halves away from zero), within what a money
   // field takes.
   const auto p = ::palvo::kit::readPiastresAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
-                                              ::palvo::kit::NumberReader::Whole);
+                                              ::palvo::kit::NumberReader::JsNumber);
   if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nan("");
   return static_cast<double>(*p);
 }

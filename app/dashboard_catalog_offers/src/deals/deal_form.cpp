@@ -43,7 +43,7 @@ std::optional<int64_t> whole_number(const std::string& text) {
   // is 10), from the digits themselves: "2.0" is 2, "2.5" none. A number in
   // another base ("0x10") is no count a person means, and is refused.
   const auto r = ::palvo::kit::readNumberAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
-                                           ::palvo::kit::NumberReader::Whole);
+                                           ::palvo::kit::NumberReader::JsNumber);
   if (!r.value || !std::isfinite(*r.value) || std::fabs(*r.value) > 1e15 || *r.value != std::floor(*r.value))
     return std::nullopt;
   return static_cast<int64_t>(*r.value);

@@ -268,7 +268,7 @@ double typed_number(std::string_view text) {
   // The whole text as a number, a sign or an exponent too ("1e1" is 10), as
   // the offers read a typed count or amount.
   const auto r = ::palvo::kit::readNumberAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
-                                           ::palvo::kit::NumberReader::Whole);
+                                           ::palvo::kit::NumberReader::JsNumber);
   return r.value ? *r.value : std::nan("");
 }
 

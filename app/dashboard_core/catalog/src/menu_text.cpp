@@ -42,20 +42,20 @@ double typed_real(std::string_view text) {
 
 double typed_leading(std::string_view text) {
   const auto r = kit::readNumberAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                   kit::NumberReader::Leading);
+                                   kit::NumberReader::JsParseFloat);
   return r.value ? *r.value : kNaN;
 }
 
 double typed_whole(std::string_view text) {
   const auto r = kit::readNumberAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                   kit::NumberReader::Whole);
+                                   kit::NumberReader::JsNumber);
   if (r.blank) return 0;
   return r.value ? *r.value : kNaN;
 }
 
 std::optional<int64_t> typed_leading_piastres(std::string_view text) {
   const auto p = kit::readPiastresAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                     kit::NumberReader::Leading);
+                                     kit::NumberReader::JsParseFloat);
   if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nullopt;
   return p;
 }

@@ -23,13 +23,13 @@ double typed_real(std::string_view text);
 // The same, with blank text read as 0.
 double typed_number(std::string_view text);
 // A typed or pasted number where the menu reads the number a text starts
-// with, by the kit's leading reader (kit::NumberReader::Leading): "12.5 EGP"
+// with, by the kit's leading reader (kit::NumberReader::JsParseFloat): "12.5 EGP"
 // is 12.5, "1e1" is 10, "+5" is 5; NaN for blank text, for a text that starts
 // with no number, and for one whose rest holds a digit ("1,234.5" read as 1,
 // "45o0" read as 45, would not be the number meant).
 double typed_leading(std::string_view text);
 // A typed number where the menu reads the whole text as a number, by the
-// kit's whole reader (kit::NumberReader::Whole): "1e3" is 1000, "+5" is 5,
+// kit's whole reader (kit::NumberReader::JsNumber): "1e3" is 1000, "+5" is 5,
 // "7,5" is 7.5; blank text is 0; NaN for what it refuses ("4a2", "12 g").
 double typed_whole(std::string_view text);
 // Its amount in pounds as piastres, rounded from the digits (halves away from
