@@ -94,7 +94,7 @@ TEST(PayrollLogic, MonthsMoveAndPercentsAreRead) {
   };
   const Percent percents[] = {{"10", 10.0},         {"12.5", 12.5},         {"100", 100.0},  {"0.5", 0.5},
                               {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 12.5}, {"0", std::nullopt}, {"100.5", std::nullopt},
-                              {"-5", std::nullopt}, {"", std::nullopt}, {"1e2", 100.0}, {"abc", std::nullopt}, {"nan", std::nullopt}};
+                              {"-5", std::nullopt}, {"", std::nullopt}, {"1e2", std::nullopt}, {"abc", std::nullopt}, {"nan", std::nullopt}};
   for (const auto& c : percents) EXPECT_EQ(read_percent(c.typed), c.read) << c.typed;
 }
 
