@@ -10,11 +10,13 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
+#include "palvo/numbers.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace palvo::app::people {
 
@@ -31,9 +33,9 @@ std::string trimmed_text(const std::string& s) {
 constexpr kit::NumberBounds kPartyBounds{1, std::nullopt, 0, false};
 constexpr kit::NumberBounds kDurationBounds{0, std::nullopt, 0, true};
 std::optional<int64_t> whole(const std::string& text) {
-  const auto d = kit::readDecimal(QString::fromStdString(text));
-  if (!d || d->places() != 0) return std::nullopt;
-  return d->scaled(0);
+  const auto v = kit::dash_parse_number(QString::fromStdString(text));
+  if (!v || *v != std::floor(*v)) return std::nullopt;
+  return palvo::numbers::to_units(*v);
 }
 
 // Whether the tables are ticked by hand, and which: one text that does not

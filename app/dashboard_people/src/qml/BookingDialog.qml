@@ -83,6 +83,7 @@ DashDialog {
                         notice: dialog.changedHere("party")
                         errorText: form.partyError
                         inputMethodHints: Qt.ImhDigitsOnly
+                        reader: Kit.DashParseNumber
                         onChanged: (text) => form.party = text
                     }
                 }
@@ -254,6 +255,7 @@ DashDialog {
                         notice: dialog.changedHere("duration")
                         errorText: form.durationError
                         inputMethodHints: Qt.ImhDigitsOnly
+                        reader: Kit.DashParseNumber
                         onChanged: (text) => form.duration = text
                     }
                 }
