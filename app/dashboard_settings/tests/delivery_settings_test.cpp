@@ -543,7 +543,9 @@ TEST(ComboRules, MarginAndOverrides) {
   EXPECT_EQ(percent_to_rate("12.345"), "0.1235");
   EXPECT_EQ(percent_to_rate("-5"), "-0.0500");
   EXPECT_EQ(percent_to_rate("  "), std::nullopt);
-  for (const char* ok : {"", "0", "99.99"}) EXPECT_TRUE(margin_ok(ok)) << ok;
+  // Any finite number from 0 up to 100 is a margin, an exponent too.
+  EXPECT_EQ(percent_to_rate("1e1"), "0.1000");
+  for (const char* ok : {"", "0", "99.99", "1e1", "+5"}) EXPECT_TRUE(margin_ok(ok)) << ok;
   for (const char* bad : {"100", "-1", "abc"}) EXPECT_FALSE(margin_ok(bad)) << bad;
 
   // An empty margin is sent as null; a channel without a value sells.
