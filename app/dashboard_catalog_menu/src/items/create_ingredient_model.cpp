@@ -106,7 +106,7 @@ void CreateIngredientModel::save() {
   api::CreateCatalogItemRequest body{.name = trimmed_name(), .unit = unit_};
   body.category_id = category_id();
   // Piastres per unit from the decimal text (a cost the field refuses never gets here).
-  if (const auto cost = typed_leading_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
+  if (const auto cost = egp_text_to_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
   body.explicit_nulls = {"category_id", "cost_per_unit"};
   auto made = std::make_shared<api::OrgIngredient>();
   run_steps({{"create",

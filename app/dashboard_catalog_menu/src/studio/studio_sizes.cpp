@@ -43,7 +43,7 @@ QVariantList StudioModel::sizes() const {
       std::vector<port::CostLine> lines;
       for (const auto& l : s.block.lines) {
         if (menu_trimmed(l.quantity).empty()) continue;
-        lines.push_back(recipe_cost_line(ingredient(l.key), l.unit, typed_whole(menu_trimmed(l.quantity))));
+        lines.push_back(recipe_cost_line(ingredient(l.key), l.unit, js_number(menu_trimmed(l.quantity))));
       }
       if (!s.block.lines.empty()) cost = recipe_cost_of(lines);
     } else if (!s.block.lines.empty() && s.saved_cost && s.saved_cost->second) {
@@ -185,7 +185,7 @@ QString StudioModel::row_tag(const GridRow& row, const GridBlocks& blocks) const
 
 QString StudioModel::gridScale(const QString& toKey, const QString& fromKey, const QString& factorText) {
   if (!can(caps::kItemsEdit) || !recipeSourceName().isEmpty()) return {};
-  const double factor = typed_whole(factorText.toStdString());
+  const double factor = js_number(factorText.toStdString());
   if (!std::isfinite(factor) || factor <= 0) return qtext("modeling.grid.factorInvalid");
   const GridBlocks blocks = blocks_of(sizes_);
   const std::string to = toKey.toStdString();
