@@ -2,6 +2,7 @@
 // links and edits, the undo history of the draft, the checks, the templates,
 // the review's differences and the link curves.
 #include "palvo/app/admin/layout/plan_draft.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/app/admin/layout/plan_edits.h"
 #include "palvo/app/admin/layout/plan_rules.h"
 
@@ -235,9 +236,11 @@ TEST(LayoutPlanWire, PortsReadFromTypedText) {
       {"631", 631},   {"  631  ", 631}, {"+631", 631},     {"65535", 65535}, {"1", 1},
       {"0", 9100},    {"-5", 9100},     {"65536", 9100},   {"abc", 9100},    {"", 9100},
       {"   ", 9100},  {"80/tcp", 80},   {"9101x", 9101},   {"99999999999999999999", 9100},
-      {"+", 9100},    {"\t42", 42},     {"4 2", 4},
+      // Only the start of "4 2" reads: not the port meant, which the box says.
+      {"+", 9100},    {"\t42", 42},     {"4 2", 9100},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_port(c.text), c.port) << '"' << c.text << '"';
+  // As the builder reads a printer's port (kit::parse_port).
+  for (const auto& c : cases) EXPECT_EQ(::palvo::kit::parse_port(c.text), c.port) << '"' << c.text << '"';
 }
 
 TEST(LayoutPlanWire, ServicePlansAreMadeSafeForTheCanvas) {

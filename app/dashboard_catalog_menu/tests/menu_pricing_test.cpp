@@ -74,7 +74,7 @@ TEST_F(PricingModelTest, DraftsCompareAsTextsAndPricesReadExactly) {
     bool valid;
     std::optional<int64_t> piastres;
   } cases[] = {{"", true, std::nullopt},     {" 0 ", true, 0},       {"12.5", true, 1250},
-               {"12,5", true, 1250},         {"1.15", true, 115},    {"19.99", true, 1999},
+               {"12,5", false, std::nullopt},         {"1.15", true, 115},    {"19.99", true, 1999},
                {"0.005", true, 1},            {"-1", false, std::nullopt},  {".", false, std::nullopt},
                {"-", false, std::nullopt},   {"abc", false, std::nullopt}, {"1.2.3", false, std::nullopt},
                // The number the price starts with; a start that leaves a digit after it is no price.

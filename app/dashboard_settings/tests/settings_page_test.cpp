@@ -1779,7 +1779,9 @@ TEST(AdjustPoints, AmountsReasonsAndBranches) {
                           Amount{"2.5", false, "loyalty.errors.adjustAmount"}, Amount{"abc", false, "loyalty.errors.adjustAmount"},
                           Amount{"1000001", false, "loyalty.errors.adjustAmount"}, Amount{"1000000", false, ""},
                           Amount{" 12 ", false, ""}, Amount{"51", true, "loyalty.errors.adjustOverdraw"},
-                          Amount{"50", true, ""}}) {
+                          Amount{"50", true, ""},
+                          // The amount is read as a number: a sign and an exponent too.
+                          Amount{"1e1", false, ""}, Amount{"+5", false, ""}, Amount{"5.0", false, ""}}) {
     form->setDeduct(a.deduct);
     EXPECT_EQ(form->amount_error_of(QString::fromUtf8(a.text)), QString::fromUtf8(a.error)) << a.text;
   }
@@ -1789,6 +1791,8 @@ TEST(AdjustPoints, AmountsReasonsAndBranches) {
   form->setDeduct(false);
   form->setAmount(" 12 ");
   EXPECT_EQ(form->signed_points(), std::optional<int64_t>(12));
+  form->setAmount("1e1");
+  EXPECT_EQ(form->signed_points(), std::optional<int64_t>(10));
 
   struct Reason {
     QString text;

@@ -318,7 +318,7 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
 QString PricingPageModel::price_words(const std::string& text) const {
   if (typed_price(text).valid) return {};
   const QString typed = QString::fromStdString(text);
-  const QString words = ::palvo::kit::figureWords(typed, true, q(lang()), ::palvo::kit::NumberReader::Leading);
+  const QString words = ::palvo::kit::figureWords(typed, true, q(lang()), ::palvo::kit::NumberReader::JsParseFloat);
   return words.isEmpty()
              ? QString::fromStdString(::palvo::kit::kitText(lang(), "inputs.notANumber", {{"text", menu_trimmed(text)}}))
              : words;

@@ -165,23 +165,6 @@ PlanPtr restore_server_names(const PlanPtr& plan, const std::map<std::string, Gi
   return next ? share(std::move(*next)) : plan;
 }
 
-int parse_port(std::string_view text) {
-  constexpr int kDefault = 9100;
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const size_t start = i;
-  long long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    // Past six digits the value is out of range whatever follows.
-    if (value <= 1'000'000) value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  if (i == start || negative) return kDefault;
-  return value >= 1 && value <= 65535 ? static_cast<int>(value) : kDefault;
-}
-
 BuilderPlan guard_service_plan(BuilderPlan plan) {
   if (plan.piece_count() > kMaxPieces) throw PlanFormatError("the plan holds too many pieces to show");
   auto place = [](double& v) {

@@ -45,10 +45,6 @@ struct GivenName {
 };
 PlanPtr restore_server_names(const PlanPtr& plan, const std::map<std::string, GivenName>& given);
 
-// A printer port typed as text: the leading (optionally signed) digits after
-// any white space, when they make 1..65535; 9100 for anything else.
-int parse_port(std::string_view text);
-
 // Limits on what the canvas takes from the service.
 inline constexpr size_t kMaxPieces = 2000;
 inline constexpr double kMaxCoordinate = 1.0e6;
