@@ -210,6 +210,30 @@ struct Minutes {
   bool manual = false;
 };
 
+// A punch's minutes and status as the attendance handlers derive them for a
+// corrected record, on the seed's shifts (a grace before lateness counts, a
+// threshold before overtime does, the break paid): lateness and overtime are
+// what lies past them, early leave what the check-out falls short of the end.
+struct Counted {
+  Minutes m;
+  std::string status;
+};
+
+Counted counted(Instant start, Instant end, Instant in, std::optional<Instant> out) {
+  Counted c;
+  c.m.late = std::max<int64_t>(minutes_between(start, in) - kSeedShiftGraceMinutes, 0);
+  if (!out) {
+    c.status = c.m.late > 0 ? "late" : "present";
+    return c;
+  }
+  c.m.worked = std::max<int64_t>(minutes_between(in, *out), 0);
+  c.m.early = std::max<int64_t>(minutes_between(*out, end), 0);
+  c.m.overtime = std::max<int64_t>(minutes_between(end, *out) - kSeedShiftOvertimeThresholdMinutes, 0);
+  const int64_t half_day = std::max<int64_t>(minutes_between(start, end) / 2, 1);
+  c.status = c.m.worked < half_day ? "half_day" : c.m.late > 0 ? "late" : "present";
+  return c;
+}
+
 void add_counts(Json& r, const std::string& status, Instant updated, const Minutes& m) {
   r.add("status", status);
   r.add("late_minutes", m.late);
@@ -237,9 +261,8 @@ std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& 
     const bool late = b < 0.3;
     const int64_t offset = late ? 16 + rng.next_int(27) : rng.range(-12, 6);
     const Instant in = start + minutes(offset);
-    Minutes m;
-    m.late = late ? offset : 0;
-    add_counts(r, late ? "late" : "present", in, m);
+    const Counted c = counted(start, end, in, std::nullopt);
+    add_counts(r, c.status, in, c.m);
     r.add("check_in_at", iso(in));
     r.add("check_in_method", "mobile_gps");
     r.add("check_in_distance_meters", static_cast<double>(rng.next_int(57) + 4));
@@ -262,13 +285,9 @@ std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& 
   else if (early) out_offset = -(20 + rng.next_int(31));
   else out_offset = rng.range(-3, 12);
   const Instant out = end + minutes(out_offset);
-  Minutes m;
-  m.worked = minutes_between(in, out);
-  m.late = late ? in_offset : 0;
-  m.early = early ? minutes_between(out, end) : 0;
-  m.overtime = overtime ? out_offset : 0;
-  m.manual = manual;
-  add_counts(r, late ? "late" : "present", out, m);
+  Counted c = counted(start, end, in, out);
+  c.m.manual = manual;
+  add_counts(r, c.status, out, c.m);
   r.add("check_in_at", iso(in));
   r.add("check_in_method", manual ? "manual" : "mobile_gps");
   r.add("check_out_at", iso(out));
@@ -408,18 +427,20 @@ void punch_in_tellers(std::vector<Json>& records, const MockSeed& seed) {
     }
     Json r = base_record(on_till, today, TeamSeedIds::attendance(employee_id, today));
     const Instant in = *opened - minutes(6);
-    Minutes m;
+    const Instant start = *parse_iso(text_or(r, "scheduled_start_at"));
+    const Instant end = *parse_iso(text_or(r, "scheduled_end_at"));
     // Out a few minutes after the till closed; still in when those have not passed.
     if (till_closed && *closed + minutes(4) <= seed.now()) {
       const Instant out = *closed + minutes(4);
-      m.worked = minutes_between(in, out);
-      add_counts(r, "present", out, m);
+      const Counted c = counted(start, end, in, out);
+      add_counts(r, c.status, out, c.m);
       r.add("check_in_at", iso(in));
       r.add("check_in_method", "mobile_gps");
       r.add("check_out_at", iso(out));
       r.add("check_out_method", "mobile_gps");
     } else {
-      add_counts(r, "present", in, m);
+      const Counted c = counted(start, end, in, std::nullopt);
+      add_counts(r, c.status, in, c.m);
       r.add("check_in_at", iso(in));
       r.add("check_in_method", "mobile_gps");
     }
@@ -665,12 +686,16 @@ std::vector<Json> build_advances() {
   return out;
 }
 
-std::vector<Json> build_adjustments() {
+// The late penalties of the open month, from its first day to the day before
+// `today`: one for each late record of the first organisation whose lateness
+// costs pay, dated on its own day.
+std::vector<Json> late_penalties(const std::vector<Json>& records, const std::string& month_start,
+                                 const std::string& today) {
   std::vector<Json> out;
-  for (const Json& rec : attendance()) {
+  for (const Json& rec : records) {
     const std::string date = text_or(rec, "business_date");
     if (text_of(rec, "status") != std::optional<std::string>("late") || !in_first_org(rec)) continue;
-    if (date < std::string("2026-10-01") || date == kToday) continue;
+    if (date < month_start || date >= today) continue;
     const Json* e = employee_by_id(text_or(rec, "employee_id"));
     if (e == nullptr || member(*e, "base_salary_piastres") == nullptr) continue;
     const int64_t m = int_of(rec, "late_minutes");
@@ -695,6 +720,11 @@ std::vector<Json> build_adjustments() {
     a.add("status", "approved");
     out.push_back(std::move(a));
   }
+  return out;
+}
+
+std::vector<Json> build_adjustments() {
+  std::vector<Json> out = late_penalties(attendance(), "2026-10-01", kToday);
   struct Line {
     const char* suffix;
     const char* employee;
@@ -958,18 +988,22 @@ void load_team_history(MockDb& db) {
   db.table("leave_types").insert_all(moved_by_days(h.leave_types, days_on, now));
   db.table("staff_requests").insert_all(moved_by_days(h.requests, days_on, now));
   db.table("salary_advances").insert_all(moved_by_days(h.advances, days_on, now));
-  // The pay lines belong to this month's payroll: moved by days, the first of
-  // them would fall in last month, which is paid. A line dated on the month's
-  // first day stays on it; a late penalty keeps its late day while that is in
-  // this month, else it counts from the month's first day.
+  // The pay lines belong to this month's payroll. The late penalties are the
+  // lateness of this month's days before today, each on its own day, drawn
+  // from the punches as they lie for this start (the days moved, a paid
+  // month's lateness charged in its own month, not this one). The manual lines
+  // move by days: one dated on the month's first day stays on it, and none
+  // falls in last month, which is paid.
   const std::string open_month = month_start(2026, 10, demo_month_shift(days_on));
-  std::vector<Json> adjustments = moved_by_days(h.adjustments, days_on, now);
-  for (size_t i = 0; i < adjustments.size(); ++i) {
+  std::vector<Json> adjustments = late_penalties(records, open_month, today);
+  const std::vector<Json> moved = moved_by_days(h.adjustments, days_on, now);
+  for (size_t i = 0; i < moved.size(); ++i) {
+    if (text_or(h.adjustments[i], "source") == "late_penalty") continue;
+    Json line = moved[i];
     const std::string was = text_or(h.adjustments[i], "effective_date");
-    const std::string moved = text_or(adjustments[i], "effective_date");
-    const bool late = text_or(h.adjustments[i], "source") == "late_penalty";
     const bool on_first = was.size() == 10 && was.compare(8, 2, "01") == 0;
-    if ((!late && on_first) || moved < open_month) set_member(adjustments[i], "effective_date", Json(open_month));
+    if (on_first || text_or(line, "effective_date") < open_month) set_member(line, "effective_date", Json(open_month));
+    adjustments.push_back(std::move(line));
   }
   db.table("adjustments").insert_all(adjustments);
   db.table("expense_advances").insert_all(moved_by_days(h.expense_advances, days_on, now));

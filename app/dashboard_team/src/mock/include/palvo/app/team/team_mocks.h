@@ -38,6 +38,12 @@ std::string flag(std::string_view key);
 std::string attendance(std::string_view employee_id, std::string_view day_key);
 }  // namespace TeamSeedIds
 
+// The seeded Morning and Evening shifts' minutes after the start before a
+// check-in counts as late, and after the end before a check-out counts as
+// overtime: the seeded punches are counted by them as a correction is.
+inline constexpr int64_t kSeedShiftGraceMinutes = 15;
+inline constexpr int64_t kSeedShiftOvertimeThresholdMinutes = 15;
+
 // The seeded history, built once for the process from the roster.
 struct TeamHistory {
   std::vector<Json> assignments, attendance, flags, leave_types, requests, advances, adjustments, expense_advances,
