@@ -9,6 +9,7 @@
 #include "palvo/numbers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/team/team_mocks.h"
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace palvo::app::mock {
@@ -244,7 +246,14 @@ void add_counts(Json& r, const std::string& status, Instant updated, const Minut
   r.add("updated_at", iso(updated));
 }
 
-std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& date, bool is_today, bool on_leave) {
+// What a person's day holds besides their own shift: the till they run on
+// it, so that they came that day.
+struct DayAtWork {
+  bool at_till = false;
+};
+
+std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& date, bool is_today, bool on_leave,
+                                 const DayAtWork& day = {}) {
   const std::string employee_id = text_or(slot.employee, "id");
   MockRandom rng(fnv("team:attendance:" + employee_id + ":" + date, kScopeSeed));
   const double b = rng.next_double();
@@ -269,7 +278,7 @@ std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& 
     add_position(r, "check_in_latitude", "check_in_longitude", branch, rng);
     return r;
   }
-  if (b < 0.05) {
+  if (b < 0.05 && !day.at_till) {
     add_counts(r, "absent", end, {});
     return r;
   }
@@ -312,84 +321,139 @@ std::string approved_leave_day() { return team_working_day_from("A10", "2026-10-
 // Today's record as the day stands at `at`: nothing for a shift that has not
 // begun or before its punch-in, the punch-in alone while the shift runs, the
 // whole day once it has ended and its punch-out has passed.
-std::optional<Json> todays_record(const TeamRosterSlot& slot, const std::string& date, bool on_leave, Instant at) {
+std::optional<Json> todays_record(const TeamRosterSlot& slot, const std::string& date, bool on_leave, Instant at,
+                                  const DayAtWork& day) {
   const bool morning = slot.shift == "morning";
   if (at < at_cairo(date, morning ? 7 : 15)) return std::nullopt;
   if (at >= at_cairo(date, morning ? 15 : 23)) {
-    auto done = build_record(slot, date, false, on_leave);
+    auto done = build_record(slot, date, false, on_leave, day);
     const auto out = done ? text_of(*done, "check_out_at") : std::nullopt;
     if (!done || !out || parse_iso(*out).value() <= at) return done;
   }
-  auto in = build_record(slot, date, true, on_leave);
+  auto in = build_record(slot, date, true, on_leave, day);
   const auto check_in = in ? text_of(*in, "check_in_at") : std::nullopt;
   if (check_in && parse_iso(*check_in).value() > at) return std::nullopt;
   return in;
 }
 
-// The fortnight up to today, today laid out at `minute_of_day` on the Cairo
-// clock (the demo's start: a start in the evening finds the evening shift in).
-std::vector<Json> build_attendance(int minute_of_day) {
-  const Instant at = at_cairo(kToday, minute_of_day / 60, minute_of_day % 60);
-  std::vector<Json> out;
-  const std::string yesterday = team_add_days(kToday, -1);
-  // Yesterday's cover is the crew table's, the one the tills were rung by.
-  const MockSeed::TillCover& covered = MockSeed::till_covers().front();
-  if (covered.days_before != 1) throw std::logic_error("the attendance lays out yesterday's cover only");
-  const std::string a6 = SeedIds::employee(covered.covered);
-  const std::string a10 = SeedIds::employee("A10");
-  const std::string leave_day = approved_leave_day();
-  for (const auto& slot : team_roster()) {
-    const std::string id = text_or(slot.employee, "id");
-    for (int n = 14; n >= 0; --n) {
-      const std::string date = team_add_days(kToday, -n);
-      if (team_weekday(date) == slot.day_off) continue;
-      if (id == a6 && date == yesterday) continue;
-      const bool on_leave = id == a10 && date == leave_day;
-      auto record = n == 0 ? todays_record(slot, date, on_leave, at) : build_record(slot, date, false, on_leave);
-      if (record) out.push_back(std::move(*record));
-    }
+// The seed person of an employee id.
+std::string_view person_key_of(const std::string& employee_id) {
+  for (const SeedPerson& p : seed_people())
+    if (SeedIds::employee(p.key) == employee_id) return p.key;
+  throw std::logic_error("no seed person of " + employee_id);
+}
+
+// The first organisation's branch key of a branch id; empty for another.
+std::string_view cafe_branch_key(const std::string& branch_id) {
+  for (const SeedBranch& b : seed_branches())
+    if (MockSeed::branch_id_of(b.key) == branch_id) return b.key;
+  return {};
+}
+
+// The crew table's covers of the fortnight that put someone on a shift not
+// their own that day: a colleague (of the branch, or of another come in) on a
+// day off of their own, or moved from their own shift. A colleague rostered on
+// the shift covers it in their own record.
+struct ShiftCover {
+  const MockSeed::TillCover* crew;
+  const TeamRosterSlot* by;
+  const TeamRosterSlot* covered;
+  std::string date;
+};
+
+std::vector<ShiftCover> shift_covers() {
+  std::vector<ShiftCover> out;
+  for (const MockSeed::TillCover& c : MockSeed::till_covers()) {
+    if (c.days_before > 14) continue;
+    const TeamRosterSlot& by = team_slot_of(SeedIds::employee(c.by));
+    if (by.shift == c.shift && MockSeed::works_on(c.by, c.days_before)) continue;
+    const TeamRosterSlot& covered = team_slot_of(SeedIds::employee(c.covered));
+    const std::string date = team_add_days(kToday, -c.days_before);
+    if (c.days_before == 0 || by.org_key() != covered.org_key() || covered.shift != c.shift)
+      throw std::logic_error("the crew table's cover of " + date + " is no colleague's shift before today");
+    out.push_back({&c, &by, &covered, date});
   }
-  // A6's evening yesterday was covered by a colleague of A6's branch whose
-  // day off it was (A16, as the crew table says): on the shift it covers, so
-  // that nobody works a shift twice or two at once.
-  const TeamRosterSlot& a6_slot = team_slot_of(a6);
-  const TeamRosterSlot* by = &team_slot_of(SeedIds::employee(covered.by));
-  if (by->branch_id() != a6_slot.branch_id() || by->day_off != team_weekday(yesterday) ||
-      a6_slot.shift != covered.shift)
-    throw std::logic_error("the crew table's cover of " + yesterday + " is no colleague on a day off");
-  const bool morning = a6_slot.shift == "morning";
+  return out;
+}
+
+// A cover's record: the whole shift, from a few minutes before it to a few after.
+Json cover_record(const ShiftCover& c) {
+  const bool morning = c.crew->shift == "morning";
+  const Instant start = at_cairo(c.date, morning ? 7 : 15);
+  const Instant end = at_cairo(c.date, morning ? 15 : 23);
+  const Instant in = start - seconds(240), out = end + minutes(2);
+  const Counted counts = counted(start, end, in, out);
+  const std::string by_id = text_or(c.by->employee, "id");
   Json cover = Json::object();
-  const Instant start = at_cairo(yesterday, morning ? 7 : 15);
-  const Instant end = at_cairo(yesterday, morning ? 15 : 23);
-  cover.add("id", TeamSeedIds::attendance(text_or(by->employee, "id"), yesterday + ":cover"));
+  cover.add("id", TeamSeedIds::attendance(by_id, c.date + ":cover"));
   cover.add("org_id", SeedIds::cafe_org());
-  cover.add("branch_id", a6_slot.branch_id());
-  cover.add("employee_id", text_or(by->employee, "id"));
-  cover.add("employee_name", text_or(by->employee, "name"));
-  cover.add("business_date", yesterday);
-  cover.add("work_shift_id", a6_slot.work_shift_id());
-  cover.add("work_shift_name", shift_name(a6_slot.shift));
+  cover.add("branch_id", c.covered->branch_id());
+  cover.add("employee_id", by_id);
+  cover.add("employee_name", text_or(c.by->employee, "name"));
+  cover.add("business_date", c.date);
+  cover.add("work_shift_id", c.covered->work_shift_id());
+  cover.add("work_shift_name", shift_name(c.covered->shift));
   cover.add("scheduled_start_at", iso(start));
   cover.add("scheduled_end_at", iso(end));
   cover.add("created_at", iso(start));
-  cover.add("check_in_at", iso(start - seconds(240)));
-  cover.add("check_out_at", iso(end + minutes(2)));
-  cover.add("updated_at", iso(end + minutes(2)));
+  cover.add("check_in_at", iso(in));
+  cover.add("check_out_at", iso(out));
   cover.add("check_in_method", "mobile_gps");
   cover.add("check_out_method", "mobile_gps");
   cover.add("check_in_distance_meters", 12.0);
   cover.add("check_out_distance_meters", 18.0);
-  cover.add("cover_status", "pending");
-  cover.add("covered_employee_id", a6);
-  cover.add("status", "present");
-  cover.add("late_minutes", 0);
-  cover.add("early_leave_minutes", 0);
-  cover.add("overtime_minutes", 0);
-  cover.add("worked_minutes", 486);
-  cover.add("is_manual", false);
-  cover.add("month_closed", false);
+  // A cover of an absence waits for the manager; a planned one (a day off, a
+  // leave) was settled when it was planned.
+  cover.add("cover_status", c.crew->why == "absent" ? "pending" : "confirmed");
+  cover.add("covered_employee_id", text_or(c.covered->employee, "id"));
+  add_counts(cover, counts.status, out, counts.m);
+  cover.add("month_closed", c.date < std::string("2026-10-01"));
   cover.add("tracking_off", false);
-  out.push_back(std::move(cover));
+  return cover;
+}
+
+// The fortnight up to today, today laid out at `minute_of_day` on the Cairo
+// clock (the demo's start: a start in the evening finds the evening shift in).
+// Whoever the crew table has at a counter was at work on that shift: the
+// teller on it, or a colleague whose own record or cover of it says so; a
+// teller absent with a cover, or moved to stand in on the other shift, has no
+// record of their own that day, one on leave their leave.
+std::vector<Json> build_attendance(int minute_of_day) {
+  const Instant at = at_cairo(kToday, minute_of_day / 60, minute_of_day % 60);
+  const std::vector<ShiftCover> covers = shift_covers();
+  const std::string a10 = SeedIds::employee("A10");
+  const std::string leave_day = approved_leave_day();
+  for (const MockSeed::TillCover& c : MockSeed::till_covers()) {
+    if (c.why == "leave" && (SeedIds::employee(c.covered) != a10 || team_add_days(kToday, -c.days_before) != leave_day))
+      throw std::logic_error("the crew table's leave is not A10's approved leave day " + leave_day);
+  }
+  std::vector<Json> out;
+  for (const auto& slot : team_roster()) {
+    const std::string id = text_or(slot.employee, "id");
+    const std::string_view key = person_key_of(id);
+    const std::string_view branch = cafe_branch_key(slot.branch_id());
+    for (int n = 14; n >= 0; --n) {
+      const std::string date = team_add_days(kToday, -n);
+      if (team_weekday(date) == slot.day_off) continue;
+      // Absent with a cover, or moved to stand in on the other shift: no record of their own.
+      bool away = false;
+      for (const MockSeed::TillCover& c : MockSeed::till_covers())
+        away = away || (c.covered == key && c.days_before == n && (c.why == "absent" || c.why == "moved"));
+      if (away) continue;
+      DayAtWork day;
+      day.at_till = !branch.empty() && MockSeed::teller_on(branch, n, slot.shift).key == key;
+      const bool on_leave = id == a10 && date == leave_day;
+      auto record = n == 0 ? todays_record(slot, date, on_leave, at, day) : build_record(slot, date, false, on_leave, day);
+      if (record) out.push_back(std::move(*record));
+    }
+  }
+  for (const ShiftCover& c : covers) {
+    for (const Json& r : out) {
+      if (text_of(r, "employee_id") == text_of(c.by->employee, "id") && text_of(r, "business_date") == c.date)
+        throw std::logic_error(text_or(c.by->employee, "name") + " would work two shifts on " + c.date);
+    }
+  }
+  for (const ShiftCover& c : covers) out.push_back(cover_record(c));
   return out;
 }
 
