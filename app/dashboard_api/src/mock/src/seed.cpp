@@ -757,6 +757,34 @@ SeedHistory MockSeed::build_history() const {
   return h;
 }
 
+std::vector<MockSeed::IssuedRefund> MockSeed::refunds() const {
+  std::vector<IssuedRefund> out;
+  for (const SeedRefund& spec : kSeedRefunds) {
+    Json ref(std::string(spec.order_ref));
+    move_to_present(ref, demo_shift(now_));
+    const auto& orders = history().orders;
+    const auto order = std::find_if(orders.begin(), orders.end(), [&](const Json& o) {
+      const Json* r = o.find("order_ref");
+      return r != nullptr && r->is_string() && r->text() == ref.text();
+    });
+    if (order == orders.end()) continue;
+    const Json* till_id = order->find("till_id");
+    const auto till = std::find_if(history().tills.begin(), history().tills.end(), [&](const Json& t) {
+      return till_id != nullptr && t.find("id") != nullptr && t.find("id")->text() == till_id->text();
+    });
+    if (till == history().tills.end()) continue;
+    const Instant sold = *parse_iso(order->find("created_at")->text());
+    Instant issued = sold + minutes(12);
+    if (const Json* closed = till->find("closed_at"); closed != nullptr && closed->is_string()) {
+      const Instant closes = *parse_iso(closed->text());
+      if (!(issued < closes)) issued = sold + (closes - sold) / 2;
+    }
+    issued = std::min(issued, now_);
+    out.push_back({&spec, &*order, &*till, issued, till->find("teller_id")->text()});
+  }
+  return out;
+}
+
 const Json* MockSeed::order_by_id(std::string_view id) const {
   const auto& orders = history().orders;
   std::call_once(orders_index_once_, [&] {

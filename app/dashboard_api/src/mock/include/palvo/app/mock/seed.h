@@ -149,6 +149,19 @@ class MockSeed {
   std::vector<Json> order_items(std::string_view order_id) const;
   std::optional<Json> order_full(std::string_view order_id) const;
 
+  // The seed's refunds as this start finds them: each on the order its
+  // reference names, issued twelve minutes after the sale (or before, while
+  // the sale's till was still open, when it closed sooner), by who ran that
+  // till. A refund whose order the history does not hold is left out.
+  struct IssuedRefund {
+    const SeedRefund* spec;
+    const Json* order;
+    const Json* till;
+    Instant issued_at;
+    std::string issued_by;  // the till's teller (a user id)
+  };
+  std::vector<IssuedRefund> refunds() const;
+
   // Customers and sittings.
   struct Person {
     std::string name;
