@@ -119,6 +119,12 @@ void register_attendance_mocks(MockServer& server, MockDb& db);
 void register_approvals_mocks(MockServer& server, MockDb& db);
 // Today's shift of a person from the standing weekly assignments: the work
 // shift and its start and end instants (none without an assignment that day).
+// An approved swap written on the schedule: the two shifts change hands for
+// their dates; and an approved claim of an open shift: the shift joins its
+// claimer's day. Both refuse (409) what the schedule refuses, before writing.
+void team_roster_swap(const MockRequest& r, const Row& swap);
+void team_roster_fill(const MockRequest& r, const Row& open_shift);
+
 struct TeamShiftToday {
   std::optional<Json> shift;
   std::optional<Instant> start, end;
