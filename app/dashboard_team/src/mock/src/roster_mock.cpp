@@ -1402,10 +1402,14 @@ void team_roster_fill(const MockRequest& r, const Row& open_shift) {
 void load_schedule_seed(MockDb& db) {
   if (db.has_table("_schedule_seed")) return;
   db.table("_schedule_seed");
-  // Written for the demo instant; a later start moves every day by the demo's
-  // shift, and the published week is the one holding the moved "today".
+  // Written for the demo instant; a later start moves every day as the
+  // roster's week and the punches move (by calendar days, also on a start
+  // earlier in the day than the seed's, whose whole-day shift is a day less),
+  // and the published week is the one holding the moved "today". The moments
+  // move by the demo's shift, so none of them lies ahead of the start.
   const std::chrono::days shift = demo_shift(db);
-  auto day = [&](const char* date) { return shifted_date(date, shift); };
+  const std::chrono::days days_on = team_days_on(db);
+  auto day = [&](const char* date) { return shifted_date(date, days_on); };
   const std::string today = day("2026-10-08");
   const std::string week = team_add_days(today, -((team_weekday(today) + 1) % 7));
   for (const std::string& b : {SeedIds::zamalek(), SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::dokki()}) {
