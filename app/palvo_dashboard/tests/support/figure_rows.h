@@ -371,13 +371,10 @@ inline const std::vector<FigureRow>& figure_rows() {
       {"/staff/approvals", "text pending-a|bonus|{}/~", "/staff/adjustments", "[].amount_piastres", Shape::money, "", InScopeAny, false},
       {"/staff/approvals", "text pending-v|{}/~", "/staff/payroll/advances", "[].amount_piastres", Shape::money, "", InScopeAny, false},
       // /staff/attendance
-      {"/staff/attendance", "card attendance-figures/attendance-absent", "/inventory/orgs/{}/categories", "[].ingredient_count", Shape::count, "", InScopeBranch, true},
-      {"/staff/attendance", "card attendance-figures/attendance-absent", "/staff/employees", "[].cant_work_days[]", Shape::count, "", InScopeBusiness, true},
-      {"/staff/attendance", "card attendance-figures/attendance-late", "/inventory/orgs/{}/categories", "[].sort_order", Shape::count, "", InScopeBranch, true},
-      {"/staff/attendance", "card attendance-figures/attendance-late", "/reports/orgs/{}/attendance-corrections-audit", "total_count", Shape::count, "", InScopeBusiness, true},
-      {"/staff/attendance", "card attendance-figures/attendance-overtime", "/staff/attendance/summary", "=the overtime minutes, as hours and minutes", Shape::count, "", InScopeAny, true},
-      {"/staff/attendance", "card attendance-figures/attendance-present", "/orders", "data[].order_number", Shape::count, "", InScopeBranch, true},
-      {"/staff/attendance", "card attendance-figures/attendance-present", "/staff/attendance", "[].check_out_distance_meters", Shape::count, "", InScopeBusiness, true},
+      {"/staff/attendance", "card attendance-figures/attendance-absent", "/staff/attendance/summary", "=the period's attendance rows: absent", Shape::count, "", InScopeAny, true},
+      {"/staff/attendance", "card attendance-figures/attendance-late", "/staff/attendance/summary", "=the period's attendance rows: late", Shape::count, "", InScopeAny, true},
+      {"/staff/attendance", "card attendance-figures/attendance-overtime", "/staff/attendance/summary", "=the period's attendance rows: overtime", Shape::count, "", InScopeAny, true},
+      {"/staff/attendance", "card attendance-figures/attendance-present", "/staff/attendance/summary", "=the period's attendance rows: present", Shape::count, "", InScopeAny, true},
       // /staff/employees
       {"/staff/employees", "column employeesTable/salary", "/staff/employees", "[].base_salary_piastres", Shape::money, "id", InScopeAny, false},
       // /staff/payroll
@@ -452,8 +449,8 @@ inline const std::vector<FigureRow>& figure_rows() {
       {"/tills", "card tills-kpis/flagged", "/tills/branches/{}", "count(data[opened_while_another_open=true]) + count(data[reconciliation_status=disagreed])", Shape::count, "", InScopeBranch, true},
       {"/tills", "card tills-kpis/old", "/tills/branches/{}/open-bills-notice", "old_bills_count", Shape::count, "", InScopeBranch, true},
       {"/tills", "card tills-kpis/open", "/tills/branches/{}/open", "count([])", Shape::count, "", InScopeBranch, true},
-      {"/tills", "column tills-table/discrepancy", "/tills/branches/{}", "data[].cash_discrepancy", Shape::money, "id", InScopeAny, false},
-      {"/tills", "column tills-table/opening", "/tills/branches/{}", "data[].opening_cash", Shape::money, "id", InScopeAny, false},
+      {"/tills", "column tills-table/discrepancy", "/tills/branches/{}", "data[].cash_discrepancy", Shape::money, "id", InScopeAny, true},
+      {"/tills", "column tills-table/opening", "/tills/branches/{}", "data[].opening_cash", Shape::money, "id", InScopeAny, true},
       {"/tills", "empty tills-table", "", "", Shape::count, "", InScopeNoOrganisation, true},
       {"/tills", "text open-bills-notice/~", "/tills/branches/{}/open-bills-notice", "open_bills_amount", Shape::money, "", InScopeBranch, false},
       {"/tills", "text open-now-{}/~", "/tills/branches/{}/open", "[].opening_cash", Shape::money, "", InScopeBranch, false},
