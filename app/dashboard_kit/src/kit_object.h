@@ -73,6 +73,8 @@ class Kit : public QObject {
   // Whether the last key pressed sends what was typed (Enter), not a key typed.
   Q_INVOKABLE bool lastKeySends() const;
   Q_INVOKABLE QString money(const QVariant& piastres, int maxFractionDigits = 2) const;
+  // A change of money: "+" before a rise as "−" before a fall, held to its figure.
+  Q_INVOKABLE QString moneySigned(const QVariant& piastres) const;
   Q_INVOKABLE QString moneyCompact(double piastres) const;
   Q_INVOKABLE QString figure(double value, int maxDecimals = 2, int minDecimals = 0) const;
   Q_INVOKABLE QString number(double value) const;

@@ -24,6 +24,7 @@
 #include "own_branch_walk.h"
 #include "page_walk.h"
 #include "press_walk.h"
+#include "reading_order.h"
 #include "rights_walk.h"
 #include "running_app.h"
 
@@ -98,7 +99,8 @@ bool judges_what_was_answered(mock::Persona who) {
 Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnings& warnings,
               mock::Persona who = mock::Persona::owner, std::optional<bool> judge_answers = std::nullopt) {
   Guards out;
-  out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes())};
+  out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
+               testing::draws_lines_in_their_reading_order(app)};
   // What the service answered is on the screen and read.
   if (judge_answers.value_or(judges_what_was_answered(who))) {
     out.answered = testing::draws_what_was_answered(app, service);
@@ -689,7 +691,11 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   const auto held = guards(app, *service, warnings);
   const auto checks = held.with();
   // Pressed before the warning check, so what the presses open is heard by it.
-  const auto pressing = held.with({testing::presses_like_a_person(app, pressing_left_alone())});
+  // A row's sheet is read as the page is, for the order of its lines.
+  const auto pressing = held.with({testing::presses_like_a_person(
+      app, pressing_left_alone(), [&app](const testing::WalkStop& stop, QQuickItem* panel) {
+        if (app.container->read(localeProvider) == "ar") testing::judge_lines(panel, stop.where() + " (a row's panel)");
+      })});
   walk_all(app, mock::Persona::owner, "owner/en", pressing);
 
   // Back on the home page, the theme menu and the language toggle as pressed.

@@ -270,8 +270,13 @@ struct PressAllowance {
   QString inside;
 };
 
-inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowance> allowed = {}) {
-  return [&app, allowed = std::move(allowed)](const WalkStop& stop) {
+// What a further check makes of a panel a press opened (a row's sheet), once
+// what it shows has come.
+using PanelCheck = std::function<void(const WalkStop&, QQuickItem* panel)>;
+
+inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowance> allowed = {},
+                                       PanelCheck judge_panel = {}) {
+  return [&app, allowed = std::move(allowed), judge_panel = std::move(judge_panel)](const WalkStop& stop) {
     using namespace press_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w) return;
@@ -362,7 +367,14 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
         if (!soon(acted))
           ADD_FAILURE() << stop.where() << ": " << what << " opens nothing" << met_at(w, at)
                         << " (record " << record.toStdString() << ")";
-        else if (opened()) closes(what + "'s panel", open, nullptr, false);
+        else if (opened()) {
+          if (judge_panel) {
+            QQuickItem* panel = panels(w).back();
+            soon([&] { return waiting_indicators(panel).isEmpty(); }, std::chrono::seconds(4));
+            judge_panel(stop, panel);
+          }
+          closes(what + "'s panel", open, nullptr, false);
+        }
         restore();
         still_lands(what + "'s panel");
       }
