@@ -264,6 +264,10 @@ void Kit::bringIntoSight(QQuickItem* item) const {
   if (item) scrollIntoSight(item);
 }
 
+void Kit::keepAtFoot(QQuickItem* view, QQuickItem* row, double height) const {
+  if (view) keptAtFoot(view, row, height);
+}
+
 void Kit::keepFocus(QQuickItem* within) const {
   if (within) palvo::kit::keepFocus(within->window());
 }

@@ -123,6 +123,10 @@ class Kit : public QObject {
   Q_INVOKABLE bool focusCarried(QQuickItem* region) const;
   // Scrolls every view `item` stands in so that it and its focus ring are in sight.
   Q_INVOKABLE void bringIntoSight(QQuickItem* item) const;
+  // A dialog's buttons standing at the foot of its scrolling body (`row`,
+  // `height` of the body's foot covered; 0 when they stand at their place):
+  // what is brought into sight there stands above them.
+  Q_INVOKABLE void keepAtFoot(QQuickItem* view, QQuickItem* row, double height) const;
   // Names what a screen reader reads of `item` (an item the page does not
   // declare itself, such as a popup's own frame).
   Q_INVOKABLE void nameReading(QQuickItem* item, const QString& name, const QString& description) const;
