@@ -709,8 +709,10 @@ void turns() {
 
 // A box of figures or of money in a form field says under it, once left or
 // submitted, what it holds that no field of its kind takes; a box of text
-// says nothing of figures; the owner's own error wins; typing again takes the
-// words away until the box is left again.
+// says nothing of figures; the owner's own error leads, and the box's words
+// follow it when they say more; the words under the field are the words its
+// box reads by; typing again takes the box's words away until it is left
+// again.
 TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
   struct Case {
     const char* box;
@@ -734,7 +736,7 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
       {"money", "12.345", false, "12.35", ""},
       {"money", "", false, "", ""},
       {"text", "4a2", false, "4a2", ""},
-      {"owned", "4a2", false, "4a2", "Enter a price"},
+      {"owned", "4a2", false, "4a2", "Enter a price. \"4a2\" isn't a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + c.typed);
@@ -769,11 +771,11 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
     turns();
     EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(c.shown));
     EXPECT_EQ(line->isVisible(), *c.words != 0);
-    EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
+    EXPECT_EQ(line->property("text").toString().toStdString(), c.words);
     if (*c.words == 0) continue;
-    // Marked, and said on the box for when it is met again.
+    // Marked, and said on the box for when it is met again, in the words shown.
     EXPECT_TRUE(frame->property("control").value<QQuickItem*>()->property("marked").toBool());
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).toStdString(), c.words);
     // Typed in again, the words go until it is left again.
     field->forceActiveFocus();
     QTest::keyClick(h.harness.window(), Qt::Key_End);
