@@ -27,6 +27,7 @@
 #include "reading_order.h"
 #include "rights_walk.h"
 #include "running_app.h"
+#include "window_fit.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -100,7 +101,7 @@ Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnin
               mock::Persona who = mock::Persona::owner, std::optional<bool> judge_answers = std::nullopt) {
   Guards out;
   out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-               testing::draws_lines_in_their_reading_order(app)};
+               testing::draws_lines_in_their_reading_order(app), testing::cuts_no_control(app)};
   // What the service answered is on the screen and read.
   if (judge_answers.value_or(judges_what_was_answered(who))) {
     out.answered = testing::draws_what_was_answered(app, service);
@@ -119,9 +120,10 @@ Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnin
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
 
 
-// Boots (in English) and shows the sign-in page.
+// Boots (in English) at a laptop's screen and shows the sign-in page.
 bool boot(testing::RunningApp& app, const mock::DemoService& service) {
-  return app.boot(service.base_url()) && app.wait([&] { return app.find("signInPage") != nullptr; });
+  return app.boot(service.base_url(), {}, testing::kLaptopWidth, testing::kLaptopHeight) &&
+         app.wait([&] { return app.find("signInPage") != nullptr; });
 }
 
 // Signs in and waits for the first page the person is taken to.

@@ -172,8 +172,11 @@ inline QString opening_focus_fault(QQuickWindow* w, QQuickItem* face) {
   return {};
 }
 
-inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& service, DialogLedger& ledger) {
-  return [&app, &service, &ledger](const WalkStop& stop) {
+// `judge_opened`, when given, also reads each dialog or sheet opened, once
+// the keyboard's place in it is judged.
+inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& service, DialogLedger& ledger,
+                                      PanelCheck judge_opened = {}) {
+  return [&app, &service, &ledger, judge_opened = std::move(judge_opened)](const WalkStop& stop) {
     using namespace dialog_focus_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w) return;
@@ -272,6 +275,7 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
       if (!fault.isEmpty())
         ADD_FAILURE() << stop.where() << ": «" << title.toStdString() << "» (opened by " << what.toStdString() << ") "
                       << fault.toStdString();
+      if (judge_opened) judge_opened(stop, face);
       return face;
     };
     const auto buttons_of = [&](QQuickItem* root, bool rows_too) {
