@@ -120,9 +120,10 @@ Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnin
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
 
 
-// Boots (in English) at a laptop's screen and shows the sign-in page.
-bool boot(testing::RunningApp& app, const mock::DemoService& service) {
-  return app.boot(service.base_url(), {}, testing::kLaptopWidth, testing::kLaptopHeight) &&
+// Boots (in English), in a laptop's window unless `laptop` is off, and shows the sign-in page.
+bool boot(testing::RunningApp& app, const mock::DemoService& service, bool laptop = true) {
+  return (laptop ? app.boot(service.base_url(), {}, testing::kLaptopWidth, testing::kLaptopHeight)
+                 : app.boot(service.base_url())) &&
          app.wait([&] { return app.find("signInPage") != nullptr; });
 }
 
@@ -688,7 +689,12 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   // Kept from the start, as the first page's reads may come before the sign-in is seen through.
   service->keep_answers(true);
   testing::RunningApp app;
-  ASSERT_TRUE(boot(app, *service));
+  // In the program's narrower test window (1300 wide, which holds its sides
+  // to the cut check harder than a laptop's 1366; a laptop's height is the
+  // dialog walk's): at a laptop's, the tills page's closed tills at some
+  // hours pair by their teller's name with the open till's record, and are
+  // judged against it.
+  ASSERT_TRUE(boot(app, *service, /*laptop=*/false));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
   const auto held = guards(app, *service, warnings);
   const auto checks = held.with();
