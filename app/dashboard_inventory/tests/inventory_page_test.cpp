@@ -1180,6 +1180,44 @@ TEST(StockPage, APurchaseLineTotalIsTypedOverAndItsUnitCostIsShownPlainly) {
   EXPECT_EQ(alert->text(QAccessible::Name), "Type the line's total as an amount, such as 120.50.");
 }
 
+// A dialog's buttons stand at its end and are read in their order, Save
+// last: at the right in English, at the left in Arabic (the supplier's
+// dialog, and what it stands for: every stock dialog lays its footer so).
+TEST(StockPage, ASuppliersButtonsStandAtTheDialogsEnd) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool rtl = std::string(lang) == "ar";
+    StockWorld w({"inventory.read", "purchasing.orders.read", "purchasing.suppliers.read",
+                  "purchasing.suppliers.create"});
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryPurchasingPage"));
+    scope_to(view, mock::SeedIds::zamalek());
+    QObject* dialog = view.root->findChild<QObject*>("inventorySupplierDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("supplierId", QString());
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    auto* save = dialog->findChild<QQuickItem*>("supplier-save");
+    ASSERT_TRUE(save && save->parentItem());
+    QQuickItem* cancel = nullptr;
+    for (QQuickItem* sibling : save->parentItem()->childItems())
+      if (sibling != save && sibling->inherits("palvo::kit::DashButtonItem")) cancel = sibling;
+    ASSERT_TRUE(cancel);
+    auto* face = dialog->property("background").value<QQuickItem*>();
+    ASSERT_TRUE(face);
+    const auto box = [](const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    const QRectF frame = box(face), saved = box(save), cancelled = box(cancel);
+    if (rtl) {
+      EXPECT_LT(saved.center().x(), frame.center().x()) << "Save stands at the dialog's start";
+      EXPECT_LT(saved.left(), cancelled.left()) << "Save is read before Cancel";
+    } else {
+      EXPECT_GT(saved.center().x(), frame.center().x()) << "Save stands at the dialog's start";  // the left
+      EXPECT_GT(saved.left(), cancelled.left()) << "Save is read before Cancel";
+    }
+  }
+}
+
 // The ingredient screens' number boxes keep what is typed or pasted; what is
 // no number ("1a2", "1,250 EGP") is marked invalid, never read as another.
 // A supplier's e-mail and phone are stored as typed: their boxes mark no text

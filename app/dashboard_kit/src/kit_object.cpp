@@ -137,6 +137,13 @@ QString Kit::money(const QVariant& piastres, int maxFractionDigits) const {
   return q(formatsOf(*this).money(palvo::numbers::whole_number<int64_t>(v), maxFractionDigits));
 }
 
+QString Kit::moneySigned(const QVariant& piastres) const {
+  bool ok = false;
+  const double v = piastres.toDouble(&ok);
+  if (!piastres.isValid() || piastres.isNull() || !ok || !std::isfinite(v)) return q(formatsOf(*this).money(std::nullopt));
+  return q(formatsOf(*this).money(palvo::numbers::whole_number<int64_t>(v), 2, true));
+}
+
 QString Kit::moneyCompact(double piastres) const {
   return q(formatsOf(*this).moneyCompact(palvo::numbers::whole_number<int64_t>(piastres)));
 }
@@ -255,6 +262,10 @@ void Kit::nameReading(QQuickItem* item, const QString& name, const QString& desc
 
 void Kit::bringIntoSight(QQuickItem* item) const {
   if (item) scrollIntoSight(item);
+}
+
+void Kit::keepAtFoot(QQuickItem* view, QQuickItem* row, double height) const {
+  if (view) keptAtFoot(view, row, height);
 }
 
 void Kit::keepFocus(QQuickItem* within) const {

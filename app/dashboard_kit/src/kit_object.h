@@ -94,6 +94,8 @@ class Kit : public QObject {
   // Whether the last key pressed sends what was typed (Enter), not a key typed.
   Q_INVOKABLE bool lastKeySends() const;
   Q_INVOKABLE QString money(const QVariant& piastres, int maxFractionDigits = 2) const;
+  // A change of money: "+" before a rise as "−" before a fall, held to its figure.
+  Q_INVOKABLE QString moneySigned(const QVariant& piastres) const;
   Q_INVOKABLE QString moneyCompact(double piastres) const;
   Q_INVOKABLE QString figure(double value, int maxDecimals = 2, int minDecimals = 0) const;
   Q_INVOKABLE QString number(double value) const;
@@ -142,6 +144,10 @@ class Kit : public QObject {
   Q_INVOKABLE bool focusCarried(QQuickItem* region) const;
   // Scrolls every view `item` stands in so that it and its focus ring are in sight.
   Q_INVOKABLE void bringIntoSight(QQuickItem* item) const;
+  // A dialog's buttons standing at the foot of its scrolling body (`row`,
+  // `height` of the body's foot covered; 0 when they stand at their place):
+  // what is brought into sight there stands above them.
+  Q_INVOKABLE void keepAtFoot(QQuickItem* view, QQuickItem* row, double height) const;
   // Names what a screen reader reads of `item` (an item the page does not
   // declare itself, such as a popup's own frame).
   Q_INVOKABLE void nameReading(QQuickItem* item, const QString& name, const QString& description) const;

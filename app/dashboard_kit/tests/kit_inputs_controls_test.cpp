@@ -709,8 +709,10 @@ void turns() {
 
 // A box of figures or of money in a form field says under it, once left or
 // submitted, what it holds that no field of its kind takes; a box of text
-// says nothing of figures; the owner's own error wins; typing again takes the
-// words away until the box is left again.
+// says nothing of figures; the owner's own error leads, and the box's words
+// follow it when they say more; the words under the field are the words its
+// box reads by; typing again takes the box's words away until it is left
+// again.
 TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
   struct Case {
     const char* box;
@@ -735,7 +737,7 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
       {"money", "12.345", false, "12.35", ""},
       {"money", "", false, "", ""},
       {"text", "4a2", false, "4a2", ""},
-      {"owned", "4a2", false, "4a2", "Enter a price"},
+      {"owned", "4a2", false, "4a2", "Enter a price. \"4a2\" isn't a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + c.typed);
@@ -770,11 +772,11 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
     turns();
     EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(c.shown));
     EXPECT_EQ(line->isVisible(), *c.words != 0);
-    EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
+    EXPECT_EQ(line->property("text").toString().toStdString(), c.words);
     if (*c.words == 0) continue;
-    // Marked, and said on the box for when it is met again.
+    // Marked, and said on the box for when it is met again, in the words shown.
     EXPECT_TRUE(frame->property("control").value<QQuickItem*>()->property("marked").toBool());
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).toStdString(), c.words);
     // Typed in again, the words go until it is left again.
     field->forceActiveFocus();
     QTest::keyClick(h.harness.window(), Qt::Key_End);
@@ -1381,6 +1383,55 @@ QStandardItemModel* rowsModel(int n, QObject* parent) {
     m->appendRow(it);
   }
   return m;
+}
+
+// A grid a little wider than its table (its columns' least widths, as in a
+// laptop's window) keeps each row's trailing actions whole in sight at the
+// table's end, over a fill of the table's colour, wherever it is scrolled;
+// scrolled to the row's end, they stand at their own place. In both reading
+// directions.
+TEST(DashDataTableTest, AWideGridsRowActionsStandWholeAtTheTablesEnd) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = QByteArray(lang) == "ar";
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(3, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 96
+        trailing: Component { Rectangle { objectName: "slot"; width: 96; height: 20 } }
+        columns: [{id: "name", label: "Name", minWidth: 320}, {id: "price", label: "Price", numeric: true, minWidth: 280}] })",
+                       900, 600));
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    QQuickItem* grid = palvo::testing::find_item(table, QStringLiteral("tableGrid"));
+    ASSERT_TRUE(grid);
+    ASSERT_FALSE(grid->property("fits").toBool()) << lang << ": the grid is meant to be wider than its table";
+    const auto slots_in_sight = [&](const char* when) {
+      const QRectF view = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+      int seen = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->objectName() == "slot") {
+          ++seen;
+          const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+          EXPECT_TRUE(view.contains(r)) << lang << " " << when << ": a row's actions stand at " << r.left() << " to "
+                                        << r.right() << ", the table's view " << view.left() << " to " << view.right();
+        }
+        for (const auto children = item->childItems(); auto* child : children) walk(child);
+      };
+      walk(grid);
+      EXPECT_GE(seen, 3) << lang << " " << when;
+    };
+    slots_in_sight("as it opens");
+    // Scrolled to the other end of its rows, and back half way.
+    const qreal far = grid->property("contentWidth").toReal() - grid->width();
+    grid->setProperty("contentX", rtl ? 0.0 : far);
+    settle(h);
+    slots_in_sight("scrolled to the row's end");
+    grid->setProperty("contentX", far / 2);
+    settle(h);
+    slots_in_sight("scrolled half way");
+  }
 }
 
 // Every cell stands under its column's header in both directions, the

@@ -25,8 +25,10 @@
 #include "own_branch_walk.h"
 #include "page_walk.h"
 #include "press_walk.h"
+#include "reading_order.h"
 #include "rights_walk.h"
 #include "running_app.h"
+#include "window_fit.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -117,7 +119,8 @@ Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnin
               mock::Persona who = mock::Persona::owner, std::optional<bool> judge_answers = std::nullopt) {
   Guards out;
   out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-               the_footer_gives_its_legal_links()};
+               the_footer_gives_its_legal_links(), testing::draws_lines_in_their_reading_order(app),
+               testing::cuts_no_control(app)};
   // What the service answered is on the screen and read.
   if (judge_answers.value_or(judges_what_was_answered(who))) {
     out.answered = testing::draws_what_was_answered(app, service, out.figures.get());
@@ -143,9 +146,11 @@ void expect_every_figure_met(const Guards& held, const std::string& label) {
 }
 
 
-// Boots (in English) and shows the sign-in page.
-bool boot(testing::RunningApp& app, const mock::DemoService& service) {
-  return app.boot(service.base_url()) && app.wait([&] { return app.find("signInPage") != nullptr; });
+// Boots (in English), in a laptop's window unless `laptop` is off, and shows the sign-in page.
+bool boot(testing::RunningApp& app, const mock::DemoService& service, bool laptop = true) {
+  return (laptop ? app.boot(service.base_url(), {}, testing::kLaptopWidth, testing::kLaptopHeight)
+                 : app.boot(service.base_url())) &&
+         app.wait([&] { return app.find("signInPage") != nullptr; });
 }
 
 // Signs in and waits for the first page the person is taken to.
@@ -717,12 +722,21 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   // Kept from the start, as the first page's reads may come before the sign-in is seen through.
   service->keep_answers(true);
   testing::RunningApp app;
-  ASSERT_TRUE(boot(app, *service));
+  // In the program's narrower test window (1300 wide, which holds its sides
+  // to the cut check harder than a laptop's 1366; a laptop's height is the
+  // dialog walk's): at a laptop's, the tills page's closed tills at some
+  // hours pair by their teller's name with the open till's record, and are
+  // judged against it.
+  ASSERT_TRUE(boot(app, *service, /*laptop=*/false));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
   const auto held = guards(app, *service, warnings);
   const auto checks = held.with();
   // Pressed before the warning check, so what the presses open is heard by it.
-  const auto pressing = held.with({testing::presses_like_a_person(app, pressing_left_alone())});
+  // A row's sheet is read as the page is, for the order of its lines.
+  const auto pressing = held.with({testing::presses_like_a_person(
+      app, pressing_left_alone(), [&app](const testing::WalkStop& stop, QQuickItem* panel) {
+        if (app.container->read(localeProvider) == "ar") testing::judge_lines(panel, stop.where() + " (a row's panel)");
+      })});
   walk_all(app, mock::Persona::owner, "owner/en", pressing);
 
   // Back on the home page, the theme menu and the language toggle as pressed.

@@ -555,7 +555,7 @@ QVariantList TodayModel::arriving() const {
     const std::string when = o.expected_at ? f.fmt_date(Instant(*o.expected_at)) : "\xe2\x80\x94";
     out.push_back(QVariantMap{{"id", q(o.id)},
                               {"title", q(title)},
-                              {"subtitle", q("\xe2\x81\xa6" + when + "\xe2\x81\xa9")},
+                              {"subtitle", q(::palvo::kit::dashFigure(when))},
                               {"spoken", q(spoken_line({title, when}, rightToLeft()))}});
   }
   return out;

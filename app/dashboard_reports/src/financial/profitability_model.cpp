@@ -290,8 +290,10 @@ QVariantList ProfitabilityModel::strip() const {
     if (change) m.insert("change", *change);
     return m;
   };
+  // The share leads its sentence: isolated, the marks that hold its "%" to
+  // its figure do not lay the Arabic words after it out left to right.
   const QString share = t.margin_pct ? qtext("insights.profitability.shareOfRevenue",
-                                             Json::object().add("pct", f.fmt_percent(*t.margin_pct / 100)))
+                                             Json::object().add("pct", ltr(f.fmt_percent(*t.margin_pct / 100))))
                                      : QString();
   // The ledger counts menu item sales only; the hint says so, as the home
   // page's revenue (whole orders) reads differently for the same days.

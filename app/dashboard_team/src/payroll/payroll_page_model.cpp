@@ -273,6 +273,14 @@ std::string PayrollPageModel::money(int64_t piastres) const {
   return sign + text("kelmo.egp", Json::object().add("amount", egp_text(piastres < 0 ? -piastres : piastres)));
 }
 
+std::string PayrollPageModel::signed_money(int64_t piastres) const {
+  try {
+    if (container() != nullptr) return container()->read(formatProvider).fmt_money_signed(static_cast<double>(piastres));
+  } catch (const std::exception&) {
+  }
+  return (piastres > 0 ? "+" : "") + money(piastres);
+}
+
 std::string PayrollPageModel::date_text(const std::string& date) const { return date_text_in(container(), date); }
 
 std::string PayrollPageModel::today() const { return business_today(container()); }

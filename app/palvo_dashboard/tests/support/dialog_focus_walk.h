@@ -232,10 +232,13 @@ inline QString opening_focus_fault(QQuickWindow* w, QQuickItem* face) {
   return {};
 }
 
-inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& service, DialogLedger& ledger) {
+// `judge_opened`, when given, also reads each dialog or sheet opened, once
+// the keyboard's place in it is judged.
+inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& service, DialogLedger& ledger,
+                                      PanelCheck judge_opened = {}) {
   // What each write asked, its body among it, for what a dialog's keys send.
   service.keep_writes(true);
-  return [&app, &service, &ledger](const WalkStop& stop) {
+  return [&app, &service, &ledger, judge_opened = std::move(judge_opened)](const WalkStop& stop) {
     using namespace dialog_focus_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w) return;
@@ -513,6 +516,7 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
       if (!fault.isEmpty())
         ADD_FAILURE() << stop.where() << ": «" << title.toStdString() << "» (opened by " << what.toStdString() << ") "
                       << fault.toStdString();
+      if (judge_opened) judge_opened(stop, face);
       if (keys_too && ledger.answered.insert(page_path + ": " + title.toStdString()).second)
         answers_its_keys(control, face, before, "«" + title.toStdString() + "» (opened by " + what.toStdString() + ")");
       return face;

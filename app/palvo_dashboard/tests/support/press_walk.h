@@ -78,15 +78,18 @@ inline QPoint settled_centre(QPointer<QQuickItem> item) {
 }
 
 // Scrolls every view the item stands in so that the item's centre stands in
-// sight, clear of the view's edges (where a scroll bar lies over it), as a
-// person scrolls to what they mean to press.
+// sight, clear of the view's edges (where a scroll bar lies over it) and
+// above a dialog's buttons kept at the view's foot, as a person scrolls to
+// what they mean to press.
 inline void bring_into_sight(QQuickItem* item, qreal margin = 24) {
   for (QQuickItem* p = item ? item->parentItem() : nullptr; p != nullptr; p = p->parentItem()) {
     if (!p->inherits("QQuickFlickable")) continue;
     const QRectF r = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
+    const auto* foot_row = p->property("kitFootRow").value<QQuickItem*>();
+    const qreal foot = foot_row && foot_row != item && !foot_row->isAncestorOf(item) ? p->property("kitFootHeight").toReal() : 0;
     for (const bool vertical : {true, false}) {
       // Its centre, where it is pressed, is brought clear of the view's edges.
-      const qreal size = vertical ? p->height() : p->width();
+      const qreal size = vertical ? p->height() - foot : p->width();
       const qreal centre = vertical ? r.center().y() : r.center().x();
       const char* offset = vertical ? "contentY" : "contentX";
       const qreal content = p->property(vertical ? "contentHeight" : "contentWidth").toReal();
@@ -94,8 +97,9 @@ inline void bring_into_sight(QQuickItem* item, qreal margin = 24) {
       qreal shift = 0;
       if (centre > size - margin) shift = centre - size + margin;
       else if (centre < margin) shift = centre - margin;
-      if (std::abs(shift) < 0.5 || content <= size) continue;
-      p->setProperty(offset, std::clamp(now + shift, 0.0, std::max<qreal>(0, content - size)));
+      const qreal whole = vertical ? p->height() : p->width();
+      if (std::abs(shift) < 0.5 || content <= whole) continue;
+      p->setProperty(offset, std::clamp(now + shift, 0.0, std::max<qreal>(0, content - whole)));
     }
   }
 }
@@ -389,8 +393,13 @@ struct PressAllowance {
   QString inside;
 };
 
-inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowance> allowed = {}) {
-  return [&app, allowed = std::move(allowed)](const WalkStop& stop) {
+// What a further check makes of a panel a press opened (a row's sheet), once
+// what it shows has come.
+using PanelCheck = std::function<void(const WalkStop&, QQuickItem* panel)>;
+
+inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowance> allowed = {},
+                                       PanelCheck judge_panel = {}) {
+  return [&app, allowed = std::move(allowed), judge_panel = std::move(judge_panel)](const WalkStop& stop) {
     using namespace press_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w) return;
@@ -486,6 +495,11 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
                         << " (record " << record.toStdString() << ")";
         else if (opened()) {
           stood = standing();
+          if (judge_panel) {
+            QQuickItem* panel = panels(w).back();
+            soon([&] { return waiting_indicators(panel).isEmpty(); }, std::chrono::seconds(4));
+            judge_panel(stop, panel);
+          }
           closes(what + "'s panel", open, nullptr, false);
         }
         restore();
