@@ -184,8 +184,14 @@ bool is_machine_words(std::string_view sentence) noexcept {
       break;
     }
   }
+  // Whether the sentence begins with `head` (lower case), letters compared in either case.
   const auto starts = [&s](std::string_view head) {
-    return s.size() >= head.size() && iequals_ascii(s.substr(0, head.size()), head);
+    if (s.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i) {
+      const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+      if (c != head[i]) return false;
+    }
+    return true;
   };
   for (const std::string_view head : {"database error", "error returned from database", "json deserialize error",
                                       "query deserialize error", "path deserialize error", "failed to deserialize",
