@@ -1,5 +1,6 @@
 // The organisations page and dialog over the administration demo, as the platform.
 #include "orgs/orgs_models.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include "palvo/app/admin/admin_area.h"
 
@@ -375,10 +376,11 @@ TEST(ProvisionRules, SlugsEmailsAndPercents) {
                                     {"nada@sea.example ", false}, {"na..da@sea.example", false}, {".nada@sea.example", false},
                                     {"nada@sea.e", false},        {"nada.@sea.example", false}, {"nada@-sea.example", false}};
   for (const auto& c : emails) EXPECT_EQ(provision_email_valid(c.email), c.valid) << c.email;
-  EXPECT_EQ(parse_percent_input("  "), 0.0);
-  EXPECT_EQ(parse_percent_input("14"), 14.0);
-  EXPECT_EQ(parse_percent_input("١٤"), 14.0);
-  EXPECT_EQ(parse_percent_input("abc"), std::nullopt);
+  // A typed percent as the organisation's forms read it (kit::parse_percent_input).
+  EXPECT_EQ(::palvo::kit::parse_percent_input("  "), 0.0);
+  EXPECT_EQ(::palvo::kit::parse_percent_input("14"), 14.0);
+  EXPECT_EQ(::palvo::kit::parse_percent_input("١٤"), 14.0);
+  EXPECT_EQ(::palvo::kit::parse_percent_input("abc"), std::nullopt);
 }
 
 TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {

@@ -1225,9 +1225,9 @@ TEST(StockPage, APurchaseLineTotalIsTypedOverAndItsUnitCostIsShownPlainly) {
   view.pump(2);
   ASSERT_TRUE(field->hasActiveFocus());
   EXPECT_EQ(field->property("selectedText").toString(), estimate);
-  for (const char* k = "350,75"; *k; ++k) QTest::keyClick(window, *k);
+  for (const char* k = "350.75"; *k; ++k) QTest::keyClick(window, *k);
   view.pump(2);
-  EXPECT_EQ(line().value("total").toString(), "350,75");
+  EXPECT_EQ(line().value("total").toString(), "350.75");
   // 35075 piastres for 2.5: 140.30 a unit, not 140.300000.
   EXPECT_EQ(line().value("unitCost").toString(), "140.30");
   form->setLine(0, "total", "1a00");
@@ -1274,6 +1274,28 @@ TEST(StockPage, TheSuppliersEmailAndPhoneBoxesMarkNothingTheyStore) {
   }
 }
 
+// "More details" shows or hides the dialog's further fields: a reader hears
+// it as a disclosure, collapsed and then expanded, not as a check box.
+TEST(StockPage, TheIngredientsMoreDetailsReadsAsADisclosure) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("ingredientId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  QQuickItem* more = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-advanced");
+  QQuickItem* description = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-description");
+  ASSERT_TRUE(more && description);
+  EXPECT_EQ(app::testing::disclosure_state(more).toStdString(), "collapsed");
+  QMetaObject::invokeMethod(more, "clicked");
+  view.pump(2);
+  EXPECT_TRUE(description->isVisible());
+  EXPECT_EQ(app::testing::disclosure_state(more).toStdString(), "expanded");
+}
+
 TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   StockWorld w;
   StockView view(w);
@@ -1307,7 +1329,7 @@ TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   auto* field = cost->property("input").value<QObject*>()->property("input").value<QObject*>();
   ASSERT_TRUE(field);
   const std::pair<const char*, bool> cases[] = {
-      {"1a2", true}, {"12", false}, {"1,250 EGP", true}, {"12,5", false},
+      {"1a2", true}, {"12", false}, {"1,250 EGP", true}, {"12,5", true}, {"1,250", false},
       {"\xd9\xa3\xd9\xab\xd9\xa5", false}, {"\xe2\x88\x92" "2", false}, {"-2.5", false}, {"abc", true}};
   for (const auto& [typed, invalid] : cases) {
     field->setProperty("text", QString::fromUtf8(typed));
@@ -1322,6 +1344,63 @@ TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   EXPECT_FALSE(form->invalidFields().contains("cost"));
   form->setCost(QString::fromUtf8("\xe2\x88\x92" "2"));
   EXPECT_FALSE(form->invalidFields().contains("cost"));
+}
+
+// What an ingredient's figure says of a text it cannot read is one set of
+// words: under the box on screen and on the box for a screen reader, the
+// reason its reader gives ("1.234,5" could be two numbers), never a bare
+// "Enter a number" beside it.
+TEST(StockPage, AnIngredientFigureSaysTheSameOnScreenAndToAReader) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("ingredientId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  auto* form = dialog->findChild<IngredientDialogModel*>();
+  ASSERT_TRUE(form);
+  form->setName("Oat milk");
+  form->setAdvanced(true);
+  view.pump(4);
+  QQuickItem* content = view.harness.window()->contentItem();
+  const struct {
+    const char* box;
+    const char* leave_for;
+    const char* typed;
+  } cases[] = {{"ingredient-pack-size", "ingredient-cost", "1.234,5"},
+               {"ingredient-yield", "ingredient-cost", "12%"},
+               {"ingredient-cost", "ingredient-pack-size", "1.2.3"}};
+  const auto text_box = [&](const char* name) {
+    QQuickItem* box = palvo::testing::find_item(content, QString::fromLatin1(name));
+    return box ? box->property("input").value<QQuickItem*>()->property("input").value<QQuickItem*>() : nullptr;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QQuickItem* box = palvo::testing::find_item(content, QString::fromLatin1(c.box));
+    QQuickItem* typed_in = text_box(c.box);
+    QQuickItem* other = text_box(c.leave_for);
+    ASSERT_TRUE(box && typed_in && other);
+    typed_in->forceActiveFocus();
+    typed_in->setProperty("text", QString::fromUtf8(c.typed));
+    view.pump(2);
+    other->forceActiveFocus();
+    view.pump(4);
+    QQuickItem* frame = box;  // the form field around the input carries the message
+    while (frame && !frame->property("kitFormField").toBool()) frame = frame->parentItem();
+    ASSERT_TRUE(frame);
+    const QString shown = frame->property("message").toString();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, box->property("refusal").toString());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(typed_in);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Description), shown);
+    typed_in->forceActiveFocus();
+    typed_in->setProperty("text", QString());
+    view.pump(2);
+  }
 }
 
 // A long ingredient name is cut in the drawer's title, so the category chip
@@ -1381,17 +1460,20 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
                         {"packSize", "0", ""},
                         // Past the limit is out of range, not "not a number".
                         {"packSize", "100000001", beyond},
-                        {"packSize", "1e999", "Enter a number"},
-                        {"packSize", "1.2.3", "Enter a number"},
-                        {"packSize", "6000,25", ""},
+                        // What is no number says why in its reader's words.
+                        {"packSize", "1e999", "\"1e999\" isn't a number"},
+                        {"packSize", "1.2.3", "\"1.2.3\" isn't a number"},
+                        {"packSize", "6,000.25", ""},
+                        {"packSize", "6000,25",
+                         "Which number is \"6000,25\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
                         {"cost", "200000000", "Enter a cost up to 100,000,000 pounds"},
-                        {"cost", "12o", "Enter a number"},
+                        {"cost", "12o", "\"12o\" isn't a number"},
                         {"cost", "100000000", ""},
                         {"packSize", "12", ""},
                         {"yieldPct", "0", ""},
                         {"yieldPct", "250", ""},
                         {"yieldPct", "-200000000", beyond},
-                        {"yieldPct", "12%", "Enter a number"},
+                        {"yieldPct", "12%", "\"12%\" isn't a number"},
                         {"density", "150", ""},
                         {"density", "1.03", ""}};
   const std::map<QString, QString> boxes = {

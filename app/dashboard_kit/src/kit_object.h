@@ -52,10 +52,31 @@ class Kit : public QObject {
   Q_ENUM(StatFormat)
   enum Direction { NoDirection, LeftToRight, RightToLeft };
   Q_ENUM(Direction)
-  // How a box of figures reads its number (kit::NumberReader): by the kit's
-  // strict rule, the whole text with a sign or an exponent, or the number
-  // that starts the text.
-  enum NumberReader { StrictReader, WholeReader, LeadingReader };
+  // The reader a box of figures reads its number with, the one its owner
+  // names (kit::NumberReader, palvo/app/kit/number_readers.h), in its order.
+  // StrictReader, WholeReader and LeadingReader are the kit's, js_number's
+  // and js_parse_float's old names, until every box names its reader.
+  enum NumberReader {
+    DashParseNumber,
+    JsNumber,
+    JsParseFloat,
+    CleanDecimal,
+    ReadPounds,
+    ReadCoverageCell,
+    ParseCount,
+    ParseNumberInput,
+    ParseInputNumber,
+    ParsePercentInput,
+    EgpTextToPiastres,
+    CostInputToPiastres,
+    WholeNumber,
+    MoneyIn,
+    ParseSeats,
+    ParsePort,
+    StrictReader = DashParseNumber,
+    WholeReader = JsNumber,
+    LeadingReader = JsParseFloat,
+  };
   Q_ENUM(NumberReader)
 
   explicit Kit(app::AppServices* services, QObject* parent = nullptr);

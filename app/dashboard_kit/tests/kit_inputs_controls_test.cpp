@@ -794,17 +794,18 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
     const char* shown;
     const char* words;  // "" when the box takes it
   };
-  const char* unclear = "Which number is \"12,345\"? Write thousands without a comma (1234) and decimals with a point (1.5)";
+  const char* unclear = "Which number is \"7,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)";
   const Case cases[] = {
       {"figures", "4a2", false, "4a2", "\"4a2\" isn't a number"},
       {"figures", "1e3", true, "1e3", "\"1e3\" isn't a number"},
-      {"figures", "12,345", false, "12,345", unclear},
+      {"figures", "7,5", false, "7,5", unclear},
       {"figures", "-3", false, "-3", ""},  // its owner knows whether it may be below nothing
       {"figures", "12.5", false, "12.5", ""},
       {"count", "4a2", false, "4a2", "\"4a2\" isn't a number"},
       {"count", "2.5", false, "2.5", ""},
       {"money", "4a2", false, "4a2", "\"4a2\" isn't a number"},
-      {"money", "12,345", true, "12,345", unclear},
+      {"money", "7,5", true, "7,5", unclear},
+      {"money", "12,345", true, "12345", ""},
       {"money", "-3", false, "-3", "0 EGP or more"},
       {"money", "12.345", false, "12.35", ""},
       {"money", "", false, "", ""},
@@ -903,21 +904,33 @@ TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
   const Case cases[] = {
       // A box of money shows the amount its reader reads, and says what the
       // money rule says of it.
-      {"Kit.LeadingReader", "12.5 EGP", false, "", true, "12.5"},
-      {"Kit.LeadingReader", "1e1", false, "", true, "10"},
-      {"Kit.LeadingReader", "-3 EGP", false, "0 EGP or more", true},
-      {"Kit.LeadingReader", "4a2", true,
+      {"Kit.JsParseFloat", "12.5 EGP", false, "", true, "12.5"},
+      {"Kit.JsParseFloat", "1e1", false, "", true, "10"},
+      {"Kit.JsParseFloat", "-3 EGP", false, "0 EGP or more", true},
+      {"Kit.JsParseFloat", "4a2", true,
        "Only \"4\" of \"4a2\" reads as a number: write the number alone, decimals with a point (1.5)", true},
-      {"Kit.WholeReader", "1e1", false, ""},
-      {"Kit.WholeReader", "+5", false, ""},
-      {"Kit.WholeReader", "45o0", true, "\"45o0\" isn't a number"},
-      {"Kit.LeadingReader", "12.5 EGP", false, ""},
-      {"Kit.LeadingReader", "1e3", false, ""},
-      {"Kit.LeadingReader", "1.2.3", false,
+      {"Kit.JsNumber", "1e1", false, ""},
+      {"Kit.JsNumber", "+5", false, ""},
+      {"Kit.JsNumber", "45o0", true, "\"45o0\" isn't a number"},
+      {"Kit.JsParseFloat", "12.5 EGP", false, ""},
+      {"Kit.JsParseFloat", "1e3", false, ""},
+      {"Kit.JsParseFloat", "1.2.3", false,
        "Only \"1.2\" of \"1.2.3\" reads as a number: write the number alone, decimals with a point (1.5)"},
-      {"Kit.LeadingReader", "45o0", true,
+      {"Kit.JsParseFloat", "45o0", true,
        "Only \"45\" of \"45o0\" reads as a number: write the number alone, decimals with a point (1.5)"},
       {"Kit.StrictReader", "1e1", true, "\"1e1\" isn't a number"},
+      {"Kit.DashParseNumber", "1,500", false, ""},
+      {"Kit.ReadPounds", "1,500", false, "", true, "1500"},
+      {"Kit.ReadPounds", "+5000", false, "", true, "5000"},
+      {"Kit.ReadPounds", "7,5", false,
+       "Which number is \"7,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)", true},
+      {"Kit.ParseCount", "12kg", false, ""},
+      {"Kit.ParseCount", "3.5.1", false,
+       "Only \"3.5\" of \"3.5.1\" reads as a number: write the number alone, decimals with a point (1.5)"},
+      // A box that cleans as it is typed shows what it kept: nothing is
+      // changed unseen, and what it kept reads.
+      {"Kit.CleanDecimal", "20 g", false, "", false, "20"},
+      {"Kit.CleanDecimal", "1,5", false, "", false, "1.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.reader) + " " + c.typed);
@@ -965,7 +978,10 @@ TEST(DashNumberInputTest, DecimalsPastItsPlacesRoundAsItSettlesAndRefusalsAreSai
       // A box of whole numbers rounds halves away from zero and shows what it holds.
       {"2.5", false, 3, "3", "", 0, -10},
       {"-2.5", true, -3, "-3", "", 0, -10},
-      {"7,5", false, 8, "8", "", 0, -10},
+      {"7.5", false, 8, "8", "", 0, -10},
+      {"7,5", false, NAN, "7,5",
+       "Which number is \"7,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)", 0, -10},
+      {"1,500", false, 1500, "1500", "", 0, -10},
       {"12.345", false, 12.35, "12.35", ""},
       {"0.005", true, 0.01, "0.01", ""},
       {"2.5", false, 2.5, "2.5", ""},
@@ -3961,7 +3977,8 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
     const char* words;
   };
   const Case cases[] = {{"45.50", 4550, ""},
-                        {"12,5", 1250, ""},
+                        {"1,250.5", 125050, ""},
+                        {"12,5", QVariant(), "Which number is \"12,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
                         {"0.125", 13, ""},
                         {"4a2", QVariant(), "\"4a2\" isn't a number"},
                         {"-3", QVariant(), "0 EGP or more"},

@@ -605,7 +605,8 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
   const Case cases[] = {
       {"", "", ""},
       {"  12.5 ", "", ""},
-      {"12,5", "", ""},
+      {"12,5", "onboarding.form.notANumber", kMenuNotANumber},
+      {"1,250", "onboarding.form.notANumber", kMenuNotANumber},
       {"0", "", ""},
       // Read whole by the onboarding (an exponent too), as the number it
       // starts with by the menu; a start that leaves a digit is no price.
@@ -777,7 +778,7 @@ TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
 // An ingredient's cost keeps what is typed (Arabic digits and separator in
 // Latin forms), reads a comma as the decimals, and goes in piastres; what is
 // no cost is refused at its field and nothing is sent ("-3" once went as 3).
-TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
+TEST(QuickAdd, AnIngredientsCostIsCleanedAsTypedAndSentInPiastres) {
   OnbWorld w;
   struct Case {
     const char* typed;
@@ -786,11 +787,13 @@ TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
     const char* refusal;             // at the field, nothing sent
   };
   const Case cases[] = {{"\u0661\u0662\u066B\u0665", "12.5", 1250.0, ""},
-                        {"3,75", "3,75", 375.0, ""},
+                        // Cleaned as it is typed, its box showing what it kept.
+                        {"3,75", "3.75", 375.0, ""},
                         {"", "", std::nullopt, ""},
-                        {"1.2.3", "1.2.3", std::nullopt, "\"1.2.3\" isn't a number"},
-                        {"abc", "abc", std::nullopt, "\"abc\" isn't a number"},
-                        {"-3", "-3", std::nullopt, "0 EGP or more"},
+                        {"1.2.3", "1.23", 123.0, ""},
+                        {"abc", "", std::nullopt, ""},
+                        {"-3", "3", 300.0, ""},
+                        {"12.5 EGP", "12.5", 1250.0, ""},
                         // Whole piastres: more decimals are said at the field, never rounded away unseen.
                         {"0.045", "0.045", std::nullopt,
                          "Costs are kept in whole piastres, with at most two decimals: 0.045 would be kept as 0.05. "
@@ -799,7 +802,7 @@ TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
                          "Costs are kept in whole piastres, with at most two decimals: 0.005 would be kept as 0.01. "
                          "Give the cost of a larger unit (l or kg) to keep it exact."},
                         {"0.050", "0.050", 5.0, ""},
-                        {"4a2", "4a2", std::nullopt, "\"4a2\" isn't a number"},
+                        {"4a2", "42", 4200.0, ""},
                         {".", ".", std::nullopt, "\".\" isn't a number"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -272,7 +272,7 @@ TEST(OnboardingScreen, TheItemDialogSpeaksTheOnboardingsWordsAndTheCountFollows)
     EXPECT_EQ(form.price_error(0).toStdString(),
               std::string(lang) == "ar" ? "لا يمكن أن يكون السعر سالبًا" : "The price cannot be negative");
     // The box keeps what is typed: "12,345 EGP" is no price (it once saved as
-    // 12.35); a comma for the decimals is.
+    // 12.35), nor is "12,35" (12.35, or 1235?); "12.35" is.
     QQuickItem* box = shown(view, QStringLiteral("sizePrice-%1").arg(key));
     ASSERT_TRUE(box);
     QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12,345 EGP")));
@@ -280,6 +280,9 @@ TEST(OnboardingScreen, TheItemDialogSpeaksTheOnboardingsWordsAndTheCountFollows)
     EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "12,345 EGP");
     EXPECT_FALSE(form.price_error(0).isEmpty());
     QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12,35")));
+    view.pump();
+    EXPECT_FALSE(form.price_error(0).isEmpty());
+    QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12.35")));
     view.pump();
     EXPECT_TRUE(form.price_error(0).isEmpty());
     const size_t reads = w.requests->count("GET", status);

@@ -38,8 +38,8 @@ TEST(SellMoney, TypedAmountsReadExactly) {
       {"19.99", false, 1999, nullptr},
       {"0.1", false, 10, nullptr},
       {"1,250.75", false, 125075, nullptr},
-      {"150,5", false, 15050, nullptr},  // a comma for the decimals
-      {"1,250", false, std::nullopt, "sell.money.notANumber"},  // 1250 or 1.25? refused
+      {"150,5", false, std::nullopt, "sell.money.notANumber"},  // 150.5 or 1505? refused
+      {"1,250", false, 125000, nullptr},                          // thousands grouped
       {" 12 ", false, 1200, nullptr},
       {".5", false, 50, nullptr},
       {"\xD9\xA1\xD9\xA5\xD9\xA0\xD9\xAB\xD9\xA5", false, 15050, nullptr},  // ١٥٠٫٥

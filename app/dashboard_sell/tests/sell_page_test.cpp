@@ -5,6 +5,7 @@
 #include "orders/orders_models.h"
 #include "sell_harness.h"
 #include "tills/tills_models.h"
+#include "palvo/testing/app/reader_list.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -205,7 +206,13 @@ TEST(SellPages, TheExportClosesFromItsHeaderAndOpensAfresh) {
   model->setPreset("custom");
   model->toggleGrain("payment");
   model->setFileName("mine");
+  // Customize shows or hides the sheets: a reader hears which.
+  QQuickItem* customize = find_prefix(ex->property("contentItem").value<QQuickItem*>(), "export-customize");
+  ASSERT_TRUE(customize);
+  EXPECT_EQ(app::testing::disclosure_state(customize).toStdString(), "collapsed");
   ex->setProperty("customizeOpen", true);
+  view.pump(2);
+  EXPECT_EQ(app::testing::disclosure_state(customize).toStdString(), "expanded");
   QQuickItem* x = find_prefix(ex->property("header").value<QQuickItem*>(), "dialogClose");
   ASSERT_TRUE(x);
   EXPECT_TRUE(x->isEnabled());

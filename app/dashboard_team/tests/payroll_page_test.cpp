@@ -272,7 +272,7 @@ TEST(PayrollPageView, APayLinesAmountIsReadAsTheMoneyFieldReadsIt) {
     const char* typed;
     std::optional<int64_t> piastres;  // none: refused, nothing sent
   };
-  const Case cases[] = {{"7,5", 750}, {"12.345", 1235}, {"1,250.5", 125050}, {"1,234", std::nullopt}, {"0.004", std::nullopt}};
+  const Case cases[] = {{"7.5", 750}, {"12.345", 1235}, {"1,250.5", 125050}, {"1,234", 123400}, {"7,5", std::nullopt}, {"0.004", std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     QMetaObject::invokeMethod(dialogs, "openPayLine", Q_ARG(QVariant, person), Q_ARG(QVariant, true));

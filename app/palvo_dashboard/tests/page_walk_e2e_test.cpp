@@ -95,10 +95,26 @@ bool judges_what_was_answered(mock::Persona who) {
          who == mock::Persona::limited || who == mock::Persona::platform || who == mock::Persona::kelmoOnly;
 }
 
+// The footer under a page gives its legal links, whatever the page lists
+// itself (the appearance page's own card of documents among them).
+testing::WalkCheck the_footer_gives_its_legal_links() {
+  return [](const testing::WalkStop& stop) {
+    if (!stop.page || !stop.page->window()) return;
+    QQuickItem* footer = palvo::testing::find_item(stop.page->window()->contentItem(), QStringLiteral("dashFooter"));
+    if (footer == nullptr || !testing::walk_detail::shown(footer)) return;
+    for (const char* link : {"legal-privacy", "legal-terms"}) {
+      QQuickItem* item = palvo::testing::find_item(footer, QString::fromLatin1(link));
+      if (item == nullptr || !testing::walk_detail::shown(item))
+        ADD_FAILURE() << stop.where() << ": the footer leaves out its link " << link;
+    }
+  };
+}
+
 Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnings& warnings,
               mock::Persona who = mock::Persona::owner, std::optional<bool> judge_answers = std::nullopt) {
   Guards out;
-  out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes())};
+  out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
+               the_footer_gives_its_legal_links()};
   // What the service answered is on the screen and read.
   if (judge_answers.value_or(judges_what_was_answered(who))) {
     out.answered = testing::draws_what_was_answered(app, service);

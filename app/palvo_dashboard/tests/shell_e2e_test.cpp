@@ -385,6 +385,15 @@ TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
     ASSERT_TRUE(owner_at_home(app, *service)) << app.shell()->location().toStdString();
     const auto db = app.dir.path() / "app" / kDatabaseFileName;
 
+    // Whose session asked each answer: hers, or the next person's.
+    const uint64_t hers = service->sign_ins();
+    std::vector<mock::DemoService::Answer> answered;
+    auto orders_asked_in = [&](uint64_t sign_in) {
+      for (auto& a : service->take_answers()) answered.push_back(std::move(a));
+      return std::count_if(answered.begin(), answered.end(),
+                           [&](const auto& a) { return a.path == "/orders" && a.sign_in == sign_in; });
+    };
+    service->keep_answers(true);
     service->hold_answers([](const std::string& method, const std::string& path) {
       return method == "GET" && (path == "/orders" || path == "/staff/employees");
     });
@@ -400,13 +409,21 @@ TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
     ASSERT_TRUE(app.wait([&] { return app.shell()->userName() == name && app.find("dashShell"); }))
         << app.shell()->userName().toStdString();
     ASSERT_TRUE(app.wait([&] { return app.find("homePage") && page_ready(app.find("homePage")); }));
-    // The home page reads no order list of its own.
+    const uint64_t theirs = service->sign_ins();
+    ASSERT_GT(theirs, hers);
+    ASSERT_GE(orders_asked_in(hers), 1);
+    // The home page reads no order list of its own: a read of the orders asked
+    // in the next session is one her Orders page left behind, run again under
+    // the next person's sign-in.
+    EXPECT_EQ(orders_asked_in(theirs), 0) << "the ended session's read of the orders was asked again in the next one";
     ASSERT_EQ(saved_answers_of(db, "/orders"), 0);
     service->release_answers();
     ASSERT_TRUE(app.wait([&] { return service->answers_held() == 0; }));
     app.wait_on_work([] { return false; }, std::chrono::milliseconds(1500));
     // What the owner was answered late is kept nowhere on the machine.
     EXPECT_EQ(saved_answers_of(db, "/orders"), 0) << "the ended session's orders were kept for the next one";
+    EXPECT_EQ(orders_asked_in(theirs), 0) << "the ended session's read of the orders was asked again in the next one";
+    service->keep_answers(false);
     if (next == mock::Persona::owner) continue;
     for (const char* path : {"/", "/orders", "/"}) {
       app.shell()->navigate(path);

@@ -1,5 +1,6 @@
 #include "branches/branches_models.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/numbers.h"
 #include "palvo/text.h"
 #include "shared/admin_helpers.h"
@@ -23,9 +24,10 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::optional<std::string> present(const std::string& s) {
   return s.empty() ? std::nullopt : std::optional<std::string>(s);
 }
-// A typed number by the kit's rule (no exponent or plus; a comma for the decimals).
+// A typed number by the kit's reader (kit::dash_parse_number: no exponent or
+// plus; a comma only between thousands), as the dialog's number boxes read it.
 std::optional<double> number_of(const std::string& s) {
-  const auto x = ::palvo::kit::parseNumber(QString::fromStdString(s));
+  const auto x = ::palvo::kit::dash_parse_number(QString::fromStdString(s));
   if (!x || !std::isfinite(*x)) return std::nullopt;
   return x;
 }

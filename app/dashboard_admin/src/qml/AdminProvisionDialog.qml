@@ -197,7 +197,7 @@ DashDialog {
                     width: parent.width
                     spacing: 12
                     Field { width: (parent.width - 12) / 2; key: "currency"; label: Tr.lang.t("orgs.currency"); leftToRight: true }
-                    Field { width: (parent.width - 12) / 2; key: "taxRate"; label: Tr.lang.t("orgs.taxRate"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly }
+                    Field { width: (parent.width - 12) / 2; key: "taxRate"; label: Tr.lang.t("orgs.taxRate"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; reader: Kit.ParsePercentInput }
                 }
                 DashTimezoneSelect {
                     objectName: "wizard-timezone"

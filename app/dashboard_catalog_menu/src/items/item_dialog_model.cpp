@@ -297,7 +297,7 @@ QVariantMap ItemDialogModel::sizePrices() const {
   for (const auto& r : size_rows_) {
     Json s = Json::object();
     s.add("label", r.label);
-    const auto p = typed_leading_piastres(r.price_text);
+    const auto p = egp_text_to_piastres(r.price_text);
     s.add("price", p ? Json(*p) : Json());
     s.add("is_active", true);
     s.add("branch_price", Json());
@@ -686,7 +686,7 @@ std::vector<api::GroupAttachInput> ItemDialogModel::attachments() const {
 }
 
 int64_t ItemDialogModel::piastres_of(const SizeRow& row) const {
-  return typed_leading_piastres(row.price_text).value_or(0);
+  return egp_text_to_piastres(row.price_text).value_or(0);
 }
 
 std::string ItemDialogModel::price_error_of(const std::string& text) const {
@@ -700,11 +700,11 @@ std::string ItemDialogModel::price_error_of(const std::string& text) const {
   // The price is the number its text starts with ("12.5 EGP" is 12.5, "1e1"
   // is 10), as the item is created with it; an owner that reads it whole
   // (the onboarding) refuses what does not read whole ("12abc").
-  const double x = m.whole ? typed_whole(t) : typed_leading(t);
-  if (std::isnan(x)) return said(m.not_a_number, defaults.not_a_number);
+  const double x = m.whole ? js_number(t) : js_parse_float(t);
+  if (!std::isfinite(x)) return said(m.not_a_number, defaults.not_a_number);
   if (x < 0) return said(m.price_min, defaults.price_min);
   // An amount beyond what a price takes is refused, never wrapped (a third decimal rounds).
-  if (!typed_leading_piastres(t)) return said(m.too_large, defaults.too_large);
+  if (!egp_text_to_piastres(t)) return said(m.too_large, defaults.too_large);
   return {};
 }
 

@@ -255,7 +255,7 @@ MenuDialogFrame {
                                 reserveMessage: true
                                 MenuPriceInput {
                                     objectName: "sizePrice-" + sizeBox.key
-                                    reader: form.priceMessages.readsWhole === true ? Kit.WholeReader : Kit.LeadingReader
+                                    reader: form.priceMessages.readsWhole === true ? Kit.JsNumber : Kit.JsParseFloat
                                     width: parent.width
                                     price: sizeBox.row.priceText
                                     onPriceEdited: (text) => form.setSizePrice(sizeBox.key, text)

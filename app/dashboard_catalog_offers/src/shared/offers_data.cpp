@@ -263,13 +263,11 @@ std::string translated_name(const std::string& name, const Json& translations, c
 // ---- Numbers -----------------------------------------------------------------------------------
 
 double typed_number(std::string_view text) {
-  const std::string t = trim(text);
-  if (t.empty()) return 0;
-  // The whole text as a number, a sign or an exponent too ("1e1" is 10), as
-  // the offers read a typed count or amount.
-  const auto r = ::palvo::kit::readNumberAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
-                                           ::palvo::kit::NumberReader::Whole);
-  return r.value ? *r.value : std::nan("");
+  // The whole text as js_number reads it, a sign or an exponent too ("1e1"
+  // is 10), as the offers read a typed count or amount; an infinity is no
+  // amount any offer takes.
+  const double x = ::palvo::kit::js_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  return std::isfinite(x) ? x : std::nan("");
 }
 
 std::optional<int64_t> scaled_decimal(std::string_view text, int places) {

@@ -361,6 +361,7 @@ DashCard {
                             // Only what a count can hold gets in: digits, a point and a minus.
                             IngredientNumberInput {
                                 objectName: "count-input-" + line.id
+                                reader: Kit.ParseCount
                                 width: Math.min(120, parent.width)
                                 x: parent.width - width
                                 value: line.count

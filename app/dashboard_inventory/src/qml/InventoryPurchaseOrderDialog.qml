@@ -183,6 +183,7 @@ DashDialog {
                                         PoNumberInput {
                                             id: qtyBox
                                             objectName: "po-line-qty-" + line.index
+                                            reader: Kit.ParseInputNumber
                                             width: parent.width
                                             semanticLabel: Tr.lang.t("inventory.purchasing.qtyOrdered")
                                             value: line.modelData.quantity || ""
@@ -203,6 +204,7 @@ DashDialog {
                                         PoNumberInput {
                                             id: totalBox
                                             objectName: "po-line-total-" + line.index
+                                            reader: Kit.ParseInputNumber
                                             width: parent.width
                                             semanticLabel: Tr.lang.t("inventory.purchasing.lineTotal")
                                             value: line.modelData.total || ""

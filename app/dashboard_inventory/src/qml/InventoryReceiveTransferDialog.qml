@@ -71,6 +71,7 @@ DashDialog {
                             PoNumberInput {
                                 id: quantity
                                 objectName: "receive-qty-" + line.modelData.id
+                                reader: Kit.DashParseNumber
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 112

@@ -191,6 +191,8 @@ DashDialog {
                             objectName: "transfer-qty-" + line.index
                             width: 112
                             mono: true
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            reader: Kit.DashParseNumber
                             placeholder: (line.modelData.unit || "").length > 0 ? line.modelData.unit : Tr.lang.t("inventory.transfers.quantity")
                             semanticLabel: Tr.lang.t("inventory.transfers.quantity")
                             value: line.modelData.quantity || ""

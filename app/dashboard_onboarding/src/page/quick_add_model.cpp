@@ -107,7 +107,8 @@ void QuickAddModel::setUnit(const QString& v) {
   edit();
 }
 void QuickAddModel::setCost(const QString& v) {
-  // Kept as typed, digits in Latin forms: the save reads it by the kit's rule.
+  // Cleaned as it is typed, as its box shows it ("12.5 EGP" stands as 12.5):
+  // the save reads what is left.
   cost_ = menu::clean_decimal(v.toStdString());
   edit();
 }

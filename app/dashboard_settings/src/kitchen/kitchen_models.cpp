@@ -1,6 +1,7 @@
 #include "kitchen/kitchen_models.h"
 #include "shared/settings_text.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace palvo::app::settings {
@@ -74,12 +76,12 @@ StationPrinter station_printer(const std::string& brand, const std::string& addr
   if (!ip.isEmpty()) p.address = ip.toStdString();
   const QString digits = QString::fromStdString(port).trimmed();
   if (!digits.isEmpty()) {
-    bool ok = false;
-    const qlonglong n = digits.toLongLong(&ok);
-    if (!ok || n < 1 || n > 65535) {
+    // A whole number, by the kit's reader.
+    const auto n = ::palvo::kit::dash_parse_number(digits);
+    if (!n || *n != std::floor(*n) || *n < 1 || *n > 65535) {
       p.port_error = "branches.portRange";
     } else {
-      p.port = n;
+      p.port = static_cast<int64_t>(*n);
     }
   }
   return p;

@@ -711,7 +711,11 @@ Column {
                     width: parent.width - 48
                     label: Tr.lang.t("loyalty.adjustAmount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
                     value: form.amount
+                    mono: true
                     textDirection: Kit.LeftToRight
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    // Read as a number, whole: "1e1" is 10, "+5" 5.
+                    reader: Kit.WholeNumber
                     errorText: adjust.err(form.amountError)
                     onChanged: (t) => form.amount = t
                 }

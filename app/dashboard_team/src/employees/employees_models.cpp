@@ -478,7 +478,7 @@ std::map<std::string, std::string> AddEmployeeModel::problems() const {
   }
   if (branch_ids_.empty()) out["branches"] = text("kelmo.pickBranchError");
   if (code_points(job_title_) > 120) out["jobTitle"] = text("common.atMostChars", Json::object().add("n", 120));
-  if (!trim(salary_).empty() && !read_pounds(salary_)) out["salary"] = text("kelmo.badSalary");
+  if (!trim(salary_).empty() && !pay_piastres(salary_)) out["salary"] = text("kelmo.badSalary");
   return out;
 }
 
@@ -536,7 +536,7 @@ QVariantList AddEmployeeModel::userOptions() const {
 api::CreateEmployeeRequest AddEmployeeModel::request() const {
   api::CreateEmployeeRequest r;
   r.app_access = needs_phone();
-  if (canSetPay() && !trim(salary_).empty()) r.base_salary_piastres = read_pounds(salary_);
+  if (canSetPay() && !trim(salary_).empty()) r.base_salary_piastres = pay_piastres(salary_);
   r.branch_ids = branch_ids_;
   if (!gender_.empty()) r.gender = gender_;
   if (!hire_date_.empty()) r.hire_date = hire_date_;

@@ -288,14 +288,9 @@ std::string latin_digits(const std::string& text) {
   return out;
 }
 
-namespace {
-}  // namespace
-
-std::optional<int64_t> read_pounds(const std::string& text) {
-  // By the kit's rule (a comma for the decimals; a dropped grouping comma once
-  // made 7,5 pounds 75): exact piastres, at most the largest a money field takes.
-  const auto p = ::palvo::kit::readTypedMoney(QString::fromStdString(text), false, QStringLiteral("en")).piastres;
-  if (!p || *p <= 0) return std::nullopt;  // blank counts as 0, which is not above 0
+std::optional<int64_t> pay_piastres(const std::string& text) {
+  const auto p = ::palvo::kit::read_pounds(QString::fromStdString(text));
+  if (!p || *p > palvo::numbers::kMaxFieldPiastres) return std::nullopt;
   return p;
 }
 

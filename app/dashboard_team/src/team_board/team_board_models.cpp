@@ -369,7 +369,7 @@ std::optional<int64_t> FlagDialogModel::max_amount() const {
 }
 
 QString FlagDialogModel::amountProblem() const {
-  if (!tried_ || read_pounds(amount_)) return {};
+  if (!tried_ || pay_piastres(amount_)) return {};
   return qtext("kelmo.badAmount");
 }
 
@@ -407,7 +407,7 @@ void FlagDialogModel::send(const QString& action) {
 void FlagDialogModel::deduct() {
   tried_ = true;
   emit formChanged();
-  const auto amount = read_pounds(amount_);
+  const auto amount = pay_piastres(amount_);
   if (!amount) return;
   send_body("deduct", amount);
 }
