@@ -363,8 +363,13 @@ void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
   mark_edited();
   recipe_reported_ = true;
   recipe_rows_.clear();
+  recipe_unread_.clear();
   for (const QVariant& v : rows) {
     const QVariantMap m = v.toMap();
+    if (m.contains("unreadName")) {
+      recipe_unread_ = m.value("unreadName").toString().toStdString();
+      continue;
+    }
     RecipeRow r;
     r.size_label = m.value("sizeLabel").toString().toStdString();
     const QString ing = m.value("ingredientId").toString();
@@ -719,6 +724,14 @@ bool ItemDialogModel::validate() {
     rows_ok = rows_ok && r.label_error.empty() && r.price_error.empty();
   }
   emit formChanged();
+  // A recipe row whose quantity reads as no number would be left out of the
+  // item: the save holds, naming it.
+  if (!recipe_unread_.empty() && name_error_.empty() && category_error_.empty() && sizes_error_.empty() && rows_ok) {
+    Json args = Json::object();
+    args.add("name", recipe_unread_);
+    notify(NoticeKind::Error, qtext("recipes.quantityUnread", args));
+    return false;
+  }
   return name_error_.empty() && category_error_.empty() && sizes_error_.empty() && rows_ok;
 }
 
