@@ -141,8 +141,8 @@ struct SavedTyping {
 };
 const std::vector<SavedTyping>& saved_typings() {
   static const std::vector<SavedTyping> table = {
-      {QStringLiteral("4a2"), {42, 4200, 0.42, 4, 400}},
       {QStringLiteral("20 g"), {2, 200}},
+      {QStringLiteral("4a2"), {42, 4200, 0.42, 4, 400}},
       {QStringLiteral("1,500"), {150}},
       {QStringLiteral("1e3"), {13, 1300, 1, 100}},
       {QStringLiteral("-3"), {3, 300}},
@@ -1132,7 +1132,8 @@ struct Walk {
     };
     std::vector<double> written;
     bool wrote = false;
-    for (const mock::DemoService::Write& w : service->take_writes()) {
+    const auto writes_now = service->take_writes();
+    for (const mock::DemoService::Write& w : writes_now) {
       if (stores_nothing(w)) continue;
       wrote = true;
       std::vector<std::pair<std::string, double>> numbers;
@@ -1221,9 +1222,55 @@ struct Walk {
       if (!save || !save->isEnabled()) continue;  // refused at the form: nothing can be stored
       save_and_read(save, dialog, entry, held, showing(dialog), in, stored);
       if (back_on(path)) dialog = nullptr;
+      // Then, with boxes of several readers, the text in the boxes of one
+      // reader at a time, every other holding a number each reads: a box
+      // that refuses the text cannot then hide, by holding the save, a box
+      // whose save leaves out what it showed.
+      for (const int kind : kinds_under(dialog && top_popup() == dialog ? dialog : nullptr)) {
+        if (!dialog || top_popup() != dialog) {
+          close_popups(before);
+          held.clear();
+          dialog = fill_for_save(button, before, entry.typed, held);
+          if (!dialog) break;
+        }
+        const std::vector<Showing> boxes = type_one_kind(dialog, entry.typed, kind);
+        const std::vector<double> now = numbers_under(dialog);
+        held.insert(held.end(), now.begin(), now.end());
+        save = save_button(dialog);
+        if (!save || !save->isEnabled()) continue;
+        save_and_read(save, dialog, entry, held, boxes, in, stored);
+        if (back_on(path)) dialog = nullptr;
+      }
     }
     close_popups(before);
     report_untyped(stored, in);
+  }
+
+  // The readers the boxes of figures under `under` name, when more than one.
+  std::vector<int> kinds_under(QQuickItem* under) const {
+    std::vector<int> kinds;
+    if (!under) return kinds;
+    for (const auto& f : fields_of_figures(under)) {
+      const int k = number_box_of(f) ? 0 : reader_of(f);
+      if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
+    }
+    if (kinds.size() < 2) kinds.clear();
+    return kinds;
+  }
+
+  // `typed` into the boxes of figures of one reader, "3" (which every reader
+  // reads) into the others; the boxes typed, as they show it.
+  std::vector<Showing> type_one_kind(QQuickItem* under, const QString& typed, int kind) {
+    for (const auto& f : fields_of_figures(under)) {
+      if (!f || !editable(f)) continue;
+      type_over(f, (number_box_of(f) ? 0 : reader_of(f)) == kind ? typed : QStringLiteral("3"));
+      if (f) f->setFocus(false);
+      turn();
+    }
+    std::vector<Showing> out;
+    for (const Showing& b : showing(under))
+      if (b.reader == kind) out.push_back(b);
+    return out;
   }
 
   // The page's own saves (its shown buttons named as saving), pressed with
@@ -1231,6 +1278,23 @@ struct Walk {
   // numbers it showed before the walk typed.
   void page_saves_what_was_typed(std::vector<double> held, const QString& where) {
     if (!service || fields_of_figures(app.root).empty()) return;
+    // The walk's text typed into every plain field made them alike (three
+    // sizes of one name): each is told apart, as a person names what they
+    // add, so that the form's own checks leave its figures to be judged.
+    int n = 0;
+    const int kinds = Qt::ImhDialableCharactersOnly | Qt::ImhEmailCharactersOnly;
+    std::vector<QPointer<QQuickItem>> plain;
+    each_item(app.root, [&](QQuickItem* i) {
+      if (editable(i) && !of_figures(i) && !(i->property("inputMethodHints").toInt() & kinds) &&
+          text_of(i) == QLatin1String(kTyped))
+        plain.emplace_back(i);
+    });
+    for (const auto& f : plain) {
+      if (!f || !editable(f)) continue;
+      type_over(f, QString::fromLatin1(kTyped) + " " + QString::number(++n));
+      if (f) f->setFocus(false);
+      turn();
+    }
     std::vector<Stored> stored;
     for (const SavedTyping& entry : saved_typings()) {
       type_figures(app.root, entry.typed);
@@ -1246,6 +1310,33 @@ struct Walk {
         if (!save) break;
         pressed << save->objectName();
         save_and_read(save, nullptr, entry, held, boxes, where, stored);
+        close_popups();
+        if (back_on(where)) break;
+      }
+      // One reader's boxes at a time, as a dialog's are.
+      for (const int kind : kinds_under(app.root)) {
+        if (app.shell()->path() != where) break;
+        const std::vector<Showing> some = type_one_kind(app.root, entry.typed, kind);
+        const std::vector<double> now = numbers_under(app.root);
+        held.insert(held.end(), now.begin(), now.end());
+        QQuickItem* save = nullptr;
+        bool offered = false;
+        each_item(app.root, [&](QQuickItem* i) {
+          offered = offered || (shown(i) && named_save(i));
+          if (!save && shown(i) && i->isEnabled() && named_save(i)) save = i;
+        });
+        if (!save) {
+          // A page that saves, its boxes showing what was typed, that offers
+          // no save at all takes what they show for nothing changed: it is
+          // left out unseen.
+          // (A text every reader reads as the 3 the others hold may leave it unchanged.)
+          if (!pressed.isEmpty() && !offered && verdicts_of(kind).read[static_cast<size_t>(figure_index(entry.typed))] != 3.0)
+            for (const Showing& b : some)
+              faults << where + " › " + b.name + ": typed \"" + entry.typed + "\", shows \"" + b.text +
+                            "\", and the page offers no save: what it shows is left out";
+          break;
+        }
+        save_and_read(save, nullptr, entry, held, some, where, stored);
         close_popups();
         if (back_on(where)) break;
       }
