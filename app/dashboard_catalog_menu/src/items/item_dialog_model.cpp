@@ -334,7 +334,9 @@ void ItemDialogModel::setSizePrice(int key, const QString& price) {
   touched_ = true;
   for (auto& r : size_rows_) {
     if (r.key != key) continue;
-    r.price_text = price.toStdString();
+    // An owner that reads a price whole (the onboarding) keeps it cleaned as
+    // it is typed, as its box shows it ("12.5 EGP" stands as 12.5).
+    r.price_text = price_messages_.whole ? clean_decimal(price.toStdString()) : price.toStdString();
     r.price_error.clear();
   }
   recheck();
