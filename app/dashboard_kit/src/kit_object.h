@@ -54,8 +54,6 @@ class Kit : public QObject {
   Q_ENUM(Direction)
   // The reader a box of figures reads its number with, the one its owner
   // names (kit::NumberReader, palvo/app/kit/number_readers.h), in its order.
-  // StrictReader, WholeReader and LeadingReader are the kit's, js_number's
-  // and js_parse_float's old names, until every box names its reader.
   enum NumberReader {
     DashParseNumber,
     JsNumber,
@@ -73,9 +71,6 @@ class Kit : public QObject {
     MoneyIn,
     ParseSeats,
     ParsePort,
-    StrictReader = DashParseNumber,
-    WholeReader = JsNumber,
-    LeadingReader = JsParseFloat,
   };
   Q_ENUM(NumberReader)
 

@@ -920,7 +920,7 @@ TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
        "Only \"1.2\" of \"1.2.3\" reads as a number: write the number alone, decimals with a point (1.5)"},
       {"Kit.JsParseFloat", "45o0", true,
        "Only \"45\" of \"45o0\" reads as a number: write the number alone, decimals with a point (1.5)"},
-      {"Kit.StrictReader", "1e1", true, "\"1e1\" isn't a number"},
+      {"Kit.DashParseNumber", "1e1", true, "\"1e1\" isn't a number"},
       {"Kit.DashParseNumber", "1,500", false, ""},
       {"Kit.ReadPounds", "1,500", false, "", true, "1500"},
       {"Kit.ReadPounds", "+5000", false, "", true, "5000"},
