@@ -2728,10 +2728,37 @@ TEST(Replenish, TicksAndQuantitiesFollowTheSuggestionsUntilEdited) {
   EXPECT_EQ(r->lineCount(), suggested);
   r->setQuantity(ticked, "0");
   EXPECT_EQ(r->lineCount(), suggested - 1);
-  r->setQuantity(ticked, "abc");
-  EXPECT_EQ(r->lineCount(), suggested - 1);
+  EXPECT_TRUE(r->canReview()) << "0 asks for none of it";
+  // A ticked row whose quantity cannot be sent as typed holds the review at
+  // the row, in words, rather than leaving the row out of the transfer.
+  const auto error_at = [&](const QString& id) {
+    for (const auto& v : r->rows())
+      if (v.toMap().value("id").toString() == id) return v.toMap().value("error").toString().toStdString();
+    return std::string("<no row>");
+  };
+  QString name;
+  for (const auto& v : r->rows())
+    if (v.toMap().value("id").toString() == ticked) name = v.toMap().value("name").toString();
+  const struct {
+    const char* typed;
+    const char* said;
+  } held[] = {{"abc", "\"abc\" isn't a number"}, {"4a2", "\"4a2\" isn't a number"}, {"-3", "Enter a number of 0 or more"}};
+  for (const auto& h : held) {
+    SCOPED_TRACE(h.typed);
+    r->setQuantity(ticked, h.typed);
+    EXPECT_EQ(r->lineCount(), suggested - 1);
+    EXPECT_FALSE(r->canReview());
+    EXPECT_EQ(error_at(ticked), h.said);
+    EXPECT_TRUE(r->reviewBlockedReason().startsWith(name + ":")) << r->reviewBlockedReason().toStdString();
+  }
+  r->setTicked(ticked, false);  // unticked, its quantity asks for nothing
+  EXPECT_TRUE(r->canReview());
+  EXPECT_EQ(error_at(ticked), "");
+  r->setTicked(ticked, true);
   r->setQuantity(ticked, "2.5");
   EXPECT_EQ(r->lineCount(), suggested);
+  EXPECT_TRUE(r->canReview());
+  EXPECT_TRUE(r->reviewBlockedReason().isEmpty());
   // The lines follow the service's order whatever was ticked first.
   QStringList order, expected;
   for (const auto& v : r->lines()) order << v.toMap().value("org_ingredient_id").toString();
