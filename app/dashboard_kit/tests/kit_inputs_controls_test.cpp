@@ -285,7 +285,10 @@ TEST(DashTextInputTest, AFixedDirectionStartsAtItsOwnSide) {
 // right to left) while it is alive, whatever the program's language.
 class ArabicMachine final : public QSystemLocale {
  public:
-  ArabicMachine() { QCoreApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange)); }
+  ArabicMachine() {
+    QEvent changed(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &changed);
+  }
   QLocale fallbackLocale() const override { return QLocale(QLocale::Arabic, QLocale::Egypt); }
   QVariant query(QueryType, QVariant) const override { return {}; }
 };
