@@ -171,6 +171,34 @@ TEST(KitchenStationsPage, RoutingModeAndNoBranch) {
   }
 }
 
+// A mode whose read failed is not offered as "auto" to be chosen over: the
+// section says the read failed, with its retry, which brings the mode back.
+TEST(KitchenStationsPage, AFailedModeReadSaysSoAndItsRetryBringsTheMode) {
+  SettingsWorld w;
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::cafe_branches()[3]);
+  w.server->fail_reads({"/kitchen/routing-mode"});
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("KitchenStationsPage", "/settings/kitchen-stations", 1280, 1000));
+  view.pump();
+  auto* page = view.model<KitchenStationsPageModel>();
+  ASSERT_TRUE(page);
+  QQuickItem* failed = view.find("kitchenModeFailed");
+  QQuickItem* select = view.find("kitchenModeSelect");
+  ASSERT_TRUE(failed && select);
+  EXPECT_FALSE(page->modeError().isEmpty());
+  EXPECT_TRUE(failed->isVisible());
+  EXPECT_FALSE(select->isVisible()) << "a mode never read is offered to be chosen over";
+  EXPECT_EQ(page->total(), 3) << "the stations read on their own";
+
+  w.server->fail_reads({});
+  page->retryMode();
+  view.pump();
+  EXPECT_TRUE(page->modeError().isEmpty());
+  EXPECT_FALSE(failed->isVisible());
+  EXPECT_TRUE(select->isVisible());
+  EXPECT_EQ(page->effective(), "kds");
+}
+
 TEST(KitchenStationsPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -97,6 +97,8 @@ void KitchenStationsPageModel::reload() {
   loaded_ = false;
   mode_ = "auto";
   effective_.clear();
+  mode_error_.clear();
+  mode_retrying_ = false;
   emit_once_read(&KitchenStationsPageModel::modeChanged);
   rebuild();
   if (branch().empty()) return;
@@ -107,7 +109,8 @@ void KitchenStationsPageModel::reload() {
     rebuild();
   });
   follow(kitchenRoutingModeProvider, branch(), [this](const AsyncValue<api::RoutingModeResponse>& v) {
-    // A failed or pending read shows "auto" and no mode in effect, without a message.
+    // A pending read shows "auto" and no mode in effect; a failed one says so
+    // with its retry, rather than offer a mode it never read to be chosen over.
     if (v.has_value() && !v.has_error()) {
       mode_ = v.value->mode.value_or("auto");
       effective_ = v.value->effective;
@@ -115,6 +118,8 @@ void KitchenStationsPageModel::reload() {
       mode_ = "auto";
       effective_.clear();
     }
+    mode_error_ = failed_first(v) ? error_text(v.error) : QString();
+    mode_retrying_ = v.is_loading() && v.has_error();
     emit_once_read(&KitchenStationsPageModel::modeChanged);
   });
 }
@@ -187,6 +192,10 @@ void KitchenStationsPageModel::setMode(const QString& value) {
 }
 
 void KitchenStationsPageModel::retry() { invalidate(stations_changed()); }
+
+void KitchenStationsPageModel::retryMode() {
+  if (attached() && !branch().empty()) container()->invalidate(kitchenRoutingModeProvider, branch());
+}
 
 // ---- Routing -------------------------------------------------------------------------------------
 

@@ -44,6 +44,8 @@ SettingsShell {
                 }
                 Row {
                     id: modeControls
+                    // A mode the page never read is not offered to be chosen over.
+                    visible: stations.modeError.length === 0
                     spacing: 8
                     DashStatusPill {
                         anchors.verticalCenter: parent.verticalCenter
@@ -64,6 +66,16 @@ SettingsShell {
                                   { value: "off", label: Tr.lang.t("kitchen.mode.off") }]
                         onChanged: (v) => stations.setMode(v)
                     }
+                }
+                DashErrorState {
+                    objectName: "kitchenModeFailed"
+                    visible: stations.modeError.length > 0
+                    width: modeBox.width
+                    title: Tr.lang.t("kitchen.modeLoadFailed")
+                    message: stations.modeError
+                    canRetry: true
+                    retrying: stations.modeRetrying
+                    onRetry: stations.retryMode()
                 }
             }
         }
