@@ -123,9 +123,20 @@ Item {
     // Each button into the holder of the layout in use, in the order it
     // reads: the line as given, the wrapped lines as given, the column with
     // the last on top.
+    // What place() put in a holder last: a button the row no longer lists
+    // leaves it, so an owner that swaps its buttons (Next for Create) never
+    // shows the old ones beside the new.
+    property var placed: []
     function place() {
         const list = []
         for (let i = 0; i < actions.length; ++i) list.push(actions[i])
+        for (let i = 0; i < placed.length; ++i) {
+            const gone = placed[i]
+            if (!gone || list.indexOf(gone) >= 0) continue
+            const holder = gone.parent
+            if (holder === line || holder === column || (holder && holder.parent === wrapped)) gone.parent = null
+        }
+        placed = list.slice()
         if (stacks) list.reverse()
         wrappedLines.model = wraps && lineOf.length > 0 ? lineOf[lineOf.length - 1] + 1 : 0
         for (let i = 0; i < list.length; ++i) {

@@ -18,6 +18,9 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <cmath>
 #include <map>
@@ -278,6 +281,19 @@ bool Kit::focusCarried(QQuickItem* region) const { return palvo::kit::focusCarri
 
 void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
   if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);
+}
+
+void Kit::keepParagraphDirection(QQuickItem* textEdit, int direction) const {
+  auto* holder = textEdit ? textEdit->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+  QTextDocument* document = holder ? holder->textDocument() : nullptr;
+  if (document == nullptr) return;
+  // A box of no set direction with a letter in it reads by that letter, as Qt lays it out.
+  if (direction == NoDirection && textDirectionOf(document->toPlainText().toStdString()) != TextDirection::None) return;
+  const Qt::LayoutDirection want = direction == RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+  QTextOption option = document->defaultTextOption();
+  if (option.textDirection() == want) return;
+  option.setTextDirection(want);
+  document->setDefaultTextOption(option);
 }
 
 bool Kit::holdsChanges(QObject* popup) const { return kit::holdsChanges(popup); }

@@ -54,8 +54,6 @@ class Kit : public QObject {
   Q_ENUM(Direction)
   // The reader a box of figures reads its number with, the one its owner
   // names (kit::NumberReader, palvo/app/kit/number_readers.h), in its order.
-  // StrictReader, WholeReader and LeadingReader are the kit's, js_number's
-  // and js_parse_float's old names, until every box names its reader.
   enum NumberReader {
     DashParseNumber,
     JsNumber,
@@ -73,9 +71,6 @@ class Kit : public QObject {
     MoneyIn,
     ParseSeats,
     ParsePort,
-    StrictReader = DashParseNumber,
-    WholeReader = JsNumber,
-    LeadingReader = JsParseFloat,
   };
   Q_ENUM(NumberReader)
 
@@ -125,6 +120,15 @@ class Kit : public QObject {
   // Puts `item` right after its sibling `after` among their parent's
   // children: Tab reaches children in that order.
   Q_INVOKABLE void stackAfter(QQuickItem* item, QQuickItem* after) const;
+  // Lays the paragraph of a text box (a TextEdit) out in `direction`
+  // (Kit.LeftToRight or Kit.RightToLeft) whatever it holds, or, with
+  // Kit.NoDirection, by its first letter, a text of no letter at all (a
+  // phone, a figure with its sign) left to right. Qt lays such a text out in
+  // the direction of the machine's keyboard language instead: under an
+  // Arabic one "+20 2 2736 1185" read "1185 2736 2 20+", in either language
+  // of the program. Qt makes its choice again as the box is edited,
+  // focused and realigned, so the box calls this after each of those.
+  Q_INVOKABLE void keepParagraphDirection(QQuickItem* textEdit, int direction) const;
   // Says `message` to a screen reader at once, while one listens (a page
   // opened, a result chosen, a refusal); nothing otherwise.
   Q_INVOKABLE void announce(QQuickItem* within, const QString& message) const;

@@ -21,8 +21,14 @@
 #include <QImage>
 #include <QPointingDevice>
 #include <QQuickTextDocument>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
+#include <QInputMethod>
+#include <QProcess>
+#include <private/qguiapplication_p.h>
+#include <private/qlocale_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include "palvo/testing/wait.h"
 
@@ -272,6 +278,75 @@ TEST(DashTextInputTest, AFixedDirectionStartsAtItsOwnSide) {
     QQuickItem* field = findItem(h.root, QStringLiteral("textField"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->property("effectiveHorizontalAlignment").toInt(), c.side) << c.language << " " << c.direction;
+  }
+}
+
+// The machine's own language as an Arabic one (its keyboard's direction
+// right to left) while it is alive, whatever the program's language.
+class ArabicMachine final : public QSystemLocale {
+ public:
+  ArabicMachine() { QCoreApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange)); }
+  QLocale fallbackLocale() const override { return QLocale(QLocale::Arabic, QLocale::Egypt); }
+  QVariant query(QueryType, QVariant) const override { return {}; }
+};
+
+// A box's text is laid out as its own direction says, or by its first
+// letter, never as the machine's keyboard language lays out a text of no
+// letter at all: on an Arabic machine the branch dialog's phone read
+// "1185 2736 2 20+" for +20 2 2736 1185, in English as in Arabic, as it
+// showed, once focused and as it was typed.
+TEST(DashTextInputTest, ATextOfNoLetterIsLaidOutAsTheBoxSaysOnAnArabicMachine) {
+  if (QGuiApplicationPrivate::platformIntegration()->inputContext() == nullptr) {
+    // The offscreen platform makes no input context unless asked: the case
+    // runs again in a child given the compose one, whose direction is that
+    // of the machine's language, as a desktop's is.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DashTextInputTest.ATextOfNoLetterIsLaidOutAsTheBoxSaysOnAnArabicMachine")});
+    ASSERT_TRUE(child.waitForFinished(180'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    return;
+  }
+  ArabicMachine machine;
+  ASSERT_EQ(QGuiApplication::inputMethod()->inputDirection(), Qt::RightToLeft) << "the machine is not read as Arabic";
+  struct Case {
+    const char* language;
+    const char* direction;
+    const char* text;
+    Qt::LayoutDirection laid;
+  };
+  const Case cases[] = {{"en", "Kit.LeftToRight", "+20 2 2736 1185", Qt::LeftToRight},
+                        {"ar", "Kit.LeftToRight", "+20 2 2736 1185", Qt::LeftToRight},
+                        {"en", "Kit.NoDirection", "-5", Qt::LeftToRight},
+                        {"ar", "Kit.NoDirection", "-5", Qt::LeftToRight},
+                        {"ar", "Kit.NoDirection", "\u0628\u0646", Qt::RightToLeft},
+                        {"en", "Kit.NoDirection", "Nile", Qt::LeftToRight},
+                        {"en", "Kit.RightToLeft", "+20 2", Qt::RightToLeft}};
+  for (const auto& c : cases) {
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(QStringLiteral("property string owned: \"%2\"\n"
+                                      "DashTextInput { objectName: \"box\"; x: 10; y: 10; width: 300; textDirection: %1;"
+                                      " value: root.owned; onEdited: (t) => root.owned = t }")
+                           .arg(QString::fromLatin1(c.direction), QString::fromUtf8(c.text))));
+    auto* field = h.find("box")->findChild<QQuickItem*>("textField");
+    ASSERT_NE(field, nullptr);
+    QTextDocument* document = field->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+    // The direction its paragraph is laid out in, as Qt's layout reads it.
+    const auto laid = [&] { return document->firstBlock().textDirection(); };
+    const std::string tag = std::string(c.language) + " " + c.direction + " " + c.text;
+    EXPECT_EQ(laid(), c.laid) << tag << ": as shown";
+    field->forceActiveFocus();
+    EXPECT_EQ(laid(), c.laid) << tag << ": focused";
+    QTest::keyClick(h.harness.window(), Qt::Key_End);
+    type(h.harness.window(), "7");
+    EXPECT_EQ(h.root->property("owned").toString(), QString::fromUtf8(c.text) + "7") << tag;
+    EXPECT_EQ(laid(), c.laid) << tag << ": typed in";
+    field->setFocus(false);
+    EXPECT_EQ(laid(), c.laid) << tag << ": left";
   }
 }
 
@@ -845,7 +920,7 @@ TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
        "Only \"1.2\" of \"1.2.3\" reads as a number: write the number alone, decimals with a point (1.5)"},
       {"Kit.JsParseFloat", "45o0", true,
        "Only \"45\" of \"45o0\" reads as a number: write the number alone, decimals with a point (1.5)"},
-      {"Kit.StrictReader", "1e1", true, "\"1e1\" isn't a number"},
+      {"Kit.DashParseNumber", "1e1", true, "\"1e1\" isn't a number"},
       {"Kit.DashParseNumber", "1,500", false, ""},
       {"Kit.ReadPounds", "1,500", false, "", true, "1500"},
       {"Kit.ReadPounds", "+5000", false, "", true, "5000"},

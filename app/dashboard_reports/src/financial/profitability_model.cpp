@@ -279,14 +279,17 @@ QVariantList ProfitabilityModel::strip() const {
   const DashFormat f = container()->read(formatProvider);
   api::LedgerTotals t{};
   if (report_) t = report_->totals;
+  // A report that failed with nothing read before gives no figure: no 0 of nothing.
+  const bool failed = !report_ && readFailed();
   auto item = [&](const char* id, const char* label, int64_t value, const char* tone, std::optional<double> change,
                   const QString& hint) {
     QVariantMap m{{"id", id},
                   {"label", qtext(label)},
-                  {"value", QString::fromStdString(f.fmt_money(static_cast<double>(value)))},
+                  {"value", failed ? QString() : QString::fromStdString(f.fmt_money(static_cast<double>(value)))},
                   {"tone", tone},
                   {"hint", hint},
-                  {"loading", awaiting()}};
+                  {"loading", awaiting()},
+                  {"failed", failed}};
     if (change) m.insert("change", *change);
     return m;
   };

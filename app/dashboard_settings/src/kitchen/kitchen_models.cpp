@@ -97,8 +97,6 @@ void KitchenStationsPageModel::reload() {
   loaded_ = false;
   mode_ = "auto";
   effective_.clear();
-  mode_error_.clear();
-  mode_retrying_ = false;
   emit_once_read(&KitchenStationsPageModel::modeChanged);
   rebuild();
   if (branch().empty()) return;
@@ -109,8 +107,9 @@ void KitchenStationsPageModel::reload() {
     rebuild();
   });
   follow(kitchenRoutingModeProvider, branch(), [this](const AsyncValue<api::RoutingModeResponse>& v) {
-    // A pending read shows "auto" and no mode in effect; a failed one says so
-    // with its retry, rather than offer a mode it never read to be chosen over.
+    // A pending read shows "auto" and no mode in effect; a failed one with
+    // nothing read before says so with its retry, in place of a mode it
+    // never read (and could have been changed from).
     if (v.has_value() && !v.has_error()) {
       mode_ = v.value->mode.value_or("auto");
       effective_ = v.value->effective;
@@ -118,10 +117,15 @@ void KitchenStationsPageModel::reload() {
       mode_ = "auto";
       effective_.clear();
     }
-    mode_error_ = failed_first(v) ? error_text(v.error) : QString();
-    mode_retrying_ = v.is_loading() && v.has_error();
+    mode_error_ = !v.has_value() && v.has_error() && !v.retrying ? error_text(v.error) : QString();
+    mode_retrying_ = v.retrying || (v.is_loading() && !mode_error_.isEmpty());
     emit_once_read(&KitchenStationsPageModel::modeChanged);
   });
+}
+
+void KitchenStationsPageModel::retryMode() {
+  if (branch().empty() || container() == nullptr) return;
+  container()->invalidate(kitchenRoutingModeProvider, branch());
 }
 
 void KitchenStationsPageModel::rebuild() {
@@ -192,10 +196,6 @@ void KitchenStationsPageModel::setMode(const QString& value) {
 }
 
 void KitchenStationsPageModel::retry() { invalidate(stations_changed()); }
-
-void KitchenStationsPageModel::retryMode() {
-  if (attached() && !branch().empty()) container()->invalidate(kitchenRoutingModeProvider, branch());
-}
 
 // ---- Routing -------------------------------------------------------------------------------------
 

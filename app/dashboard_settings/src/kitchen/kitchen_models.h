@@ -49,8 +49,7 @@ class KitchenStationsPageModel : public ListScreenModel {
   // The stored mode ("auto" when none) and the mode in effect ("" until known).
   Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
   Q_PROPERTY(QString effective READ effective NOTIFY modeChanged)
-  // The mode's read failed with nothing read before: what the section says
-  // instead of a mode it does not know, and whether it is reading again.
+  // The mode's read failed with nothing read before: its words ("" else).
   Q_PROPERTY(QString modeError READ modeError NOTIFY modeChanged)
   Q_PROPERTY(bool modeRetrying READ modeRetrying NOTIFY modeChanged)
 
@@ -70,6 +69,7 @@ class KitchenStationsPageModel : public ListScreenModel {
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE void setMode(const QString& mode);
   Q_INVOKABLE void retry();
+  // Reads the branch's routing mode again.
   Q_INVOKABLE void retryMode();
 
  signals:

@@ -38,13 +38,22 @@ SettingsShell {
                 width: parent.width - 32
                 spacing: 12
                 DashSectionHeader {
-                    width: modeBox.width >= 572 ? modeBox.width - modeControls.width - 12 : modeBox.width
+                    width: modeBox.width >= 572 && modeControls.visible ? modeBox.width - modeControls.width - 12 : modeBox.width
                     title: Tr.lang.t("kitchen.routingMode")
                     subtitle: Tr.lang.t("kitchen.routingModeHint")
                 }
+                // The mode could not be read: said with its retry, no mode offered.
+                DashErrorState {
+                    objectName: "kitchenModeError"
+                    visible: stations.modeError.length > 0
+                    width: modeBox.width
+                    message: stations.modeError
+                    canRetry: true
+                    retrying: stations.modeRetrying
+                    onRetry: stations.retryMode()
+                }
                 Row {
                     id: modeControls
-                    // A mode the page never read is not offered to be chosen over.
                     visible: stations.modeError.length === 0
                     spacing: 8
                     DashStatusPill {
@@ -66,16 +75,6 @@ SettingsShell {
                                   { value: "off", label: Tr.lang.t("kitchen.mode.off") }]
                         onChanged: (v) => stations.setMode(v)
                     }
-                }
-                DashErrorState {
-                    objectName: "kitchenModeFailed"
-                    visible: stations.modeError.length > 0
-                    width: modeBox.width
-                    title: Tr.lang.t("kitchen.modeLoadFailed")
-                    message: stations.modeError
-                    canRetry: true
-                    retrying: stations.modeRetrying
-                    onRetry: stations.retryMode()
                 }
             }
         }

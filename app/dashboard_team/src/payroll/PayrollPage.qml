@@ -151,10 +151,10 @@ DashPageScaffold {
             columnSpacing: 12
             rowSpacing: 12
             readonly property real cell: (width - (columns - 1) * columnSpacing) / columns
-            DashStatCard { objectName: "payrollTotalNet"; width: figures.cell; label: Tr.lang.t("kelmo.totalNet"); text: pay.figures.net; icon: "circle-dollar-sign"; loading: pay.firstLoad }
-            DashStatCard { objectName: "payroll-people"; width: figures.cell; label: Tr.lang.t("kelmo.people"); text: pay.figures.people; icon: "users-round"; hint: pay.figures.paidCaption; loading: pay.firstLoad }
-            DashStatCard { objectName: "payroll-deductions"; width: figures.cell; label: Tr.lang.t("kelmo.deductions"); text: pay.figures.deductions; icon: "receipt-text"; loading: pay.firstLoad }
-            DashStatCard { objectName: "payroll-advances-collected"; width: figures.cell; label: Tr.lang.t("kelmo.advancesCollected"); text: pay.figures.advances; icon: "hand-coins"; loading: pay.firstLoad }
+            DashStatCard { objectName: "payrollTotalNet"; width: figures.cell; label: Tr.lang.t("kelmo.totalNet"); text: pay.figures.net; icon: "circle-dollar-sign"; loading: pay.firstLoad; failed: pay.readFailed }
+            DashStatCard { objectName: "payroll-people"; width: figures.cell; label: Tr.lang.t("kelmo.people"); text: pay.figures.people; icon: "users-round"; hint: pay.figures.paidCaption; loading: pay.firstLoad; failed: pay.readFailed }
+            DashStatCard { objectName: "payroll-deductions"; width: figures.cell; label: Tr.lang.t("kelmo.deductions"); text: pay.figures.deductions; icon: "receipt-text"; loading: pay.firstLoad; failed: pay.readFailed }
+            DashStatCard { objectName: "payroll-advances-collected"; width: figures.cell; label: Tr.lang.t("kelmo.advancesCollected"); text: pay.figures.advances; icon: "hand-coins"; loading: pay.firstLoad; failed: pay.readFailed }
         }
 
         DashPageTabs {

@@ -357,6 +357,8 @@ QString PayrollPageModel::nextStep() const {
 }
 
 QVariantMap PayrollPageModel::figures() const {
+  // A month whose read failed with nothing read before has no figures (its cards say so): no 0 of nothing.
+  if (readFailed()) return {{"net", ""}, {"people", ""}, {"paidCaption", ""}, {"deductions", ""}, {"advances", ""}};
   const auto& t = shown_.totals;
   return QVariantMap{
       {"net", q(money(t.net))},
