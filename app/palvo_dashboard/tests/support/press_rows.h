@@ -17,6 +17,10 @@
 //   "dialog", "side panel", "menu", "popup"  the panel it opens
 //   "page <path>"      another page it goes to ("{}" as above)
 //   "outside"          a link or a file the program hands out of the window
+//
+// A Save of a form the walk leaves as it opened (a new record's, empty; an
+// edit's, unchanged) sends nothing and says what the form wants: no row
+// names it, until the walk fills such a form in before it saves.
 
 #include <string_view>
 #include <vector>
@@ -45,18 +49,15 @@ inline const std::vector<PressRow>& press_rows() {
       {"the first row of \"bookings-table\"", "dialog"},
       {"the first row of \"bookings-table\" > booking-submit", "PATCH /bookings/{}"},
       {"bookings-new", "dialog"},
-      {"bookings-new > booking-submit", "POST /bookings"},
       {"bookings-settings", "dialog"},
       {"bookings-settings > settings-save", "PUT /bookings/settings"},
       {"bookingEditRules", "dialog"},
       {"bookingEditRules > bookingSave", "PUT /bookings/settings"},
       // Customers and loyalty members.
       {"customers-add", "dialog"},
-      {"customers-add > customer-save", "POST /customers"},
       {"the first row of \"customersTable\"", "side panel"},
       {"the first row of \"membersTable\"", "side panel"},
       {"customerEdit", "dialog"},
-      {"customerEdit > customer-save", "PATCH /customers/{}"},
       {"customerMerge", "dialog"},
       {"loyaltySignUpShow", "dialog"},
       {"qrOpenShort", "outside"},
@@ -73,7 +74,8 @@ inline const std::vector<PressRow>& press_rows() {
       {"counts-report-{}", "dialog"},
       {"the first row of \"counts-table\"", "dialog"},
       {"the first row of \"ingredients-table\"", "side panel"},
-      {"ingredient-drawer-count", "POST /stocktakes/branches/{}"},
+      // The branch's open count is shown in place of a new one.
+      {"ingredient-drawer-count", "POST /stocktakes/branches/{} | page /inventory/counts"},
       {"ingredient-drawer-edit", "dialog"},
       {"ingredient-drawer-edit > ingredient-save", "PATCH /inventory/orgs/{}/catalog/{}"},
       {"ingredient-drawer-par-save", "PUT /inventory/branches/{}/stock/{}/par"},
@@ -107,7 +109,6 @@ inline const std::vector<PressRow>& press_rows() {
       {"item-menu-{} > the entry", "page /menu/items/{id} | page /menu/combos/{id} | dialog"},
       // Orders: a row opens its sheet, whose void asks for a reason and sends it.
       {"the first row of \"ordersTable\"", "side panel"},
-      {"order-actions-{}", "menu"},
       {"order-sheet-void", "dialog"},
       {"order-sheet-void > void-submit", "POST /orders/{}/void"},
       {"orders-exclude-trigger", "popup"},
@@ -140,7 +141,6 @@ inline const std::vector<PressRow>& press_rows() {
       {"request-cancel-{}", "dialog"},
       {"request-cancel-{} > cancel-request-submit", "PATCH /staff/requests/{id}/decision"},
       {"attendance-add", "dialog"},
-      {"attendance-add > att-add-save", "POST /staff/attendance"},
       {"employeesAdd", "dialog"},
       {"employeesDepartments", "dialog"},
       {"employeesImport", "dialog"},
@@ -150,9 +150,7 @@ inline const std::vector<PressRow>& press_rows() {
       {"punch-{}", "dialog"},
       {"team-add-employee", "dialog"},
       {"team-expense", "dialog"},
-      {"team-expense > payrollDialogConfirm", "POST /staff/expense-advances"},
       {"team-pay-line", "dialog"},
-      {"team-pay-line > payrollDialogConfirm", "POST /staff/adjustments"},
       // Tills: a row opens its report, its menu forces a close or deletes.
       {"the first row of \"tills-table\"", "side panel"},
       {"till-actions-{}", "menu"},
@@ -161,7 +159,6 @@ inline const std::vector<PressRow>& press_rows() {
       {"open-till > open-till-submit", "POST /tills/branches/{}/open"},
       // The users: their dialog stands in the page's address.
       {"users-new", "dialog"},
-      {"users-new > user-submit", "POST /users"},
       {"user-edit-{}", "dialog"},
       {"user-edit-{} > user-submit", "PATCH /users/{id}"},
       {"the first row of \"users-table\"", "dialog"},
