@@ -671,9 +671,18 @@ TEST(StudioModelDemo, TypedQuantitiesAreSavedAsTheirFieldsShowThem) {
     const char* cell;
     const char* option;
     std::string said;
-  } held[] = {{".", "15", "A quantity of " + label + " is not a number: type it in digits"},
-              {"20", "abc", "How much Extra milk takes from stock must be a number"},
-              {"20", "", "How much Extra milk takes from stock must be a number"}};
+    std::string at_cell;  // the words the cell itself gives
+  } held[] = {{".", "15", "A quantity of " + label + " is not a number: type it in digits", "\".\" isn't a number"},
+              {"20", "abc", "How much Extra milk takes from stock must be a number", ""},
+              {"20", "", "How much Extra milk takes from stock must be a number", ""}};
+  const auto cell_words = [&]() -> std::string {
+    for (const auto& row : m->grid().value("rows").toList()) {
+      const auto r = row.toMap();
+      if (r.value("ingredientId").toString() == milk && r.value("source").toString() == "own")
+        return r.value("cellErrors").toList().value(0).toString().toStdString();
+    }
+    return "<no row>";
+  };
   for (const auto& h : held) {
     SCOPED_TRACE(std::string(h.cell) + " / " + h.option);
     m->gridSetCell(size, milk, h.cell);
@@ -685,6 +694,7 @@ TEST(StudioModelDemo, TypedQuantitiesAreSavedAsTheirFieldsShowThem) {
     ASSERT_EQ(said.size(), 1);
     EXPECT_EQ(said[0].at(0).toInt(), testing::kError);
     EXPECT_EQ(said[0].at(1).toString().toStdString(), h.said);
+    EXPECT_EQ(cell_words(), h.at_cell);
     EXPECT_EQ(d.transport->log.size(), writes) << "nothing written";
   }
   // A group's count typed as no count is a change the save is offered for,

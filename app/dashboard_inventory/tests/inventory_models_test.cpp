@@ -1126,11 +1126,11 @@ TEST(IngredientDialog, ANewIngredientWithANewCategoryAndBranchLevels) {
   EXPECT_EQ(with_levels, 2);
 }
 
-// A level that is no number is said under its branch before anything is
-// created. Any number goes to the service once the ingredient is made: a
-// minimum above the maximum comes back as its refusal, the ingredient stays
-// made, and the mended press sends the levels again without a second one.
-TEST(IngredientDialog, LevelsThatAreNoNumberAreSaidBeforeTheIngredientIsMade) {
+// Levels that cannot be sent (no number, below zero, a minimum above the
+// maximum) are said under their branch before anything is created: sent only
+// once the ingredient is made, a refusal then would leave it made without
+// them. Mended, one press makes the ingredient with every branch's levels.
+TEST(IngredientDialog, LevelsThatCannotBeSentAreSaidBeforeTheIngredientIsMade) {
   testing::StockWorld w;
   auto form = w.make<IngredientDialogModel>();
   form->setName("Rose Water");
@@ -1139,39 +1139,55 @@ TEST(IngredientDialog, LevelsThatAreNoNumberAreSaidBeforeTheIngredientIsMade) {
   const QString second = form->branchPars()[1].toMap().value("id").toString();
   const auto error_of = [&](const QString& branch) {
     for (const auto& p : form->branchPars()) {
-      if (p.toMap().value("id") == branch) return p.toMap().value("error").toString();
+      if (p.toMap().value("id") == branch) return p.toMap().value("error").toString().toStdString();
     }
-    return QStringLiteral("<no row>");
+    return std::string("<no row>");
   };
   const auto made = [&] {
     return w.db->table("org_ingredients").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Rose Water"; }).size();
   };
-  form->setPar(first, "min", "1.2.3");
-  EXPECT_TRUE(error_of(first).isEmpty()) << "nothing is said before a save";
-  form->save();
-  w.settle();
-  EXPECT_EQ(error_of(first).toStdString(), "\"1.2.3\" isn't a number");
-  EXPECT_TRUE(error_of(second).isEmpty());
-  EXPECT_EQ(made(), 0u) << "the ingredient is not made without its levels";
-  EXPECT_TRUE(form->canSave()) << "the dialog waits for the levels to be mended";
+  const struct {
+    const char *min, *max, *said;
+  } held[] = {
+      {"1.2.3", "", "\"1.2.3\" isn't a number"},
+      {"4a2", "9", "\"4a2\" isn't a number"},
+      {"-3", "", "Enter levels of 0 or more"},
+      {"2", "-3", "Enter levels of 0 or more"},
+      {"500", "200", "The maximum must be at least the minimum"},
+  };
+  for (const auto& h : held) {
+    SCOPED_TRACE(std::string(h.min) + " / " + h.max);
+    form->setPar(first, "min", h.min);
+    form->setPar(first, "max", h.max);
+    form->setPar(second, "min", "10.0");
+    if (&h == held) EXPECT_EQ(error_of(first), "") << "nothing is said before a save";
+    form->save();
+    w.settle();
+    EXPECT_EQ(error_of(first), h.said);
+    EXPECT_EQ(error_of(second), "");
+    EXPECT_EQ(made(), 0u) << "the ingredient is not made without its levels";
+    EXPECT_FALSE(w.notices->any_error());
+    EXPECT_TRUE(form->canSave()) << "the dialog waits for the levels to be mended";
+  }
 
-  form->setPar(first, "min", "500");
-  form->setPar(first, "max", "200");
-  EXPECT_TRUE(error_of(first).isEmpty()) << "the message goes with the mend";
+  form->setPar(first, "max", "800");
+  EXPECT_EQ(error_of(first), "") << "the message goes with the mend";
   form->save();
   w.settle();
   EXPECT_EQ(made(), 1u);
-  ASSERT_TRUE(w.notices->any_error()) << "the service's refusal of the levels is shown";
-
-  form->setPar(first, "max", "800");
-  form->save();
-  w.settle();
-  EXPECT_EQ(made(), 1u) << "no second ingredient";
-  const auto rows = w.db->table("branch_stock").where([&](const mock::Row& r) {
-    return mock::text_of(r, "branch_id") == first.toStdString() && mock::member(r, "par_max") &&
-           mock::member(r, "par_max")->as_double() == 800;
-  });
-  EXPECT_EQ(rows.size(), 1u);
+  for (const auto& [kind, text] : w.notices->seen) EXPECT_NE(kind, NoticeKind::Error) << text;
+  const auto rose = w.db->table("org_ingredients").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Rose Water"; });
+  ASSERT_EQ(rose.size(), 1u);
+  const std::string rose_id = mock::text_of(*rose.front(), "id").value_or("");
+  const auto level = [&](const QString& branch, const char* key) -> std::optional<double> {
+    for (const auto* r : w.db->table("branch_stock").where([&](const mock::Row& r) {
+           return mock::text_of(r, "branch_id") == branch.toStdString() && mock::text_of(r, "org_ingredient_id") == rose_id;
+         }))
+      if (const auto* v = mock::member(*r, key); v && v->is_number()) return v->as_double();
+    return std::nullopt;
+  };
+  EXPECT_EQ(level(first, "par_max"), 800);
+  EXPECT_EQ(level(second, "par_min"), 10);
 }
 
 // A unit change goes alone; a new cost follows it in a request of its own.
@@ -2712,10 +2728,37 @@ TEST(Replenish, TicksAndQuantitiesFollowTheSuggestionsUntilEdited) {
   EXPECT_EQ(r->lineCount(), suggested);
   r->setQuantity(ticked, "0");
   EXPECT_EQ(r->lineCount(), suggested - 1);
-  r->setQuantity(ticked, "abc");
-  EXPECT_EQ(r->lineCount(), suggested - 1);
+  EXPECT_TRUE(r->canReview()) << "0 asks for none of it";
+  // A ticked row whose quantity cannot be sent as typed holds the review at
+  // the row, in words, rather than leaving the row out of the transfer.
+  const auto error_at = [&](const QString& id) {
+    for (const auto& v : r->rows())
+      if (v.toMap().value("id").toString() == id) return v.toMap().value("error").toString().toStdString();
+    return std::string("<no row>");
+  };
+  QString name;
+  for (const auto& v : r->rows())
+    if (v.toMap().value("id").toString() == ticked) name = v.toMap().value("name").toString();
+  const struct {
+    const char* typed;
+    const char* said;
+  } held[] = {{"abc", "\"abc\" isn't a number"}, {"4a2", "\"4a2\" isn't a number"}, {"-3", "Enter a number of 0 or more"}};
+  for (const auto& h : held) {
+    SCOPED_TRACE(h.typed);
+    r->setQuantity(ticked, h.typed);
+    EXPECT_EQ(r->lineCount(), suggested - 1);
+    EXPECT_FALSE(r->canReview());
+    EXPECT_EQ(error_at(ticked), h.said);
+    EXPECT_TRUE(r->reviewBlockedReason().startsWith(name + ":")) << r->reviewBlockedReason().toStdString();
+  }
+  r->setTicked(ticked, false);  // unticked, its quantity asks for nothing
+  EXPECT_TRUE(r->canReview());
+  EXPECT_EQ(error_at(ticked), "");
+  r->setTicked(ticked, true);
   r->setQuantity(ticked, "2.5");
   EXPECT_EQ(r->lineCount(), suggested);
+  EXPECT_TRUE(r->canReview());
+  EXPECT_TRUE(r->reviewBlockedReason().isEmpty());
   // The lines follow the service's order whatever was ticked first.
   QStringList order, expected;
   for (const auto& v : r->lines()) order << v.toMap().value("org_ingredient_id").toString();

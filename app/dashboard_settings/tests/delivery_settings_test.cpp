@@ -9,6 +9,7 @@
 
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
+#include "palvo/app/kit/kit_accessible.h"
 #include "palvo/app/services/realtime.h"
 #include "settings_harness.h"
 #include "palvo/testing/app/reader_list.h"
@@ -582,6 +583,8 @@ struct CombosPage {
 };
 
 TEST(ComboSettingsPage, FormAndBranchCells) {
+  // The kit's readings, as the program's boot installs them.
+  palvo::kit::installAccessibility();
   CombosPage p;
   ASSERT_TRUE(p.combos && p.combos->loaded());
   EXPECT_EQ(p.combos->margin(), "55");
@@ -597,10 +600,30 @@ TEST(ComboSettingsPage, FormAndBranchCells) {
   EXPECT_EQ(p.combos->margin(), "42");
   p.w.container->notifier(localeProvider).set("en");
   p.view.pump();
-  p.combos->setMargin("100");
-  p.combos->save();
-  p.view.pump();
-  EXPECT_FALSE(p.combos->marginError().isEmpty());
+  // A margin refused on Save is said at its box, as the kit's fields say it:
+  // the box marked, the words under it and read as its description.
+  QQuickItem* margin = p.view.find("combosMargin");
+  ASSERT_TRUE(margin);
+  QQuickItem* typed_in = palvo::testing::find_item(margin, "textField");
+  ASSERT_TRUE(typed_in);
+  for (const char* refused : {"100", "1e3", "-3"}) {
+    SCOPED_TRACE(refused);
+    p.combos->setMargin(QString::fromLatin1(refused));
+    p.combos->save();
+    p.view.pump();
+    const QString words = p.combos->marginError();
+    EXPECT_FALSE(words.isEmpty());
+    EXPECT_TRUE(margin->property("marked").toBool()) << "the box is marked";
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(typed_in);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Description).toStdString(), words.toStdString());
+    QQuickItem* line = p.view.find("combosMarginField");
+    ASSERT_TRUE(line);
+    bool under = false;
+    for (QQuickItem* i : line->childItems())
+      under = under || (i->property("kitFieldError").toBool() && i->property("error").toString() == words && i->isVisible());
+    EXPECT_TRUE(under) << "the words stand under the box, in the kit's error line";
+  }
   p.combos->setMargin("12.345");
   p.combos->setChannel(3, true);
   p.combos->save();

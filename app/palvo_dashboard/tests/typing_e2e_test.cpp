@@ -1076,17 +1076,24 @@ struct Walk {
     return std::any_of(table.begin(), table.end(), [&](const Unreached& u) { return name.contains(QLatin1String(u.holder)); });
   }
 
+  // The toasts of the kit's stack drawn as errors (their octagon mark), by their ids.
+  std::vector<int> error_toasts() const {
+    std::vector<int> out;
+    each_item(window()->contentItem(), [&](QQuickItem* e) {
+      if (shown(e) && e->objectName().startsWith(QLatin1String("toast")) &&
+          e->property("glyph").toString() == QLatin1String("octagon-x"))
+        out.push_back(e->property("toastId").toInt());
+    });
+    return out;
+  }
+
   // Words shown anywhere under `under` that hold a save: a field's message,
   // a marked box or a kit error line; or a message of the window's saying
-  // what the form's checks refused (a studio's first problem).
-  bool says_why(QQuickItem* under) const {
+  // what the form's checks refused (a studio's first problem), other than
+  // the error toasts `before` (shown before the save, of another).
+  bool says_why(QQuickItem* under, const std::vector<int>& before = {}) const {
     bool found = false;
-    each_item(window()->contentItem(), [&](QQuickItem* e) {
-      // A toast of the kit's stack drawn as an error (its octagon mark).
-      if (!found && shown(e) && e->objectName().startsWith(QLatin1String("toast")) &&
-          e->property("glyph").toString() == QLatin1String("octagon-x"))
-        found = true;
-    });
+    for (const int id : error_toasts()) found = found || std::find(before.begin(), before.end(), id) == before.end();
     each_item(under, [&](QQuickItem* e) {
       if (found || !shown(e)) return;
       if (e->property("marked").toBool()) found = true;
@@ -1110,6 +1117,7 @@ struct Walk {
     service->take_writes();
     ++saves;
     const QString save_name = save->objectName();
+    const std::vector<int> toasts_before = error_toasts();
     QMetaObject::invokeMethod(save, "clicked");
     writes_end();
     // A question before the save (the kit's confirmation): answered yes.
@@ -1132,10 +1140,15 @@ struct Walk {
     };
     std::vector<double> written;
     bool wrote = false;
+    // A write the service refused stored nothing: its words must be shown.
+    std::string refused;
+    bool accepted = false;
     const auto writes_now = service->take_writes();
     for (const mock::DemoService::Write& w : writes_now) {
       if (stores_nothing(w)) continue;
       wrote = true;
+      if (w.status >= 400 && refused.empty()) refused = w.method + " " + w.path + " (" + std::to_string(w.status) + ")";
+      accepted = accepted || w.status < 400;
       std::vector<std::pair<std::string, double>> numbers;
       numbers_in(w.body, "", numbers);
       for (const auto& [where, x] : numbers) {
@@ -1147,7 +1160,7 @@ struct Walk {
     if (!wrote) {
       // Held: said at its fields, unless it closed with nothing to save.
       const bool open = top_popup() == under || (!under && !top_popup());
-      if (open && !says_why(under ? under : app.root)) {
+      if (open && !says_why(under ? under : app.root, toasts_before)) {
         QStringList showed;
         for (const Showing& b : boxes) showed << b.name + " \"" + (b.field ? text_of(b.field) : QString()) + "\"";
         faults << in + ": typed " + typed + " and pressed " + save_name + ": nothing was written and no field says why (" +
@@ -1155,6 +1168,12 @@ struct Walk {
       }
       return;
     }
+    if (!refused.empty() && !says_why(under && top_popup() == under ? under : app.root, toasts_before))
+      faults << in + ": typed " + typed + " and pressed " + save_name + ": the service refused " +
+                    QString::fromStdString(refused) + " and nothing says so";
+    // Every write refused (a name the service already holds): the save stored
+    // nothing and says so. One that stored a part must have stored it all.
+    if (!refused.empty() && !accepted) return;
     for (const Showing& b : boxes) {
       if (excused(unwritten_fields(), b.name)) continue;
       const std::optional<double> reads = verdicts_of(b.reader).read[at];
@@ -1920,9 +1939,13 @@ struct Walk {
   }
 };
 
-// The route table's pages, with an id of the demo's own where a page needs one.
+// The route table's pages, with an id of the demo's own where a page needs one
+// (PALVO_WALK_ONLY=<location>[,<location>…]: those pages alone).
 std::vector<std::string> locations() {
   std::vector<std::string> out;
+  for (const QString& location : qEnvironmentVariable("PALVO_WALK_ONLY").split(u',', Qt::SkipEmptyParts))
+    out.push_back(location.toStdString());
+  if (!out.empty()) return out;
   for (const auto& [path, route] : shell::flatten_routes(shell::dash_areas())) {
     if (path == "/login") continue;
     if (path == "/menu/items/:itemId") {
@@ -1980,13 +2003,15 @@ void walk_in(const std::string& language) {
   // The saves reach the service: a walk that stops saving fails rather than
   // passing on nothing stored.
   EXPECT_GT(walk.saved_typed, 0) << "no save stored a number as typed";
-  for (const char* name : must_reach()) {
+  // (A walk of some pages alone reaches what they hold.)
+  const bool every_page = qEnvironmentVariableIsEmpty("PALVO_WALK_ONLY");
+  for (const char* name : every_page ? must_reach() : std::vector<const char*>{}) {
     EXPECT_TRUE(std::any_of(walk.holders.begin(), walk.holders.end(),
                             [&](const QString& h) { return h.startsWith(QLatin1String(name)); }))
         << "no field of " << name << " was typed in";
   }
   // Each row opener was walked with two rows: a page that stops showing them fails here.
-  if (walk.reopen) {
+  if (walk.reopen && every_page) {
     for (const RowOpener& o : row_openers())
       EXPECT_TRUE(walk.rows_walked.contains(QLatin1String(o.prefix)))
           << o.route << ": fewer than two rows of " << o.prefix << " to open";

@@ -246,9 +246,11 @@ Column {
                         readonly property bool editable: own && !recipeGrid.readOnly
                         readonly property bool hasMarks: (modelData.tag || "").length > 0 || (modelData.swap || "").length > 0
                                                          || (modelData.fixCost === true && !recipeGrid.readOnly)
+                        // A cell whose quantity reads as no number says so under it.
+                        readonly property bool cellRefused: (modelData.cellErrors || []).some((words) => words.length > 0)
                         objectName: "studio-row-" + (modelData.key || "")
                         width: table.width
-                        height: Math.max(48, nameColumn.implicitHeight + 16)
+                        height: Math.max(cellRefused ? 48 + 40 : 48, nameColumn.implicitHeight + 16)
                         function focusColumn(c) {
                             const cell = cells.itemAt(c)
                             if (!cell || !gridRow.editable) return false
@@ -326,6 +328,7 @@ Column {
                                     required property int index
                                     readonly property var size: recipeGrid.sizes[index] || ({})
                                     readonly property string quantity: gridRow.modelData.cells ? (gridRow.modelData.cells[cell.index] || "") : ""
+                                    readonly property string problem: (gridRow.modelData.cellErrors || [])[cell.index] || ""
                                     width: recipeGrid.cellWidth; height: gridRow.height
                                     function takeFocus() { input.input.forceActiveFocus() }
                                     Text {
@@ -341,8 +344,9 @@ Column {
                                         visible: gridRow.editable
                                         objectName: "cell-" + gridRow.index + "-" + (cell.size.key || "")
                                         x: 6; width: recipeGrid.cellWidth - 12
-                                        anchors.verticalCenter: parent.verticalCenter
+                                        y: ((gridRow.cellRefused ? 48 : parent.height) - height) / 2
                                         value: cell.quantity
+                                        invalid: cell.problem.length > 0
                                         placeholder: "\u2014"
                                         semanticLabel: Tr.lang.t("modeling.grid.cellAria", "", { ingredient: gridRow.modelData.ariaName || "", size: cell.size.shownLabel || "" })
                                         mono: true
@@ -358,6 +362,14 @@ Column {
                                         enterMoves: true
                                         onEnterKey: (modifiers) => recipeGrid.enterKey(modifiers, gridRow.index, cell.index)
                                         Keys.onPressed: (event) => recipeGrid.moveKey(event, gridRow.index, cell.index)
+                                    }
+                                    DashFieldError {
+                                        objectName: "cellError-" + gridRow.index + "-" + (cell.size.key || "")
+                                        visible: gridRow.editable && cell.problem.length > 0
+                                        x: 6; y: 46; width: recipeGrid.cellWidth - 12
+                                        error: gridRow.editable ? cell.problem : ""
+                                        field: input
+                                        fieldName: input.semanticLabel
                                     }
                                 }
                             }

@@ -12,6 +12,7 @@
 #include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/listmem/list_memory.h"
@@ -114,10 +115,14 @@ QVariantMap StudioModel::grid() const {
   for (const auto& r : build_grid_rows(blocks)) {
     const bool own = r.source == LineSource::own;
     if (own) used.insert(r.ingredient_id);
-    QVariantList cells;
+    QVariantList cells, cell_errors;
     for (const auto& b : blocks) {
       const auto it = r.quantities.find(b.key);
       cells.push_back(it == r.quantities.end() ? QString() : q(it->second));
+      // A quantity of its own that reads as no number holds the save: said at its cell.
+      const bool unread = own && it != r.quantities.end() && unread_quantity(it->second);
+      cell_errors.push_back(unread ? ::palvo::kit::readerWords(q(it->second), ::palvo::kit::NumberReader::CleanDecimal, language())
+                                   : QString());
     }
     const auto* ing = ingredient(r.ingredient_id);
     const auto named = recipe_names_.find(r.ingredient_id);
@@ -139,6 +144,7 @@ QVariantMap StudioModel::grid() const {
                     {"ariaName", ing || named != recipe_names_.end() ? name : QString()},
                     {"unit", unit_text(r.unit)},
                     {"cells", cells},
+                    {"cellErrors", cell_errors},
                     {"locked", !own},
                     {"tag", own ? QString() : row_tag(r, blocks)},
                     {"swap", swap ? q(*swap) : QString()},

@@ -256,6 +256,7 @@ DashDialog {
                                     textFormat: Text.PlainText
                                 }
                                 Row {
+                                    id: parBoxes
                                     anchors.right: parent.right
                                     y: (40 - height) / 2
                                     spacing: 8
@@ -280,7 +281,9 @@ DashDialog {
                                         onEdited: (text) => form.setPar(parRow.branch.id, "max", text)
                                     }
                                 }
-                                // Why the save was refused for this branch's levels.
+                                // Why the save was refused for this branch's levels (by
+                                // the form, or by the service once the ingredient was
+                                // made), read as the description of both boxes.
                                 DashFieldError {
                                     id: parProblem
                                     objectName: "ingredient-par-error-" + (parRow.branch.id || "")
@@ -288,6 +291,8 @@ DashDialog {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignLeft
                                     error: parRow.problem
+                                    field: parBoxes
+                                    fieldName: parRow.branch.name || ""
                                 }
                             }
                         }

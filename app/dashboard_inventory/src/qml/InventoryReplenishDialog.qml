@@ -109,10 +109,12 @@ DashDialog {
                             required property int index
                             readonly property var row: replenish.rows[index] || ({})
                             objectName: "replenish-row-" + row.id
+                            readonly property string problem: row.error || ""
                             width: table.width
-                            height: 56
+                            height: 56 + (problem.length > 0 ? qtyProblem.implicitHeight + 4 : 0)
                             Row {
-                                anchors.verticalCenter: parent.verticalCenter
+                                id: cells
+                                y: (56 - height) / 2
                                 spacing: 8
                                 Item {
                                     width: 44; height: 44
@@ -134,19 +136,40 @@ DashDialog {
                                 Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.coming || ""; font: Theme.mono; color: Theme.textMuted; textFormat: Text.PlainText }
                                 Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.available || ""; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 PoNumberInput {
+                                    id: qtyBox
                                     objectName: "replenish-qty-" + rowItem.row.id
                                     reader: Kit.DashParseNumber
                                     width: 96
                                     anchors.verticalCenter: parent.verticalCenter
                                     semanticLabel: Tr.lang.t("inventory.transfers.send")
                                     value: rowItem.row.quantity || ""
+                                    invalid: rowItem.problem.length > 0
                                     onEdited: (text) => replenish.setQuantity(rowItem.row.id, text)
                                 }
+                            }
+                            // Why this ticked row holds the review, under its quantity.
+                            DashFieldError {
+                                id: qtyProblem
+                                objectName: "replenish-qty-error-" + rowItem.row.id
+                                y: 56
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                error: rowItem.problem
+                                field: qtyBox
+                                fieldName: rowItem.row.name || ""
                             }
                             Rectangle { visible: rowItem.index < replenish.rows.length - 1; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                         }
                     }
                 }
+            }
+            // Why the transfer cannot be reviewed yet, beside its button.
+            Text {
+                objectName: "replenish-blocked"
+                visible: text.length > 0
+                width: content.full
+                text: replenish.reviewBlockedReason
+                font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             Row {
                 width: content.full
@@ -155,7 +178,7 @@ DashDialog {
                 spacing: 8
                 DashButton {
                     objectName: "replenish-review"
-                    enabled: replenish.lineCount > 0
+                    enabled: replenish.canReview
                     text: Tr.lang.t("inventory.transfers.reviewTransfer", "", { count: replenish.lineCount }, replenish.lineCount)
                     onClicked: { dialog.close(); dialog.review(replenish.destinationId, replenish.lines()) }
                     onActiveFocusChanged: if (activeFocus) replenish.warmReview()

@@ -56,6 +56,7 @@ void IngredientDialogModel::setIngredientId(const QString& id) {
   advanced_ = false;
   saving_ = false;
   pars_.clear();
+  par_refusals_.clear();
   new_category_.clear();
   created_category_.reset();
   created_.reset();
@@ -88,7 +89,9 @@ QVariantList IngredientDialogModel::branchPars() const {
   if (item_) return out;
   for (const auto& [id, name] : branches_) {
     const auto it = pars_.find(id);
-    const QString problem = pars_checked_ && it != pars_.end() ? par_problem(it->second) : QString();
+    QString problem = pars_checked_ && it != pars_.end() ? par_problem(it->second) : QString();
+    if (const auto refused = par_refusals_.find(id); problem.isEmpty() && refused != par_refusals_.end())
+      problem = refused->second;
     out.push_back(QVariantMap{{"id", dq(id)},
                               {"name", dq(name)},
                               {"min", dq(it == pars_.end() ? "" : it->second.first)},
@@ -102,6 +105,7 @@ void IngredientDialogModel::setPar(const QString& branchId, const QString& which
   touched_ = true;
   auto& p = pars_[branchId.toStdString()];
   (which == "max" ? p.second : p.first) = text.toStdString();
+  par_refusals_.erase(branchId.toStdString());
   emit formChanged();
 }
 
@@ -263,15 +267,22 @@ api::UpdateCatalogItemRequest IngredientDialogModel::update_for(const api::OrgIn
   return body;
 }
 
-// A level that is no number would be sent as none and lost; any number is the
-// service's to judge.
+// A level that is no number would be sent as none and lost. Levels the
+// service would refuse (one below zero, a minimum above the maximum) are said
+// here too: they are sent only once the ingredient is made, and a refusal then
+// would leave it made without the levels typed for it.
 QString IngredientDialogModel::par_problem(const std::pair<std::string, std::string>& typed) const {
+  std::optional<double> read[2];
+  int at = 0;
   for (const std::string* text : {&typed.first, &typed.second}) {
     const Field f = number_field(*text);
     if (f.problem == Field::NotANumber)
       return s(kit::kitText(lang(), "inputs.notANumber", {{"text", trimmed_text(*text)}}));
     if (f.problem == Field::OutOfRange) return qtext("inventory.catalog.numberRange");
+    read[at++] = f.value;
   }
+  if (read[0].value_or(0) < 0 || read[1].value_or(0) < 0) return qtext("inventory.catalog.parBelowZero");
+  if (read[0] && read[1] && *read[0] > *read[1]) return qtext("inventory.catalog.parMinAboveMax");
   return {};
 }
 
@@ -280,7 +291,7 @@ QString IngredientDialogModel::par_problem(const std::pair<std::string, std::str
 // created, so the next press goes on from there without duplicates.
 void IngredientDialogModel::save() {
   if (!canSave()) return;
-  // Levels that are no number are said under their branch before anything is
+  // Levels that cannot be sent are said under their branch before anything is
   // created: the ingredient is not made without the levels typed for it.
   if (!item_) {
     for (const auto& [branch, typed] : pars_) {
@@ -387,7 +398,12 @@ void IngredientDialogModel::run_pars(size_t from) {
           return a.inventory().set_par_levels(body, branch_id, ingredient);
         },
         stock_prefixes(), [this, i](const api::BranchStockRow&) { run_pars(i + 1); }, WriteNotice::none(),
-        [this](std::exception_ptr e) { failed(e); });
+        [this, branch_id](std::exception_ptr e) {
+          // The ingredient stands made; the levels the service refused are
+          // said under their branch, and the next press sends them again.
+          par_refusals_[branch_id] = error_text(e);
+          failed(e);
+        });
     return;
   }
   finish();

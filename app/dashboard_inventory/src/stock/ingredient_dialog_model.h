@@ -52,7 +52,8 @@ class IngredientDialogModel : public ScreenModel {
   Q_PROPERTY(QString newCategoryName READ newCategoryName WRITE setNewCategoryName NOTIFY formChanged)
   Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY formChanged)
   Q_PROPERTY(bool advanced READ advanced WRITE setAdvanced NOTIFY formChanged)
-  // A new ingredient's reorder levels per active branch: {id, name, min, max}.
+  // A new ingredient's reorder levels per active branch: {id, name, min, max,
+  // error}: what is wrong with them, or the service's refusal of them.
   Q_PROPERTY(QVariantList branchPars READ branchPars NOTIFY formChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY formChanged)
 
@@ -146,6 +147,9 @@ class IngredientDialogModel : public ScreenModel {
   bool advanced_ = false, saving_ = false;
   bool pars_checked_ = false;  // a save was refused for the levels: their problems show until mended
   std::map<std::string, std::pair<std::string, std::string>> pars_;  // branch -> (min, max) as typed
+  // The service's words refusing a branch's levels once the ingredient was
+  // made, said under them until they are edited.
+  std::map<std::string, QString> par_refusals_;
   std::vector<std::pair<std::string, std::string>> branches_;        // active branches: id, name
   std::vector<api::IngredientCategory> category_rows_;
   // What this dialog already created, so a press after a failure goes on without duplicates.

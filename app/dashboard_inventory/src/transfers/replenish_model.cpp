@@ -14,6 +14,7 @@
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/query_cache.h"
@@ -150,16 +151,51 @@ void ReplenishModel::setQuantity(const QString& ingredientId, const QString& tex
   emit formChanged();
 }
 
+namespace {
+// A quantity as the kit's reader reads it, its sign kept so that one below
+// zero is told apart; none for blank or unreadable text.
+std::optional<double> read_quantity_text(const std::string& text) { return parse_decimal(text, true); }
+bool blank_text(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+}  // namespace
+
 std::vector<ReplenishModel::Chosen> ReplenishModel::chosen() const {
   std::vector<Chosen> out;
   for (const auto& r : rows_) {
     const auto p = picked_.find(r.org_ingredient_id);
     if (p == picked_.end() || !p->second) continue;
     const auto q = qty_.find(r.org_ingredient_id);
-    const auto v = q == qty_.end() ? std::nullopt : parse_decimal(q->second);
+    const auto v = q == qty_.end() ? std::nullopt : read_quantity_text(q->second);
     if (v && *v > 0) out.push_back({r.org_ingredient_id, *v});
   }
   return out;
+}
+
+// A ticked row's quantity that cannot be sent as typed (no number, or one
+// below zero) holds the review at the row: left out, the transfer would lack
+// a line the dialog shows ticked. A blank quantity or 0 asks for nothing.
+QString ReplenishModel::quantity_problem(const std::string& text) const {
+  if (blank_text(text)) return {};
+  if (const auto v = read_quantity_text(text)) return *v < 0 ? qtext("inventory.transfers.qtyInvalid") : QString();
+  const QString words = kit::readerWords(QString::fromStdString(text), kit::NumberReader::DashParseNumber, QString::fromStdString(lang()));
+  return words.isEmpty() ? qtext("inventory.transfers.qtyInvalid") : words;
+}
+
+std::optional<size_t> ReplenishModel::held_row() const {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const auto p = picked_.find(rows_[i].org_ingredient_id);
+    if (p == picked_.end() || !p->second) continue;
+    const auto q = qty_.find(rows_[i].org_ingredient_id);
+    if (q != qty_.end() && !quantity_problem(q->second).isEmpty()) return i;
+  }
+  return std::nullopt;
+}
+
+QString ReplenishModel::reviewBlockedReason() const {
+  const auto i = held_row();
+  if (!i) return {};
+  Json args = Json::object();
+  args.add("name", rows_[*i].ingredient_name);
+  return qtext("inventory.transfers.rowToMend", args);
 }
 
 QVariantList ReplenishModel::lines() const {
@@ -186,7 +222,9 @@ QVariantList ReplenishModel::rows() const {
                               {"coming", tq(f.fmt_number(r.in_transit + r.open_inbound))},
                               {"available", tq(f.fmt_number(r.available))},
                               {"ticked", p != picked_.end() && p->second},
-                              {"quantity", tq(q == qty_.end() ? "" : q->second)}});
+                              {"quantity", tq(q == qty_.end() ? "" : q->second)},
+                              {"error", p != picked_.end() && p->second && q != qty_.end() ? quantity_problem(q->second)
+                                                                                             : QString()}});
   }
   return out;
 }

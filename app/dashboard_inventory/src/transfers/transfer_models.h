@@ -307,6 +307,11 @@ class ReplenishModel : public ScreenModel {
   Q_PROPERTY(QString error READ error NOTIFY formChanged)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY formChanged)
   Q_PROPERTY(int lineCount READ lineCount NOTIFY formChanged)
+  // The transfer may be reviewed: a line to send, and no ticked row whose
+  // quantity cannot be sent as typed.
+  Q_PROPERTY(bool canReview READ canReview NOTIFY formChanged)
+  // Why the review waits for a ticked row's quantity, naming the row; "" else.
+  Q_PROPERTY(QString reviewBlockedReason READ reviewBlockedReason NOTIFY formChanged)
 
  public:
   explicit ReplenishModel(QObject* parent = nullptr);
@@ -325,6 +330,8 @@ class ReplenishModel : public ScreenModel {
   QString error() const { return error_; }
   QVariantList rows() const;
   int lineCount() const { return static_cast<int>(chosen().size()); }
+  bool canReview() const { return lineCount() > 0 && !held_row(); }
+  QString reviewBlockedReason() const;
   Q_INVOKABLE void setTicked(const QString& ingredientId, bool ticked);
   Q_INVOKABLE void setQuantity(const QString& ingredientId, const QString& text);
   Q_INVOKABLE void retry();
@@ -348,6 +355,11 @@ class ReplenishModel : public ScreenModel {
     double quantity = 0;
   };
   std::vector<Chosen> chosen() const;
+  // What is wrong with a ticked row's quantity as typed, in the words said at
+  // it ("" when it reads as a number of 0 or more, or is blank).
+  QString quantity_problem(const std::string& text) const;
+  // The first ticked row, in the service's order, whose quantity has a problem.
+  std::optional<size_t> held_row() const;
   void take(const std::vector<api::ReplenishmentRow>& list);
   void follow_rows();
   bool rows_followed_ = false;

@@ -91,37 +91,32 @@ SettingsShell {
 
         DashCard {
             width: body.width
-            Column {
+            // The kit's form field: a refused margin marks the box and is said
+            // under it, and the box reads the words as its description.
+            DashFormField {
+                objectName: "combosMarginField"
                 width: parent.width
-                spacing: 8
-                Text { width: parent.width; text: Tr.lang.t("combos.settings.minMargin"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Flow {
-                    width: parent.width
-                    Row {
-                        spacing: 8
-                        DashTextInput {
-                            objectName: "combosMargin"
-                            width: 144
-                            enabled: combos.editable
-                            value: combos.margin
-                            placeholder: Tr.lang.t("combos.settings.noWarning")
-                            semanticLabel: Tr.lang.t("combos.settings.minMargin")
-                            textDirection: Kit.LeftToRight
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            // Read whole, as the margin is: "1e1" is 10.
-                            reader: Kit.JsNumber
-                            onEdited: (text) => combos.margin = text
-                            onSubmitted: if (combos.editable && combos.dirty) combos.save()
-                        }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: "%"; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                label: Tr.lang.t("combos.settings.minMargin")
+                error: combos.marginError
+                description: Tr.lang.t("combos.settings.minMarginHint")
+                Row {
+                    spacing: 8
+                    DashTextInput {
+                        objectName: "combosMargin"
+                        width: 144
+                        enabled: combos.editable
+                        value: combos.margin
+                        invalid: combos.marginError.length > 0
+                        placeholder: Tr.lang.t("combos.settings.noWarning")
+                        semanticLabel: Tr.lang.t("combos.settings.minMargin")
+                        textDirection: Kit.LeftToRight
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        // Read whole, as the margin is: "1e1" is 10.
+                        reader: Kit.JsNumber
+                        onEdited: (text) => combos.margin = text
+                        onSubmitted: if (combos.editable && combos.dirty) combos.save()
                     }
-                }
-                Text {
-                    width: parent.width
-                    text: combos.marginError.length > 0 ? combos.marginError : Tr.lang.t("combos.settings.minMarginHint")
-                    font: Theme.small
-                    color: combos.marginError.length > 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textMuted
-                    wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: "%"; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
                 }
             }
         }

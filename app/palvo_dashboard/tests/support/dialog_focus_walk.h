@@ -416,6 +416,19 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
             idle();
             std::vector<bool> refused;
             for (const Typed& t : typed) refused.push_back(t.box && refused_in_box(t.box));
+            // A box that cleans its figures as they are typed shows what it
+            // kept ("1e3" stands as 13): the Save sends the number it shows.
+            std::vector<std::vector<double>> figures_sent;
+            for (const Typed& t : typed) {
+              std::vector<double> numbers{1000, 100000};
+              bool read = false;
+              const QString shows = t.box ? t.box->property("text").toString().trimmed() : QString();
+              if (const double x = shows.toDouble(&read); read && shows != t.text) {
+                numbers.push_back(x);
+                numbers.push_back(x * 100);
+              }
+              figures_sent.push_back(numbers);
+            }
             QPointer<QQuickItem> pressing = save;
             if (pressing) {
               pressing->forceActiveFocus(Qt::TabFocusReason);
@@ -433,17 +446,28 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
                 [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w); }, std::chrono::milliseconds(300),
                 std::chrono::seconds(4));
             if (!sent.empty()) {
-              // The first write is the form's own.
+              // The first write is the form's own; a form that saves in steps
+              // (a base, then its lines) sends what its boxes show in the later ones.
+              idle();
+              for (auto& write : service.take_writes())
+                if (write.path.rfind("/metrics/query", 0) != 0 && write.path.rfind("/auth/", 0) != 0)
+                  sent.push_back(std::move(write));
               const auto& write = sent.front();
               const std::string request = write.method + " " + write.path;
+              // Refused whole (a name the service already holds), it stored nothing of any box.
+              const bool refused_whole =
+                  std::all_of(sent.begin(), sent.end(), [](const mock::DemoService::Write& s) { return s.status >= 400; });
+              const auto sent_holds = [&](const QString& words, const std::vector<double>& numbers) {
+                return std::any_of(sent.begin(), sent.end(),
+                                   [&](const mock::DemoService::Write& s) { return body_holds(s.body, words, numbers); });
+              };
               for (size_t i = 0; i < typed.size(); ++i) {
                 const Typed& t = typed[i];
                 const std::string box_named = t.box ? name_of(t.box).toStdString() : std::string("a box gone");
                 if (refused[i] || (t.box && refused_in_box(t.box)))
                   ADD_FAILURE() << stop.where() << ": " << named << "'s Save sends " << request << " while its box "
                                 << box_named << " says \"" << t.text.toStdString() << "\" is refused";
-                else if (!body_holds(write.body, t.figures ? QString() : t.text,
-                                     t.figures ? std::vector<double>{1000, 100000} : std::vector<double>{}))
+                else if (!refused_whole && !sent_holds(t.figures ? QString() : t.text, t.figures ? figures_sent[i] : std::vector<double>{}))
                   ADD_FAILURE() << stop.where() << ": " << named << "'s Save sends " << request << " without what its box "
                                 << box_named << " shows (\"" << t.text.toStdString() << "\"): "
                                 << json::write(write.body).substr(0, 300);
