@@ -1260,13 +1260,23 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
                     QString::number(l.records) + " records to " + l.read + " (the first \"" + found->said + "\")" + how;
     }
 
-    // Each figure held to the field its row names.
+    // Each figure held to the field its row names, on the tab it stands on:
+    // a page opened anew shows the tab it was left on (a remembered one), not
+    // always its first.
+    QString tab = stop.tab;
+    if (tab.isEmpty() && page)
+      walk_detail::each_shown(page, [&](QQuickItem* item) {
+        if (!tab.isEmpty() || !item->inherits("palvo::kit::DashTabRowItem") || !walk_detail::shown(item)) return;
+        const QVariantList tabs = item->property("tabs").toList();
+        if (tabs.isEmpty() || tabs.front().toMap().value(QStringLiteral("value")).toString().startsWith(u'/')) return;
+        tab = item->property("selected").toString();
+      });
     if (page) {
       const auto more = figures_shown(page);
       figures.insert(figures.end(), more.begin(), more.end());
       if (qEnvironmentVariableIsSet("PALVO_FIGURE_CENSUS"))
         for (const ShownFigure& f : figures)
-          std::cout << "[census] " << figures_detail::page_of(stop.location, stop.tab) << " | " << f.figure.toStdString() << " | "
+          std::cout << "[census] " << figures_detail::page_of(stop.location, tab) << " | " << f.figure.toStdString() << " | "
                     << f.text.toStdString() << " | "
                     << (app.shell()->orgId().isEmpty() ? "none" : app.shell()->branchId().isEmpty() ? "business" : "branch") << " | "
                     << (f.empty ? QString() : fields_drawn_as(*reads, f, judge->money, judge->count).join(QStringLiteral("; "))).toStdString()
@@ -1274,7 +1284,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       const int scope = app.shell()->orgId().isEmpty()          ? InScopeNoOrganisation
                         : app.shell()->branchId().isEmpty() ? InScopeBusiness
                                                             : InScopeBranch;
-      faults << judge->judge(stop.location, stop.tab, figures, scope, arabic ? "ar" : "en");
+      faults << judge->judge(stop.location, tab, figures, scope, arabic ? "ar" : "en");
     }
     faults << unread;
     faults.removeDuplicates();

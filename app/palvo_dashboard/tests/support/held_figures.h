@@ -69,17 +69,23 @@ struct FigureRow {
   // Where the answer holds it: members joined by "."; "name[]" a list (a
   // row is paired with the record whose `by` it holds; with no `by`, the
   // line is any of its records), "name[kind=a|b]" those of its records
-  // whose member says so, "name{}" an object of amounts by code (a line
-  // with the member of its code); "sum(…)", "count(…)", "a / b", "a - b";
-  // "a | b" where the texts of one name in one card each draw one of them.
-  // An empty state's field is the list whose records it stands in place
-  // of. A field that starts with "=" is a figure the page works out from
-  // what is typed or chosen on it, which no read gives: it is listed, so
-  // that the walk knows it, and not held to an answer.
+  // whose member says so ("name[a=x or b=y]" those of either), "name{}" an
+  // object of amounts by code (a line with the member of its code);
+  // "sum(…)", "count(…)", "a / b" (rounded to a whole number), "a - b",
+  // "name[kind=*]" each value of that member apart (a sum by kind),
+  // "a + b"; "a | b" where the texts of one name in one card each draw one
+  // of them. An empty state's field is the list whose records it stands
+  // in place of. A field that starts with "=" is a figure no such reading
+  // gives (a time written as hours and minutes, a share to one or two
+  // places, a sum by group, a count as of now): it is listed, so that the
+  // walk knows it, its read is held to have answered, and its value is not
+  // held to an answer.
   std::string_view field;
   Shape shape = Shape::money;
   // What a drawn row and its record share: "id" (its model's id, the
-  // record's id), "id=item_id" (its id, the record's item_id), or nothing.
+  // record's id, or for a line the id its name carries), "id=item_id" (its
+  // id, the record's item_id), "key=period_id" (its model's key, the
+  // record's period_id), or nothing.
   std::string_view by = "id";
   // Where it stands: with a branch in scope, with the whole business, or
   // both; or with no organisation in scope at all (the platform's own staff
@@ -148,6 +154,15 @@ inline QString holder_name(const QQuickItem* item, const QQuickItem* stop_at = n
     if (!name.isEmpty() && !name.startsWith(QLatin1String("ledger:"))) return as_written(name);
   }
   return QStringLiteral("?");
+}
+
+// The record id that the nearest item holding `item` (or itself) names
+// among its objectName's words, as a list's lines are named by their records.
+inline QString id_named(const QQuickItem* item, const QQuickItem* stop_at = nullptr) {
+  static const QRegularExpression id(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+  for (const QQuickItem* p = item; p != nullptr && p != stop_at; p = p->parentItem())
+    if (const auto m = id.match(p->objectName()); m.hasMatch()) return m.captured();
+  return {};
 }
 
 inline QString own_name(const QQuickItem* item) {
@@ -356,9 +371,11 @@ inline size_t next_dot(std::string_view path) {
 }
 
 // Whether a list's record is one `pick` ("member=value|value", empty for
-// every one) picks.
+// every one; "a=x or b=y" either) picks.
 inline bool picked(const json::Value& item, std::string_view pick) {
   if (pick.empty()) return true;
+  if (const size_t either = pick.find(" or "); either != std::string_view::npos)
+    return picked(item, pick.substr(0, either)) || picked(item, pick.substr(either + 4));
   const size_t eq = pick.find('=');
   if (eq == std::string_view::npos) return true;
   const json::Value* member = item.find(pick.substr(0, eq));
@@ -401,9 +418,11 @@ inline bool follow(const json::Value& v, std::string_view path, const QString& k
   for (const json::Value& item : at->items()) {
     if (!picked(item, pick)) continue;
     if (!summing && !by.empty()) {
+      // The drawn row's own record; the lists inside it are its own, each of
+      // whose records the figure may be.
       const json::Value* own = item.find(by);
       if (!own || text_of(*own) != key) continue;
-      return follow(item, rest, key, by, summing, out);
+      return follow(item, rest, key, {}, summing, out);
     }
     any = follow(item, rest, key, by, summing, out) || any;
   }
@@ -480,7 +499,36 @@ inline std::vector<double> values_of(const json::Value& answer, std::string_view
     out.insert(out.end(), more.begin(), more.end());
     return out;
   }
-  const bool each = by.empty() && field.find('[') != std::string_view::npos && field.find("sum(") == std::string_view::npos &&
+  // "…[member=*]…": the field worked out for each value that member holds
+  // among the list's records (a sum by reason), any of which the figure may be.
+  if (const size_t star = field.find("=*]"); star != std::string_view::npos) {
+    const size_t open = field.rfind('[', star);
+    const std::string_view member = field.substr(open + 1, star - open - 1);
+    size_t from = open;
+    while (from > 0 && field[from - 1] != '(' && field[from - 1] != ' ') --from;
+    const std::string_view list = field.substr(from, open - from);
+    const json::Value* at = &answer;
+    for (std::string_view rest = list; at && !rest.empty();) {
+      const size_t dot = rest.find('.');
+      at = at->find(rest.substr(0, dot));
+      rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    }
+    std::vector<double> out;
+    std::set<QString> seen;
+    if (at && at->is_array())
+      for (const json::Value& item : at->items()) {
+        const json::Value* own = item.find(member);
+        const QString value = own ? text_of(*own) : QString();
+        if (value.isEmpty() || !seen.insert(value).second) continue;
+        const std::string one = std::string(field.substr(0, star + 1)) + value.toStdString() + std::string(field.substr(star + 2));
+        const auto more = values_of(answer, one, key, by);
+        out.insert(out.end(), more.begin(), more.end());
+      }
+    return out;
+  }
+  // A plain path through a list gives each value it reaches (of the drawn
+  // row's own record when it holds one), any of which the figure may be.
+  const bool each = field.find('[') != std::string_view::npos && field.find("sum(") == std::string_view::npos &&
                     field.find("count(") == std::string_view::npos && field.find(" / ") == std::string_view::npos &&
                     field.find(" - ") == std::string_view::npos && field.find(" + ") == std::string_view::npos;
   if (!each) {
@@ -513,6 +561,9 @@ struct ShownFigure {
   QPointer<QAbstractItemModel> source;
   int source_row = -1;
   bool empty = false;
+  // The record id the name of the item holding it carries ("advance-<id>"),
+  // which a line that holds no id of its own is paired by.
+  QString named_id = {};
 };
 
 // The cards, texts of amounts and empty states shown under `root` (the
@@ -552,7 +603,7 @@ inline std::vector<ShownFigure> figures_shown(QQuickItem* root) {
     if (!is_money_text(text)) return;
     const QString name = own_name(item);
     out.push_back({"text " + holder_name(item, root) + "/" + (name.isEmpty() ? QStringLiteral("~") : name), bare(text), item,
-                   line_of(item, root), nullptr, -1, false});
+                   line_of(item, root), nullptr, -1, false, id_named(item, root)});
   });
   return out;
 }
@@ -592,7 +643,9 @@ inline QString key_of(const ShownFigure& f, std::string_view by) {
       if (it.value() == name) return f.source->data(f.source->index(f.source_row, 0), it.key()).toString();
     return {};
   }
-  return line_key(f.line, by);
+  if (const QString own = line_key(f.line, by); !own.isEmpty()) return own;
+  // A line named by its record: the id its name carries.
+  return by == "id" ? f.named_id : QString();
 }
 
 inline bool keyed(std::string_view field, std::string_view by) {
@@ -712,8 +765,9 @@ struct FigureJudge {
     const QString read = QString::fromUtf8(r.read.data(), static_cast<qsizetype>(r.read.size()));
     const QString field = QString::fromUtf8(r.field.data(), static_cast<qsizetype>(r.field.size()));
     const QString said = f.figure + " (\"" + f.text + "\")";
-    if (!r.field.empty() && r.field.front() == '=') return {};  // worked out on the page (see the row)
+    const bool worked_out = !r.field.empty() && r.field.front() == '=';
     if (r.read.empty()) {
+      if (worked_out) return {};
       // Nothing read: an empty state says so, a figure stands at its field.
       if (f.empty) return {};
       const QString written = is_money_text(f.text) ? money(field.toDouble()) : count(field.toDouble());
@@ -721,6 +775,7 @@ struct FigureJudge {
       return drawn.contains(bare(written)) ? QString() : said + " is drawn where nothing is read, for " + bare(written);
     }
     if (answers.empty()) return said + " is drawn, and its read " + read + " was never answered";
+    if (worked_out) return {};  // no reading of its read gives it (see the row)
     if (f.empty) {
       const auto held = records_of(answers.front()->body, r.field);
       if (held && *held > 0)

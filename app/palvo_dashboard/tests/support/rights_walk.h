@@ -26,6 +26,7 @@
 // opening, or a control of it not found again), which the walk fails on.
 
 #include "page_walk.h"
+#include "press_rows.h"
 #include "press_walk.h"
 
 #include "palvo/app/kit/kit_text.h"
@@ -123,9 +124,11 @@ inline QString text_of(const QQuickItem* item) {
 }
 
 // A request that changes something: not a read, be it sent as a POST (the
-// metrics query), nor the session's own.
+// metrics query, a combo's economics, an item's preview), nor the session's own.
 inline bool is_write(const mock::DemoService::Write& write) {
-  return write.method != "GET" && write.path.rfind("/metrics/query", 0) != 0 && write.path.rfind("/auth/", 0) != 0;
+  static const QRegularExpression read_as_post(QStringLiteral("^/(metrics/query|combos/economics|menu-items/[^/]+/preview)$"));
+  return write.method != "GET" && !read_as_post.match(QString::fromStdString(write.path)).hasMatch() &&
+         write.path.rfind("/auth/", 0) != 0;
 }
 
 // A control that only shuts the panel it stands in: nothing to learn from it.
@@ -292,6 +295,116 @@ inline QString shown_face(QQuickItem* page, QQuickWindow* w) {
   for (QQuickItem* p : press_detail::panels(w))
     if (!walk_detail::is_hint_bubble(p) && !walk_detail::is_toast_layer(p)) walk_detail::each_shown(p, visit);
   return out;
+}
+
+// What a panel is, as a press that opened it is judged by: a menu (or a
+// list to choose from), a side panel, a dialog, and its title.
+inline QString panel_said(QQuickItem* panel) {
+  if (!panel) return {};
+  QObject* popup = panel->parent();
+  QString kind = is_menu(panel)                                        ? QStringLiteral("menu")
+                 : popup && walk_detail::is_a(popup, "DashSidePanel") ? QStringLiteral("side panel")
+                 : popup && walk_detail::is_a(popup, "DashDialog")    ? QStringLiteral("dialog")
+                                                                       : QStringLiteral("popup");
+  QString title = popup ? popup->property("title").toString() : QString();
+  if (title.isEmpty() && popup) title = popup->property("readerName").toString();
+  if (title.isEmpty() && popup) title = popup->objectName();
+  return title.isEmpty() ? kind : kind + QStringLiteral(" \u00ab") + title + QStringLiteral("\u00bb");
+}
+
+// The press table's row for a press as the walk names it ("opener > control"),
+// if one names its kind (see press_rows.h).
+struct PressMatch {
+  const PressRow* row = nullptr;
+  QString id;  // the last record id the press's names hold
+};
+
+inline PressMatch press_row_of(const std::string& what) {
+  static const QRegularExpression uuid(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+  static const QRegularExpression nth(QStringLiteral(" #\\d+$"));
+  static const QRegularExpression words(QStringLiteral("^(.*?)( \"[^\"]*\")?$"));
+  const QString said = QString::fromStdString(what);
+  QStringList names;
+  for (QString seg : said.split(QStringLiteral(" > "))) {
+    seg.remove(nth);
+    if (seg.startsWith(QLatin1String("the entry"))) names << QStringLiteral("the entry");
+    else if (seg.startsWith(QLatin1String("the first row of"))) names << seg;
+    else names << words.match(seg).captured(1);
+  }
+  PressMatch out;
+  for (auto it = uuid.globalMatch(said); it.hasNext();) out.id = it.next().captured();
+  const auto pattern_of = [](QString name) {
+    QString rx = QRegularExpression::escape(name);
+    rx.replace(QStringLiteral("\\{\\}"), uuid.pattern());
+    rx.replace(QStringLiteral("\\{n\\}"), QStringLiteral("\\d+"));
+    rx.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+    return QRegularExpression(QStringLiteral("^") + rx + QStringLiteral("$"));
+  };
+  // The row naming the most of the press's names, from its end.
+  size_t best = 0;
+  for (const PressRow& r : press_rows()) {
+    const QStringList want = QString::fromUtf8(r.press.data(), static_cast<qsizetype>(r.press.size())).split(QStringLiteral(" > "));
+    if (want.size() > names.size() || static_cast<size_t>(want.size()) <= best) continue;
+    bool all = true;
+    for (qsizetype i = 0; i < want.size() && all; ++i)
+      all = pattern_of(want[want.size() - 1 - i]).match(names[names.size() - 1 - i]).hasMatch();
+    if (all) {
+      best = static_cast<size_t>(want.size());
+      out.row = &r;
+    }
+  }
+  return out;
+}
+
+// What a press made, to be held to its row.
+struct PressMade {
+  std::vector<std::pair<std::string, std::string>> writes;  // method, path
+  QString opened;   // as panel_said says it, or empty
+  QString went_to;  // the path of the page it went to, or empty
+  bool outside = false;
+};
+
+// Holds what a press made to what its row names: whether it made that, and
+// each thing it made that its row does not name.
+inline std::pair<bool, QStringList> judge_press(const PressMatch& m, const PressMade& made) {
+  const QString makes = QString::fromUtf8(m.row->makes.data(), static_cast<qsizetype>(m.row->makes.size()));
+  const QStringList named = makes.split(QStringLiteral(" | "));
+  const auto path_rx = [&](QString path) {
+    QString rx = QRegularExpression::escape(path);
+    rx.replace(QStringLiteral("\\{id\\}"), QRegularExpression::escape(m.id.isEmpty() ? QStringLiteral("{id}") : m.id));
+    rx.replace(QStringLiteral("\\{\\}"), QStringLiteral("[^/]+"));
+    rx.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+    return QRegularExpression(QStringLiteral("^") + rx + QStringLiteral("$"));
+  };
+  bool acted = false;
+  QStringList other;
+  for (const auto& [method, path] : made.writes) {
+    bool mine = false;
+    for (const QString& n : named) {
+      const qsizetype space = n.indexOf(u' ');
+      if (space < 0 || n.left(space) != QString::fromStdString(method)) continue;
+      mine = mine || path_rx(n.mid(space + 1)).match(QString::fromStdString(path)).hasMatch();
+    }
+    acted = acted || mine;
+    if (!mine) other << QString::fromStdString("sends " + method + " " + path);
+  }
+  if (!made.opened.isEmpty()) {
+    const QString kind = made.opened.section(QStringLiteral(" \u00ab"), 0, 0);
+    if (named.contains(kind)) acted = true;
+    else other << "opens " + made.opened;
+  }
+  if (!made.went_to.isEmpty()) {
+    bool mine = false;
+    for (const QString& n : named)
+      if (n.startsWith(QLatin1String("page "))) mine = mine || path_rx(n.mid(5)).match(made.went_to).hasMatch();
+    if (mine) acted = true;
+    else other << "goes to " + made.went_to;
+  }
+  if (made.outside) {
+    if (named.contains(QStringLiteral("outside"))) acted = true;
+    else other << QStringLiteral("hands something out of the window");
+  }
+  return {acted, other};
 }
 
 // What a walk that opens panels over a stop's page looks at: the panels
@@ -603,9 +716,24 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       const QString face_before = shown_face(page_now(), w);
       const uint64_t reads_before = ledger.reads_taken->load();
       const uint64_t outside_before = ledger.links_opened->load() + app.asked_outside();
+      // Another page is another path: a dialog the page keeps in its address
+      // changes only the query, and is waited for as a panel.
+      const QString path_before = app.shell()->path();
+      const auto went = [&] { return app.shell()->path() != path_before; };
       press(w, centre);
       std::optional<std::chrono::steady_clock::time_point> panel_since;
       bool wrote = false, read = false, opened_one = false, asked = false;
+      // The writes the press sent (its question's Yes among them), in order.
+      std::vector<mock::DemoService::Write> sent;
+      QString opened_said;  // what the press opened, as panel_said says it
+      const auto take_sent = [&] {
+        for (auto& write : service.take_writes()) {
+          ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
+          if (!is_write(write)) continue;
+          wrote = true;
+          sent.push_back(std::move(write));
+        }
+      };
       // What the press set off has come once a write is answered, a
       // question asked, a new panel stands a while or the page went, or
       // else once the window is idle: a panel that the program is still at
@@ -613,16 +741,13 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       // however long that takes on a loaded machine.
       palvo::testing::wait_while_working(
           [&] {
-            for (const auto& write : service.take_writes()) {
-              ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
-              wrote = wrote || is_write(write);
-            }
+            take_sent();
             if (confirmation() != nullptr || wrote) return true;
             if (!is_new(top())) panel_since.reset();
             else if (!panel_since) panel_since = std::chrono::steady_clock::now();
             opened_one = opened_one || panel_since.has_value();
             return (panel_since && std::chrono::steady_clock::now() - *panel_since > std::chrono::milliseconds(400)) ||
-                   app.shell()->location() != location;
+                   went();
           },
           [&] {
             read = read || app.reading();
@@ -633,7 +758,7 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       // or to go on with): it is waited for until the window is idle again.
       if (wrote && confirmation() == nullptr && !is_new(top()))
         palvo::testing::wait_while_working(
-            [&] { return is_new(top()) || app.shell()->location() != location; },
+            [&] { return is_new(top()) || went(); },
             [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w); }, std::chrono::milliseconds(300),
             std::chrono::seconds(10));
       // A form that asks for more: filled in where it shows it wants, and sent again.
@@ -643,15 +768,12 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         if (item && pressable(item)) {
           press(w, again);
           soon([&] {
-            for (const auto& write : service.take_writes()) {
-              ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
-              wrote = wrote || is_write(write);
-            }
+            take_sent();
             return wrote || confirmation() != nullptr;
           }, std::chrono::milliseconds(1500));
         }
       }
-      bool moved_on = app.shell()->location() != location;
+      bool moved_on = went();
       // A question is no panel of its own: what its Yes does is what the press did.
       opened_one = opened_one || (is_new(top()) && confirmation() == nullptr);
       if (QQuickItem* yes = confirmation(); yes && !wrote) {
@@ -667,15 +789,12 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         // the panel it names).
         palvo::testing::wait_while_working(
             [&] {
-              for (const auto& write : service.take_writes()) {
-                ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
-                wrote = wrote || is_write(write);
-              }
-              return wrote || app.shell()->location() != location || (working().size() >= standing && confirmation() == nullptr);
+              take_sent();
+              return wrote || went() || (working().size() >= standing && confirmation() == nullptr);
             },
             [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w); }, std::chrono::milliseconds(400),
             std::chrono::seconds(5));
-        moved_on = app.shell()->location() != location;
+        moved_on = went();
         opened_one = opened_one || (working().size() >= standing && confirmation() == nullptr && is_new(top()));
         if (!wrote && !moved_on && !opened_one) {
           const std::string line = stop.where() + ": " + what + " asks \"" + question.toStdString() +
@@ -685,16 +804,50 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         }
       }
       QTest::qWait(60);
+      // What it left standing open (a question is no panel of its own).
+      if (is_new(top()) && confirmation() == nullptr) opened_said = panel_said(top());
       // Counted only when it acted: it sent a write, opened a panel, a page
       // or a link, or changed what the window shows. A button whose press
       // sets nothing off (its handler emptied), or only reads, asks, or
       // brings a toast, is no press a person can make.
       read = read || ledger.reads_taken->load() != reads_before;
-      opened_one = opened_one || ledger.links_opened->load() + app.asked_outside() != outside_before;
-      if (wrote || opened_one || moved_on || shown_face(page_now(), w) != face_before)
+      const bool went_outside = ledger.links_opened->load() + app.asked_outside() != outside_before;
+      opened_one = opened_one || went_outside;
+      // A press of a kind the press table names acts only when it makes what
+      // its row names, and fails when it makes anything else.
+      const PressMatch kind = press_row_of(what);
+      bool acted = wrote || opened_one || moved_on || shown_face(page_now(), w) != face_before;
+      if (kind.row) {
+        PressMade made;
+        for (const auto& write : sent) made.writes.emplace_back(write.method, write.path);
+        made.opened = opened_said;
+        if (moved_on) made.went_to = app.shell()->path();
+        made.outside = went_outside;
+        const auto [as_named, other] = judge_press(kind, made);
+        acted = as_named;
+        if (!other.isEmpty()) {
+          const std::string line = stop.where() + ": " + what + " " + other.join(QStringLiteral(", ")).toStdString() +
+                                   ", where its action names " + std::string(kind.row->makes);
+          ledger.refused.push_back(line);
+          ADD_FAILURE() << line;
+        }
+      }
+      if (acted)
         ++ledger.presses_at[page_path];
       else
-        ledger.came_to_nothing[page_path].push_back(what + (asked ? " (its question answered yes)" : read ? " (it read only)" : ""));
+        ledger.came_to_nothing[page_path].push_back(what + (kind.row ? " (it makes nothing its action names: " + std::string(kind.row->makes) + ")"
+                                                            : asked ? " (its question answered yes)"
+                                                            : read  ? " (it read only)"
+                                                                    : ""));
+      // PALVO_PRESS_CENSUS=1: what each press made, for the table of what each kind must make.
+      if (qEnvironmentVariableIsSet("PALVO_PRESS_CENSUS")) {
+        std::string made;
+        for (const auto& write : sent) made += (made.empty() ? "" : ", ") + write.method + " " + write.path;
+        std::cout << "[press] " << page_path << " | " << what << " | " << (asked ? "asks; " : "") << "writes: " << made
+                  << " | opens: " << opened_said.toStdString() << " | goes: "
+                  << (moved_on ? app.shell()->location().toStdString() : went_outside ? std::string("outside") : std::string())
+                  << std::endl;
+      }
       // PALVO_WALK_SHOTS=<folder>: a picture after every press, named by its number in the trace.
       if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
