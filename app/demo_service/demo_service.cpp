@@ -527,9 +527,13 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
   }
   {
     std::lock_guard lock(writes_mutex_);
-    if (request.method == "GET" && keep_answers_ && answer.status >= 200 && answer.status <= 299) {
+    // The metrics query is a read sent as a POST: its query is what it asks.
+    const bool metrics = request.method == "POST" && request.path.rfind("/metrics/query", 0) == 0;
+    if ((request.method == "GET" || metrics) && keep_answers_ && answer.status >= 200 && answer.status <= 299) {
       std::string query;
-      for (const auto& [k, v] : query_of(req)) query += (query.empty() ? "" : "&") + k + "=" + v;
+      if (metrics) query = received.body;
+      else
+        for (const auto& [k, v] : query_of(req)) query += (query.empty() ? "" : "&") + k + "=" + v;
       answers_.push_back(Answer{request.path, std::move(query), answer.body, sign_in});
     }
   }

@@ -1611,6 +1611,44 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
   }
 }
 
+// In a laptop's window (1366 × 768: the page 1110 wide beside the sidebar,
+// the matrix at its natural width) every cell's second line says whole where
+// its price comes from: the catalogue, the branch, or its own.
+TEST(MenuPricingPage, EveryCellsSourceReadsWholeInALaptopsWindow) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    ASSERT_TRUE(view.load(1110, 712, "MenuPricingPage { anchors.fill: parent }"));
+    auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+    ASSERT_TRUE(pricing);
+    pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+    view.pump();
+    pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+    view.pump(12);
+    QVariantMap size;
+    for (const auto& r : pricing->rows())
+      if (r.toMap().value("kind") == "size" && size.isEmpty()) size = r.toMap();
+    ASSERT_FALSE(size.isEmpty()) << lang;
+    // One cell of its own price: each of the sources shows.
+    pricing->setPrice(size.value("cells").toList().at(2).toMap().value("key").toString(), "31");
+    view.pump();
+    QStringList cut;
+    int lines = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+      if (!it->isVisible()) return;
+      if (it->objectName().startsWith(QLatin1String("price-source-"))) {
+        ++lines;
+        if (it->property("truncated").toBool()) cut << it->property("text").toString();
+      }
+      for (const auto children = it->childItems(); auto* c : children) walk(c);
+    };
+    walk(view.find("menuPricingPage"));
+    EXPECT_GE(lines, 5) << lang;
+    EXPECT_TRUE(cut.isEmpty()) << lang << ": cut: " << cut.join(" | ").toStdString();
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-laptop-" + QString::fromLatin1(lang) + ".png"));
+  }
+}
+
 // Without an organisation the page says so in its own words, under its title.
 TEST(MenuPricingPage, WithoutAnOrganisationItAsksForOne) {
   for (const char* lang : {"en", "ar"}) {
@@ -1843,7 +1881,7 @@ TEST(MenuPricingPage, ABoxSaysThePriceItInherits) {
   const struct {
     const char* lang;
     QString catalogue, branch, own;
-  } langs[] = {{"en", "Catalogue price", "Branch price", "Own price"},
+  } langs[] = {{"en", "Catalogue", "Branch", "Own price"},
                {"ar", QString::fromUtf8("سعر الكتالوج"), QString::fromUtf8("سعر الفرع"), QString::fromUtf8("سعر خاص")}};
   for (const auto& l : langs) {
     SCOPED_TRACE(l.lang);

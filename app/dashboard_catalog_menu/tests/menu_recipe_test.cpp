@@ -203,6 +203,42 @@ TEST_F(RecipeTest, LiveFormReportsEachChangeOfContentOnce) {
   ASSERT_EQ(b->ingredientOptions().size(), 2);
 }
 
+// A quantity typed with its unit is cleaned as it is typed and saved as the
+// row shows it; one that reads as no number holds the save, which names its
+// ingredient, and its host is told so that a save of its own holds too.
+TEST_F(RecipeTest, AQuantityIsSavedAsItsRowShowsItOrHoldsTheSave) {
+  MenuHarness h;
+  auto b = builder(h, false, {"one_size"});
+  QSignalSpy requested(b.get(), &RecipeBuilderModel::saveRequested);
+  QSignalSpy notices(h.notices.get(), &NoticeRecorder::noticed);
+  b->setInitialRows({QVariantMap{{"sizeLabel", "one_size"}, {"ingredientId", "milk"}, {"ingredientName", "Milk"},
+                                 {"unit", "ml"}, {"quantity", 250.0}}});
+  b->setQuantity(b->rows()[0].id, ".");
+  b->save();
+  h.settle();
+  EXPECT_EQ(requested.size(), 0);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(1).toString(), "The quantity of Milk is not a number: type it in digits");
+  b->setQuantity(b->rows()[0].id, "20 ml");
+  EXPECT_EQ(b->rows()[0].quantity, "20");
+  b->save();
+  ASSERT_EQ(requested.size(), 1);
+  const auto lines = RecipeBuilderModel::lines_from_variant(requested[0].at(0).toList());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].quantity_used, 20);
+
+  auto live = builder(h, true, {"one_size"});
+  QSignalSpy changed(live.get(), &RecipeBuilderModel::changed);
+  live->setInitialRows({QVariantMap{{"sizeLabel", "one_size"}, {"ingredientId", "milk"}, {"ingredientName", "Milk"},
+                                    {"unit", "ml"}, {"quantity", 250.0}}});
+  live->setQuantity(live->rows()[0].id, ".");
+  QCoreApplication::sendPostedEvents();
+  ASSERT_FALSE(changed.isEmpty());
+  const QVariantList told = changed.back().at(0).toList();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0].toMap().value("unreadName").toString(), "Milk");
+}
+
 TEST_F(RecipeTest, CatalogFailureShowsAndRetries) {
   MenuHarness h;
   h.t->refuse_on("/inventory/orgs/o1/catalog", server_error("No catalogue"));

@@ -687,6 +687,26 @@ TEST(StudioModelDemo, TypedQuantitiesAreSavedAsTheirFieldsShowThem) {
     EXPECT_EQ(said[0].at(1).toString().toStdString(), h.said);
     EXPECT_EQ(d.transport->log.size(), writes) << "nothing written";
   }
+  // A group's count typed as no count is a change the save is offered for,
+  // and holds it in words: left out of what is compared, it stood in its box
+  // with no save to press.
+  m->gridSetCell(size, milk, "20");
+  m->setOptionField(static_cast<int>(m->option_rows().size()) - 1, "quantity", "15");
+  ASSERT_FALSE(m->attachableGroups().isEmpty());
+  m->attachGroup(m->attachableGroups().front().toMap().value("value").toString());
+  QSignalSpy after(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->save();
+  d.settle();
+  ASSERT_EQ(m->dirtyCount(), 0);
+  const int group = static_cast<int>(m->attach_drafts().size()) - 1;
+  m->setGroupMin(group, "-3");
+  EXPECT_EQ(m->dirtyCount(), 1);
+  const size_t writes = d.transport->log.size();
+  m->save();
+  d.settle();
+  EXPECT_EQ(d.transport->log.size(), writes);
+  ASSERT_FALSE(after.isEmpty());
+  EXPECT_EQ(after.last().at(0).toInt(), testing::kError);
 }
 
 // The page closes while the sizes write is out: the sizes' recipes and the

@@ -1069,6 +1069,7 @@ TEST(OffersRefusals, ReadInTheAreasWords) {
          t("errors.codes.DEAL_INVALID", Json::object().add("field", "pool"))},
         {refusal(400, std::string("UNKNOWN_CODE"), "Bad request: Nope"), "Nope"},
         {refusal(500, std::nullopt, ""), t("errors.unknown")},
+        {refusal(400, std::nullopt, "Bad request: Json deserialize error: missing field `name`"), t("errors.validation")},
     };
     for (const auto& c : discounts) EXPECT_EQ(discount_error_text(c.error, *words), c.discount) << lang;
 

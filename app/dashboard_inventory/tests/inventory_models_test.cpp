@@ -1484,8 +1484,10 @@ TEST(Purchasing, TheOrderDialogSaysWhatToFix) {
 }
 
 // A line's total follows the catalogue's cost across units until one is typed;
-// only complete lines are sent, and what is left empty is sent as null.
-TEST(Purchasing, TheOrderDialogEstimatesLinesAndSendsOnlyCompleteOnes) {
+// a line begun and not complete holds the order, saying which (sent without
+// it, the order left out what the dialog showed), and what is left empty is
+// sent as null.
+TEST(Purchasing, TheOrderDialogEstimatesLinesAndHoldsOneBegunAndIncomplete) {
   testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
                          "purchasing.orders.create", "purchasing.orders.edit"});
   auto form = w.make<PurchaseOrderDialogModel>();
@@ -1530,9 +1532,20 @@ TEST(Purchasing, TheOrderDialogEstimatesLinesAndSendsOnlyCompleteOnes) {
   EXPECT_EQ(line(1).value("id").toInt(), third);
   form->addLine();
   EXPECT_EQ(line(3).value("id").toInt(), 5);
+  // The total without an ingredient and the one below nothing hold the order;
+  // the new blank line does not.
+  EXPECT_FALSE(form->canSave());
+  EXPECT_EQ(form->blockedReason(), "Line 2 has no ingredient, or its quantity or total is not a number above 0: "
+                                   "complete it or remove it before sending the order.");
+  form->submit();
+  w.settle();
+  EXPECT_TRUE(std::none_of(w.transport->sent.begin(), w.transport->sent.end(),
+                           [](const auto& r) { return r.method == "POST" && r.path.ends_with("/orders"); }));
+  form->removeLine(line(2).value("id").toInt());
+  form->removeLine(line(1).value("id").toInt());
 
   form->setReference("   ");
-  ASSERT_TRUE(form->canSave());
+  ASSERT_TRUE(form->canSave()) << form->blockedReason().toStdString();
   form->submit();
   w.settle();
   std::string body;

@@ -1,6 +1,7 @@
 // The stock pages loaded offscreen over the stock demo, and screenshots of
 // each page and the variance report in both themes and both languages.
 #include "inventory_harness.h"
+#include "palvo/app/services/query_cache.h"
 
 #include "palvo/app/design/theme.h"
 #include "palvo/app/kit/kit_accessible.h"
@@ -542,6 +543,66 @@ TEST(StockPage, TodayPageSectionsAndLayouts) {
     EXPECT_FALSE(view.find("today-log-waste")->isEnabled());
     EXPECT_FALSE(view.find("today-waste")->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/today-organisation.png"));
+  }
+}
+
+// With its reads failing, today's figures say they could not be read, in
+// both languages and themes: none of them a 0 made of nothing read (the page
+// read "Stock value EGP 0.00", "Low stock 0", "Deliveries 0" and "Due for a
+// count 0"), none with its hint; and once the reads come back and are made
+// again, each shows its figure.
+TEST(StockPage, TodaysFiguresSayTheyCouldNotBeReadWhenTheirReadsFail) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w;
+      w.c->notifier(localeProvider).set(lang);
+      w.server->fail_reads({"/"});
+      StockView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
+      scope_to(view, mock::SeedIds::zamalek());
+      // Its automatic retry a second later fails too.
+      w.clock.advance(2000);
+      view.pump(10);
+      const std::string tag = std::string(lang) + (dark ? " dark" : " light");
+      for (const char* id : {"value", "low", "deliveries", "counts"}) {
+        QQuickItem* card = view.find(QStringLiteral("ledger:") + id);
+        ASSERT_TRUE(card) << id;
+        EXPECT_TRUE(card->property("failed").toBool()) << tag << " " << id;
+        EXPECT_FALSE(card->property("hasValue").toBool()) << tag << " " << id << " = " << card->property("value").toString().toStdString();
+        // As drawn and as read: its label and that it could not be read.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(card);
+        ASSERT_TRUE(read) << id;
+        EXPECT_TRUE(read->text(QAccessible::Name)
+                        .endsWith(std::string_view(lang) == "ar" ? QStringLiteral(": تعذّر التحميل")
+                                                                 : QStringLiteral(": Couldn't load this")))
+            << tag << " " << id << ": " << read->text(QAccessible::Name).toStdString();
+        QStringList drawn;
+        std::function<void(QQuickItem*)> texts = [&](QQuickItem* at) {
+          if (at->isVisible() && at->inherits("QQuickText")) drawn << at->property("text").toString();
+          for (QQuickItem* child : at->childItems()) texts(child);
+        };
+        texts(card);
+        EXPECT_TRUE(drawn.contains(std::string_view(lang) == "ar" ? QStringLiteral("تعذّر التحميل")
+                                                                 : QStringLiteral("Couldn't load this")))
+            << tag << " " << id << ": " << drawn.join(" | ").toStdString();
+        // Nothing else: no hint of a figure it has not got.
+        drawn.removeAll(card->property("label").toString());
+        EXPECT_EQ(drawn.size(), 1) << tag << " " << id << ": " << drawn.join(" | ").toStdString();
+      }
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/today-reads-failed-%1-%2.png")
+                                                          .arg(QString::fromLatin1(lang), dark ? "dark" : "light")));
+      if (dark || std::string_view(lang) == "ar") continue;
+      // Back: the reads made again bring the figures.
+      w.server->fail_reads({});
+      (void)w.c->read(queryCacheProvider)->refetch_active();
+      view.pump(10);
+      for (const char* id : {"value", "low", "deliveries", "counts"}) {
+        QQuickItem* card = view.find(QStringLiteral("ledger:") + id);
+        EXPECT_FALSE(card->property("failed").toBool()) << id;
+        EXPECT_TRUE(card->property("hasValue").toBool()) << id;
+      }
+    }
   }
 }
 
@@ -1178,6 +1239,44 @@ TEST(StockPage, APurchaseLineTotalIsTypedOverAndItsUnitCostIsShownPlainly) {
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
   EXPECT_EQ(alert->text(QAccessible::Name), "Type the line's total as an amount, such as 120.50.");
+}
+
+// A dialog's buttons stand at its end and are read in their order, Save
+// last: at the right in English, at the left in Arabic (the supplier's
+// dialog, and what it stands for: every stock dialog lays its footer so).
+TEST(StockPage, ASuppliersButtonsStandAtTheDialogsEnd) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool rtl = std::string(lang) == "ar";
+    StockWorld w({"inventory.read", "purchasing.orders.read", "purchasing.suppliers.read",
+                  "purchasing.suppliers.create"});
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryPurchasingPage"));
+    scope_to(view, mock::SeedIds::zamalek());
+    QObject* dialog = view.root->findChild<QObject*>("inventorySupplierDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("supplierId", QString());
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    auto* save = dialog->findChild<QQuickItem*>("supplier-save");
+    ASSERT_TRUE(save && save->parentItem());
+    QQuickItem* cancel = nullptr;
+    for (QQuickItem* sibling : save->parentItem()->childItems())
+      if (sibling != save && sibling->inherits("palvo::kit::DashButtonItem")) cancel = sibling;
+    ASSERT_TRUE(cancel);
+    auto* face = dialog->property("background").value<QQuickItem*>();
+    ASSERT_TRUE(face);
+    const auto box = [](const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    const QRectF frame = box(face), saved = box(save), cancelled = box(cancel);
+    if (rtl) {
+      EXPECT_LT(saved.center().x(), frame.center().x()) << "Save stands at the dialog's start";
+      EXPECT_LT(saved.left(), cancelled.left()) << "Save is read before Cancel";
+    } else {
+      EXPECT_GT(saved.center().x(), frame.center().x()) << "Save stands at the dialog's start";  // the left
+      EXPECT_GT(saved.left(), cancelled.left()) << "Save is read before Cancel";
+    }
+  }
 }
 
 // The ingredient screens' number boxes keep what is typed or pasted; what is

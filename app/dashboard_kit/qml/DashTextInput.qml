@@ -279,7 +279,25 @@ DashFieldShell {
             opacity: box.obscure ? 0 : 1
             property bool syncing: false
 
+            // A text of no letter (a phone, a figure with its sign) reads as
+            // the box's direction says, never as the machine's keyboard
+            // language would lay it out: Qt chooses again on each of these.
+            function holdDirection() { Kit.keepParagraphDirection(field, box.textDirection) }
+            Component.onCompleted: holdDirection()
+            onHorizontalAlignmentChanged: holdDirection()
+            onEffectiveHorizontalAlignmentChanged: holdDirection()
+            onWrapModeChanged: holdDirection()
+            Connections {
+                target: Qt.inputMethod
+                function onInputDirectionChanged() { field.holdDirection() }
+            }
+            Connections {
+                target: box
+                function onTextDirectionChanged() { field.holdDirection() }
+            }
+
             onTextChanged: {
+                holdDirection()
                 if (syncing) return
                 box.clearAsked = false
                 box.figuresLeft = false
@@ -338,6 +356,7 @@ DashFieldShell {
                 cursorPosition = Math.min(start + paste.text.length, length)
             }
             onActiveFocusChanged: {
+                holdDirection()
                 if (!activeFocus) { box.settleMoney(); box.figuresLeft = true }
                 if (activeFocus) box.forgetRefusal()
                 if (activeFocus && box.selectAllOnFocus) selectAll()

@@ -90,12 +90,6 @@ std::optional<double> parseNumber(const QString& text) {
   return d->toDouble();
 }
 
-std::optional<double> parseRealNumber(const QString& text) {
-  const QString t = latinDigits(text).trimmed();
-  if (const auto v = parseNumber(t)) return v;
-  return palvo::numbers::read_real(t.toStdString());
-}
-
 namespace {
 // A character no box keeps, line breaks aside: the program's one rule of
 // plain text (palvo/text.h), which the demo service holds its writes to as

@@ -21,8 +21,14 @@
 #include <QImage>
 #include <QPointingDevice>
 #include <QQuickTextDocument>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
+#include <QInputMethod>
+#include <QProcess>
+#include <private/qguiapplication_p.h>
+#include <private/qlocale_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include "palvo/testing/wait.h"
 
@@ -272,6 +278,75 @@ TEST(DashTextInputTest, AFixedDirectionStartsAtItsOwnSide) {
     QQuickItem* field = findItem(h.root, QStringLiteral("textField"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->property("effectiveHorizontalAlignment").toInt(), c.side) << c.language << " " << c.direction;
+  }
+}
+
+// The machine's own language as an Arabic one (its keyboard's direction
+// right to left) while it is alive, whatever the program's language.
+class ArabicMachine final : public QSystemLocale {
+ public:
+  ArabicMachine() { QCoreApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange)); }
+  QLocale fallbackLocale() const override { return QLocale(QLocale::Arabic, QLocale::Egypt); }
+  QVariant query(QueryType, QVariant) const override { return {}; }
+};
+
+// A box's text is laid out as its own direction says, or by its first
+// letter, never as the machine's keyboard language lays out a text of no
+// letter at all: on an Arabic machine the branch dialog's phone read
+// "1185 2736 2 20+" for +20 2 2736 1185, in English as in Arabic, as it
+// showed, once focused and as it was typed.
+TEST(DashTextInputTest, ATextOfNoLetterIsLaidOutAsTheBoxSaysOnAnArabicMachine) {
+  if (QGuiApplicationPrivate::platformIntegration()->inputContext() == nullptr) {
+    // The offscreen platform makes no input context unless asked: the case
+    // runs again in a child given the compose one, whose direction is that
+    // of the machine's language, as a desktop's is.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DashTextInputTest.ATextOfNoLetterIsLaidOutAsTheBoxSaysOnAnArabicMachine")});
+    ASSERT_TRUE(child.waitForFinished(180'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    return;
+  }
+  ArabicMachine machine;
+  ASSERT_EQ(QGuiApplication::inputMethod()->inputDirection(), Qt::RightToLeft) << "the machine is not read as Arabic";
+  struct Case {
+    const char* language;
+    const char* direction;
+    const char* text;
+    Qt::LayoutDirection laid;
+  };
+  const Case cases[] = {{"en", "Kit.LeftToRight", "+20 2 2736 1185", Qt::LeftToRight},
+                        {"ar", "Kit.LeftToRight", "+20 2 2736 1185", Qt::LeftToRight},
+                        {"en", "Kit.NoDirection", "-5", Qt::LeftToRight},
+                        {"ar", "Kit.NoDirection", "-5", Qt::LeftToRight},
+                        {"ar", "Kit.NoDirection", "\u0628\u0646", Qt::RightToLeft},
+                        {"en", "Kit.NoDirection", "Nile", Qt::LeftToRight},
+                        {"en", "Kit.RightToLeft", "+20 2", Qt::RightToLeft}};
+  for (const auto& c : cases) {
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(QStringLiteral("property string owned: \"%2\"\n"
+                                      "DashTextInput { objectName: \"box\"; x: 10; y: 10; width: 300; textDirection: %1;"
+                                      " value: root.owned; onEdited: (t) => root.owned = t }")
+                           .arg(QString::fromLatin1(c.direction), QString::fromUtf8(c.text))));
+    auto* field = h.find("box")->findChild<QQuickItem*>("textField");
+    ASSERT_NE(field, nullptr);
+    QTextDocument* document = field->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+    // The direction its paragraph is laid out in, as Qt's layout reads it.
+    const auto laid = [&] { return document->firstBlock().textDirection(); };
+    const std::string tag = std::string(c.language) + " " + c.direction + " " + c.text;
+    EXPECT_EQ(laid(), c.laid) << tag << ": as shown";
+    field->forceActiveFocus();
+    EXPECT_EQ(laid(), c.laid) << tag << ": focused";
+    QTest::keyClick(h.harness.window(), Qt::Key_End);
+    type(h.harness.window(), "7");
+    EXPECT_EQ(h.root->property("owned").toString(), QString::fromUtf8(c.text) + "7") << tag;
+    EXPECT_EQ(laid(), c.laid) << tag << ": typed in";
+    field->setFocus(false);
+    EXPECT_EQ(laid(), c.laid) << tag << ": left";
   }
 }
 
@@ -709,8 +784,10 @@ void turns() {
 
 // A box of figures or of money in a form field says under it, once left or
 // submitted, what it holds that no field of its kind takes; a box of text
-// says nothing of figures; the owner's own error wins; typing again takes the
-// words away until the box is left again.
+// says nothing of figures; the owner's own error leads, and the box's words
+// follow it when they say more; the words under the field are the words its
+// box reads by; typing again takes the box's words away until it is left
+// again.
 TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
   struct Case {
     const char* box;
@@ -735,7 +812,7 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
       {"money", "12.345", false, "12.35", ""},
       {"money", "", false, "", ""},
       {"text", "4a2", false, "4a2", ""},
-      {"owned", "4a2", false, "4a2", "Enter a price"},
+      {"owned", "4a2", false, "4a2", "Enter a price. \"4a2\" isn't a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + c.typed);
@@ -770,11 +847,11 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
     turns();
     EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(c.shown));
     EXPECT_EQ(line->isVisible(), *c.words != 0);
-    EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
+    EXPECT_EQ(line->property("text").toString().toStdString(), c.words);
     if (*c.words == 0) continue;
-    // Marked, and said on the box for when it is met again.
+    // Marked, and said on the box for when it is met again, in the words shown.
     EXPECT_TRUE(frame->property("control").value<QQuickItem*>()->property("marked").toBool());
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).toStdString(), c.words);
     // Typed in again, the words go until it is left again.
     field->forceActiveFocus();
     QTest::keyClick(h.harness.window(), Qt::Key_End);
@@ -843,7 +920,7 @@ TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
        "Only \"1.2\" of \"1.2.3\" reads as a number: write the number alone, decimals with a point (1.5)"},
       {"Kit.JsParseFloat", "45o0", true,
        "Only \"45\" of \"45o0\" reads as a number: write the number alone, decimals with a point (1.5)"},
-      {"Kit.StrictReader", "1e1", true, "\"1e1\" isn't a number"},
+      {"Kit.DashParseNumber", "1e1", true, "\"1e1\" isn't a number"},
       {"Kit.DashParseNumber", "1,500", false, ""},
       {"Kit.ReadPounds", "1,500", false, "", true, "1500"},
       {"Kit.ReadPounds", "+5000", false, "", true, "5000"},
@@ -1381,6 +1458,55 @@ QStandardItemModel* rowsModel(int n, QObject* parent) {
     m->appendRow(it);
   }
   return m;
+}
+
+// A grid a little wider than its table (its columns' least widths, as in a
+// laptop's window) keeps each row's trailing actions whole in sight at the
+// table's end, over a fill of the table's colour, wherever it is scrolled;
+// scrolled to the row's end, they stand at their own place. In both reading
+// directions.
+TEST(DashDataTableTest, AWideGridsRowActionsStandWholeAtTheTablesEnd) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = QByteArray(lang) == "ar";
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(3, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 96
+        trailing: Component { Rectangle { objectName: "slot"; width: 96; height: 20 } }
+        columns: [{id: "name", label: "Name", minWidth: 320}, {id: "price", label: "Price", numeric: true, minWidth: 280}] })",
+                       900, 600));
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    QQuickItem* grid = palvo::testing::find_item(table, QStringLiteral("tableGrid"));
+    ASSERT_TRUE(grid);
+    ASSERT_FALSE(grid->property("fits").toBool()) << lang << ": the grid is meant to be wider than its table";
+    const auto slots_in_sight = [&](const char* when) {
+      const QRectF view = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+      int seen = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->objectName() == "slot") {
+          ++seen;
+          const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+          EXPECT_TRUE(view.contains(r)) << lang << " " << when << ": a row's actions stand at " << r.left() << " to "
+                                        << r.right() << ", the table's view " << view.left() << " to " << view.right();
+        }
+        for (const auto children = item->childItems(); auto* child : children) walk(child);
+      };
+      walk(grid);
+      EXPECT_GE(seen, 3) << lang << " " << when;
+    };
+    slots_in_sight("as it opens");
+    // Scrolled to the other end of its rows, and back half way.
+    const qreal far = grid->property("contentWidth").toReal() - grid->width();
+    grid->setProperty("contentX", rtl ? 0.0 : far);
+    settle(h);
+    slots_in_sight("scrolled to the row's end");
+    grid->setProperty("contentX", far / 2);
+    settle(h);
+    slots_in_sight("scrolled half way");
+  }
 }
 
 // Every cell stands under its column's header in both directions, the

@@ -129,26 +129,6 @@ TEST(ParseNumberTest, RefusesSignsExponentsLettersAndWhatCouldBeTwoNumbers) {
   }
 }
 
-// A field whose service reads any real number takes the kit's forms and plain
-// decimal text with a sign and an exponent as well; what neither reads, or
-// what no double holds, is none.
-TEST(ParseNumberTest, ARealNumberTakesAnExponentAndAPlusToo) {
-  struct Case {
-    const char* text;
-    std::optional<double> value;
-  };
-  const Case cases[] = {{"1e3", 1000},   {" 1E1 ", 10},  {"2.5e-1", 0.25}, {"+5", 5},        {"-1e2", -100},
-                        {"١e٣", 1000},   {".5e1", 5},    {"7,5", {}},      {"1 234", 1234},  {"12", 12},
-                        {"1e", {}},      {"e3", {}},     {"1e3.5", {}},    {"0x10", {}},     {"inf", {}},
-                        {"nan", {}},     {"1e999", {}},  {"1,234", 1234},    {"1 e3", {}},     {"", {}},
-                        {"++5", {}},     {"abc", {}}};
-  for (const auto& c : cases) {
-    const auto v = parseRealNumber(u(c.text));
-    ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
-    if (v) EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
-  }
-}
-
 // A phone is written with digits, spaces and a few marks only; an e-mail has
 // one "@", a dotted domain and no spaces, checked in one pass however long.
 TEST(TypedTextTest, PhonesAndEmailsAreRefusedWhenTheyCannotBeOne) {

@@ -605,19 +605,22 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
   const Case cases[] = {
       {"", "", ""},
       {"  12.5 ", "", ""},
-      {"12,5", "onboarding.form.notANumber", kMenuNotANumber},
-      {"1,250", "onboarding.form.notANumber", kMenuNotANumber},
+      // Cleaned as typed by the onboarding (a comma is a point, letters go), read
+      // by its start by the menu.
+      {"12,5", "", kMenuNotANumber},
+      {"1,250", "", kMenuNotANumber},
       {"0", "", ""},
-      // Read whole by the onboarding (an exponent too), as the number it
-      // starts with by the menu; a start that leaves a digit is no price.
+      // What the onboarding keeps of it is read whole ("1e2" stands as 12, "-1"
+      // as 1, "." as no number); the menu reads the number it starts with, and
+      // a start that leaves a digit is no price.
       {"1e2", "", ""},
       {".", "onboarding.form.notANumber", kMenuNotANumber},
-      {"1.2.3", "onboarding.form.notANumber", kMenuNotANumber},
-      {"12abc", "onboarding.form.notANumber", ""},
-      {"4a2", "onboarding.form.notANumber", kMenuNotANumber},
-      {"Infinity", "onboarding.form.notANumber", kMenuNotANumber},
-      {"-1", "onboarding.form.priceMin", kMenuMin},
-      {"-0.5", "onboarding.form.priceMin", kMenuMin},
+      {"1.2.3", "", kMenuNotANumber},
+      {"12abc", "", ""},
+      {"4a2", "", kMenuNotANumber},
+      {"Infinity", "", kMenuNotANumber},
+      {"-1", "", kMenuMin},
+      {"-0.5", "", kMenuMin},
       {"12.345", "", ""},  // rounded to the piastre
       {"100000001", "menu.priceTooLarge", "menu.priceTooLarge"},
   };
@@ -662,8 +665,8 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
   EXPECT_TRUE(form.get("nameError").toString().isEmpty()) << "typed: the message goes";
   form.call("setSizePrice", key, "5");
   EXPECT_EQ(form.price_error(0), "");
-  form.call("setSizePrice", key, "-5");
-  EXPECT_EQ(form.price_error(0), w.said("onboarding.form.priceMin"));
+  form.call("setSizePrice", key, "..");
+  EXPECT_EQ(form.price_error(0), w.said("onboarding.form.notANumber"));
   form.set("name", "");
   EXPECT_EQ(form.get("nameError").toString(), "common.requiredField") << "cleared again: the message is back";
 }

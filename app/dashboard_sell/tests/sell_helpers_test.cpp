@@ -189,7 +189,10 @@ TEST(SellErrorText, CodeThenStatusThenTheServicesWords) {
       {"empty message 400", api(400, "BAD", ""), "Check"},
       {"empty message 403 with a code", api(403, "NOPE", ""), "Not yours"},
       {"HTTP 503", api(503, std::nullopt, "HTTP 503"), "Server"},
-      {"service's words at 500", api(500, std::nullopt, "Database error: disk full"), "disk full"},
+      {"service's words at 500", api(500, std::nullopt, "Storage: disk full"), "Storage: disk full"},
+      {"a database's words at 500: the status's", api(500, std::nullopt, "Database error: disk full"), "Server"},
+      {"a database's words at 400", api(400, std::nullopt, "Database error: error returned from database: invalid input syntax for type inet: \"a b\""), "Check"},
+      {"a decoder's words at 418", api(418, std::nullopt, "Query deserialize error: missing field `from`"), "Unknown"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

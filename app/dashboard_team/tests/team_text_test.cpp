@@ -87,6 +87,10 @@ TEST(TeamText, ErrorLinesFollowCodeThenStatusThenMessage) {
       {"weekdays", refusal(400, "DAYS", "m", R"({"vars":{"days":[0,"6",9]}})"), "Days Sun, Sat, 9"},
       {"a failure already worded keeps its words", std::make_exception_ptr(WordedFailure(429, std::nullopt, "Said already")),
        "Said already"},
+      {"a database's words: the status's", refusal(400, std::nullopt, "Database error: error returned from database: invalid input syntax for type inet: \"a b\"", R"({"error":"x"})"),
+       "Check the entries."},
+      {"a decoder's words", refusal(400, std::nullopt, "Bad request: Json deserialize error: missing field `on_date`", nullptr),
+       "Check the entries."},
   };
   for (const auto& r : rows) EXPECT_EQ(attendance_error_text(r.error, w, nullptr), r.want) << r.name;
 }

@@ -175,6 +175,39 @@ bool is_network_address(std::string_view text) noexcept {
   return !all_digits;
 }
 
+bool is_machine_words(std::string_view sentence) noexcept {
+  std::string_view s = trim_ascii(sentence);
+  for (const std::string_view kind : {"Unauthorized: ", "Forbidden: ", "Not found: ", "Bad request: ", "Conflict: ",
+                                      "Service unavailable: "}) {
+    if (s.substr(0, kind.size()) == kind) {
+      s = trim_ascii(s.substr(kind.size()));
+      break;
+    }
+  }
+  // Whether the sentence begins with `head` (lower case), letters compared in either case.
+  const auto starts = [&s](std::string_view head) {
+    if (s.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i) {
+      const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+      if (c != head[i]) return false;
+    }
+    return true;
+  };
+  for (const std::string_view head : {"database error", "error returned from database", "json deserialize error",
+                                      "query deserialize error", "path deserialize error", "failed to deserialize",
+                                      "internal error", "unexpected server data"}) {
+    if (starts(head)) return true;
+  }
+  for (const std::string_view said : {"duplicate key value violates", "invalid input syntax for type",
+                                      "violates foreign key constraint", "violates check constraint",
+                                      "violates not-null constraint"}) {
+    for (size_t at = 0; at + said.size() <= s.size(); ++at) {
+      if (iequals_ascii(s.substr(at, said.size()), said)) return true;
+    }
+  }
+  return false;
+}
+
 bool is_loose_uuid(std::string_view t) noexcept {
   static constexpr size_t kGroups[] = {8, 4, 4, 4, 12};
   for (size_t g = 0; g < 5; ++g) {

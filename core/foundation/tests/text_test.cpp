@@ -113,6 +113,19 @@ TEST(Text, NetworkAddresses) {
   EXPECT_FALSE(is_network_address(std::string(64, 'a') + ".local"));
 }
 
+TEST(Text, MachineWords) {
+  for (std::string_view yes :
+       {"Database error: error returned from database: invalid input syntax for type inet: \"x\"",
+        "error returned from database: duplicate key value violates unique constraint \"uq_branches_org_name\"",
+        "Bad request: Json deserialize error: missing field `name`", "Bad request: Query deserialize error: missing field",
+        "Internal error: reads are failing", "  json DESERIALIZE error: x", "Conflict: duplicate key value violates x",
+        "Unexpected server data at Branch.name"})
+    EXPECT_TRUE(is_machine_words(yes)) << yes;
+  for (std::string_view no : {"", "Conflict: Name already used", "That short name is reserved.", "Bad request: Unknown branch",
+                              "Forbidden: You can only grant what you hold yourself (x)", "الاسم مستخدم"})
+    EXPECT_FALSE(is_machine_words(no)) << no;
+}
+
 TEST(Text, Clocks) {
   EXPECT_EQ(leading_clock("9:05 am"), (std::pair{9, 5}));
   EXPECT_EQ(leading_clock("23:59:59"), (std::pair{23, 59}));

@@ -588,7 +588,12 @@ std::string slugify(const std::string& text) {
     const char16_t u = c.unicode();
     if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-') dashed += static_cast<char>(u);
   }
-  return dashed;
+  // What stood round a hyphen may have gone (the Arabic words of "بن الواحة"
+  // left "-" alone): a short name neither starts nor ends with one, and a
+  // name of none of its letters leaves it empty, for Next to ask for it.
+  const size_t first = dashed.find_first_not_of('-');
+  if (first == std::string::npos) return {};
+  return dashed.substr(first, dashed.find_last_not_of('-') - first + 1);
 }
 
 bool provision_email_valid(const std::string& text) {

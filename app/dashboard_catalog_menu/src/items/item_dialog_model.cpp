@@ -334,7 +334,9 @@ void ItemDialogModel::setSizePrice(int key, const QString& price) {
   touched_ = true;
   for (auto& r : size_rows_) {
     if (r.key != key) continue;
-    r.price_text = price.toStdString();
+    // An owner that reads a price whole (the onboarding) keeps it cleaned as
+    // it is typed, as its box shows it ("12.5 EGP" stands as 12.5).
+    r.price_text = price_messages_.whole ? clean_decimal(price.toStdString()) : price.toStdString();
     r.price_error.clear();
   }
   recheck();
@@ -363,8 +365,13 @@ void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
   mark_edited();
   recipe_reported_ = true;
   recipe_rows_.clear();
+  recipe_unread_.clear();
   for (const QVariant& v : rows) {
     const QVariantMap m = v.toMap();
+    if (m.contains("unreadName")) {
+      recipe_unread_ = m.value("unreadName").toString().toStdString();
+      continue;
+    }
     RecipeRow r;
     r.size_label = m.value("sizeLabel").toString().toStdString();
     const QString ing = m.value("ingredientId").toString();
@@ -719,6 +726,14 @@ bool ItemDialogModel::validate() {
     rows_ok = rows_ok && r.label_error.empty() && r.price_error.empty();
   }
   emit formChanged();
+  // A recipe row whose quantity reads as no number would be left out of the
+  // item: the save holds, naming it.
+  if (!recipe_unread_.empty() && name_error_.empty() && category_error_.empty() && sizes_error_.empty() && rows_ok) {
+    Json args = Json::object();
+    args.add("name", recipe_unread_);
+    notify(NoticeKind::Error, qtext("recipes.quantityUnread", args));
+    return false;
+  }
   return name_error_.empty() && category_error_.empty() && sizes_error_.empty() && rows_ok;
 }
 

@@ -126,7 +126,9 @@ Column {
             id: source
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - eye.width - 4
+            // Up to the eye's drawn box, 4 apart: its touch area's rim reaches
+            // over the line's end, which takes no press of its own.
+            width: parent.width - eye.width + (eye.width - (control.large ? 36 : 28)) / 2 - 4
             spacing: 4
             DashIcon {
                 visible: !control.typed && !control.failed

@@ -759,7 +759,7 @@ MenuUnsavedBarHost {
                                         required property var modelData
                                         objectName: "chip-" + groupCard.group.groupId + "-" + modelData.id
                                         label: modelData.name
-                                        suffix: modelData.price >= 1 ? "+" + Kit.lang.money(modelData.price) : ""
+                                        suffix: modelData.price >= 1 ? Kit.lang.moneySigned(modelData.price) : ""
                                         selected: modelData.selected === true
                                         onActivated: studio.toggleGroupOption(groupCard.index, modelData.id)
                                     }

@@ -477,7 +477,7 @@ std::string discount_error_text(const std::exception_ptr& error, const Words& wo
   } else if (e->status() == 403) {
     return words.text("errors.unauthorized", "You don't have permission to do this.");
   }
-  if (!e->message().empty()) return without_kind_prefix(e->message());
+  if (!e->message().empty() && !palvo::text::is_machine_words(e->message())) return without_kind_prefix(e->message());
   return error_message(error, words);
 }
 

@@ -1,6 +1,7 @@
 #include "palvo/app/catalog/recipe_rules.h"
 
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/catalog/menu_trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,14 @@ std::vector<RecipeLine> clean_recipe_rows(const std::vector<RecipeDraftRow>& row
     out.push_back({r.size_label, r.ingredient_id, r.ingredient_name, r.ingredient_unit, q});
   }
   return out;
+}
+
+std::optional<std::string> unread_recipe_row(const std::vector<RecipeDraftRow>& rows) {
+  for (const auto& r : rows) {
+    if (r.ingredient_name.empty() || menu_trimmed(r.quantity).empty()) continue;
+    if (!finite(js_parse_float(r.quantity))) return r.ingredient_name;
+  }
+  return std::nullopt;
 }
 
 std::string recipe_seed_key(const std::vector<RecipeLine>& lines) {

@@ -296,7 +296,8 @@ DashDialog {
                 }
                 Row {
                     width: body.full
-                    layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                    // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                    layoutDirection: Qt.RightToLeft
                     spacing: 8
                     DashButton {
                         objectName: "po-submit"

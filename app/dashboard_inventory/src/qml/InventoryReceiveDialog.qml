@@ -478,7 +478,8 @@ DashDialog {
             }
             Row {
                 width: dialog.inner
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 DashButton { objectName: "receive-submit"; visible: !form.pastReceiving; enabled: form.canReceive; loading: form.busy; text: Tr.lang.t("inventory.purchasing.receive"); onClicked: form.receive() }
                 DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }

@@ -281,7 +281,8 @@ DashDialog {
             }
             Row {
                 width: body.full
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 readonly property bool oneButton: form.request || dialog.editing
                 DashButton {

@@ -521,14 +521,33 @@ QVariantList PurchaseOrderDialogModel::lines() const {
   return out;
 }
 
+// A line the person began (an ingredient chosen, a quantity or a total
+// typed) that is not valid: sent without it, the order would leave out what
+// the dialog shows, so it holds the order instead. A new blank line is none.
+std::optional<size_t> PurchaseOrderDialogModel::unfinished_line() const {
+  const auto typed = [](const std::string& t) { return t.find_first_not_of(" \t\r\n") != std::string::npos; };
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    const bool begun = !l.ingredient.empty() || typed(l.quantity) || (l.hand && typed(l.total));
+    if (begun && !valid(l)) return i;
+  }
+  return std::nullopt;
+}
+
 bool PurchaseOrderDialogModel::canSave() const {
   if (busy() || !can("purchasing.orders.create")) return false;
+  if (unfinished_line()) return false;
   return std::any_of(lines_.begin(), lines_.end(), [this](const Line& l) { return valid(l); });
 }
 
 QString PurchaseOrderDialogModel::blockedReason() const {
   if (busy() || canSave()) return {};
   if (!can("purchasing.orders.create")) return qtext("inventory.purchasing.noCreateRight");
+  if (const auto i = unfinished_line()) {
+    Json args = Json::object();
+    args.add("n", static_cast<int64_t>(*i + 1));
+    return qtext("inventory.purchasing.lineIncomplete", args);
+  }
   return qtext("inventory.purchasing.needLine");
 }
 

@@ -212,6 +212,7 @@ class PurchaseOrderDialogModel : public ScreenModel {
   void estimate(Line& l) const;
   std::optional<int64_t> line_piastres(const Line& l) const;
   bool valid(const Line& l) const;
+  std::optional<size_t> unfinished_line() const;
   std::vector<api::OrgIngredient> catalog_;
   QVariantList suppliers_, ingredients_;
   std::string supplier_, expected_, reference_;

@@ -107,7 +107,9 @@ void KitchenStationsPageModel::reload() {
     rebuild();
   });
   follow(kitchenRoutingModeProvider, branch(), [this](const AsyncValue<api::RoutingModeResponse>& v) {
-    // A failed or pending read shows "auto" and no mode in effect, without a message.
+    // A pending read shows "auto" and no mode in effect; a failed one with
+    // nothing read before says so with its retry, in place of a mode it
+    // never read (and could have been changed from).
     if (v.has_value() && !v.has_error()) {
       mode_ = v.value->mode.value_or("auto");
       effective_ = v.value->effective;
@@ -115,8 +117,15 @@ void KitchenStationsPageModel::reload() {
       mode_ = "auto";
       effective_.clear();
     }
+    mode_error_ = !v.has_value() && v.has_error() && !v.retrying ? error_text(v.error) : QString();
+    mode_retrying_ = v.retrying || (v.is_loading() && !mode_error_.isEmpty());
     emit_once_read(&KitchenStationsPageModel::modeChanged);
   });
+}
+
+void KitchenStationsPageModel::retryMode() {
+  if (branch().empty() || container() == nullptr) return;
+  container()->invalidate(kitchenRoutingModeProvider, branch());
 }
 
 void KitchenStationsPageModel::rebuild() {

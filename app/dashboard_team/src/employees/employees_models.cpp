@@ -130,7 +130,8 @@ void EmployeesPageModel::reload() {
     // reload's too (its toast says so as well): rows kept on screen would read
     // as current. While the read runs again the error stays, its retry busy,
     // until an answer comes.
-    if (v.has_error() && !v.retrying) list_error_ = q(team_error_text(v.error, container()));
+    if (failure_shown(v.has_value(), v.has_error(), v.retrying, v.error))
+      list_error_ = q(team_error_text(v.error, container()));
     else if (!v.loading) list_error_.clear();
     build_after_reads(&EmployeesPageModel::rebuild);
   };

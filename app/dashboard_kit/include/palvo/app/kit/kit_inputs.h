@@ -71,12 +71,6 @@ std::optional<QString> plainNumber(const QString& text);
 std::optional<DecimalText> readDecimal(const QString& text);
 // The same read as a floating-point number.
 std::optional<double> parseNumber(const QString& text);
-// A typed number for a field whose service takes any real number: the text,
-// trimmed and its digits made Latin, read by the kit's rule, else as plain
-// decimal text with a sign and an exponent ("1e3", "+5", "2.5E-1";
-// palvo::numbers::is_decimal_text). None when neither reads it or it lies
-// beyond a double's range.
-std::optional<double> parseRealNumber(const QString& text);
 // A typed amount of money in piastres, rounded to two places with halves
 // away from zero from the digits typed (12.345 is 1235, 0.005 is 1); none
 // when the text is not a number or is beyond what 64-bit piastres hold.

@@ -101,12 +101,13 @@ class DemoService {
   // The writes kept since the last take, oldest first; the log is emptied.
   std::vector<Write> take_writes();
 
-  // Test tooling, what the service sent: while on, the answer to every GET
-  // that reached the demo's routes and succeeded is kept (its path, its query
-  // as asked, the body sent and the sign-in whose token asked), until taken.
+  // Test tooling, what the service sent: while on, the answer to every read
+  // that reached the demo's routes and succeeded (a GET, or the metrics query
+  // sent as a POST) is kept (its path, its query as asked, the body sent and
+  // the sign-in whose token asked), until taken.
   struct Answer {
     std::string path;
-    std::string query;  // "name=value&…", in the order asked
+    std::string query;  // "name=value&…", in the order asked; the metrics query's body
     std::string body;
     uint64_t sign_in = 0;  // its number (sign_ins()), 0 when asked by no one signed in
   };
