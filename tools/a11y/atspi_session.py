@@ -406,16 +406,19 @@ class Reader:
                 continue
         return None
 
-    def read(self, root, everything=False, sidebar_name=None, skip_sidebar=False, hidden_too=False):
+    def read(self, root, everything=False, sidebar_name=None, skip_sidebar=False, hidden_too=False,
+             sidebar_only=False):
         """Every object showing under `root` in reading order (only controls, headings, alerts, dialogs and
         tables unless `everything`), each with the row it stands in (the nearest table row or list item);
         `skip_sidebar` leaves out what the sidebar (the panel named `sidebar_name`) holds, `hidden_too` keeps
-        what does not show (scrolled out of sight)."""
+        what does not show (scrolled out of sight). `sidebar_only` keeps what the sidebar holds alone and ends the
+        walk once the sidebar is read, so that a look at the sidebar costs no read of the page beside it."""
         S = self.at
         out = []
+        sidebar_read = []
 
         def walk(node, depth, row, in_sidebar):
-            if depth > 90 or len(out) > 30000:
+            if depth > 90 or len(out) > 30000 or sidebar_read:
                 return
             try:
                 states = node.getState()
@@ -434,7 +437,7 @@ class Reader:
                 return
             keep = showing and (everything or role in CONTROL_ROLES or role in ROW_ROLES or role in (
                 "heading", "alert", "dialog", "table", "notification", "progress bar", "panel", "label", "image",
-                "filler", "chart", "list"))
+                "filler", "chart", "list")) and (here_sidebar or not sidebar_only)
             if keep:
                 names = {S.stateToString(s) for s in states.getStates()}
                 try:
@@ -459,6 +462,8 @@ class Reader:
                     continue
                 if child is not None:
                     walk(child, depth + 1, next_row, here_sidebar)
+            if sidebar_only and here_sidebar and not in_sidebar:
+                sidebar_read.append(node)
 
         walk(root, 0, None, False)
         return out

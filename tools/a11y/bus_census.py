@@ -43,7 +43,8 @@ PASSIVE = {"panel", "label", "image", "filler"}
 
 
 def sidebar_rows(reader, app, nav):
-    return [n for n in reader.read(app, sidebar_name=nav) if n.in_sidebar and n.role == "push button"]
+    return [n for n in reader.read(app, sidebar_name=nav, sidebar_only=True)
+            if n.in_sidebar and n.role == "push button"]
 
 
 def says_open_state(node, lang):

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace palvo::app::mock {
 namespace sell {
@@ -263,15 +264,42 @@ std::vector<api::TillReconciliationLine> lines_of(MockDb& db, const std::string&
 
 using namespace sell;
 
+namespace {
+
+// The cash an order put in its till's drawer: the cash legs of a sale.
+int64_t cash_paid(const Row& order) {
+  int64_t cash = 0;
+  if (!sold(order)) return cash;
+  for (const Leg& leg : legs_of(order)) {
+    if (leg.cash) cash += leg.amount;
+  }
+  return cash;
+}
+
+// What every till's drawer took beside its opening (cash sales and movements),
+// by till id, in one pass over the orders and the movements: reading each
+// till's own from the whole orders table made the scenario's settling of a
+// month of tills the costliest part of the demo's start.
+std::unordered_map<std::string, int64_t> cash_taken_by_till(MockDb& db) {
+  std::unordered_map<std::string, int64_t> taken;
+  for (const Row& o : db.table("orders").rows()) {
+    const Json* till = o.find("till_id");
+    if (till != nullptr && till->is_string()) taken[till->text()] += cash_paid(o);
+  }
+  if (db.has_table("till_cash_movements")) {
+    for (const Row& m : db.table("till_cash_movements").rows()) {
+      if (const auto till = text_of(m, "till_id")) taken[*till] += int_of(m, "amount");
+    }
+  }
+  return taken;
+}
+
+}  // namespace
+
 int64_t till_system_cash(MockDb& db, const Json& till) {
   const std::string id = text_of(till, "id").value_or("");
   int64_t cash = int_of(till, "opening_cash");
-  for (const Row* o : orders_of(db, id)) {
-    if (!sold(*o)) continue;
-    for (const Leg& leg : legs_of(*o)) {
-      if (leg.cash) cash += leg.amount;
-    }
-  }
+  for (const Row* o : orders_of(db, id)) cash += cash_paid(*o);
   for (const Row* m : moves_of(db, id)) cash += int_of(*m, "amount");
   return cash;
 }
@@ -500,10 +528,13 @@ void load_tills_scenario(MockDb& db) {
   // the cash sales and the movements the scenes above gave it (a corrected
   // opening among them). Its drawer held what it held with them, so its count
   // moves with the figure and keeps its difference.
+  const auto taken = cash_taken_by_till(db);
   for (Row& t : tills.rows()) {
     const Json* stored = t.find("closing_cash_system");
     if (stored == nullptr || !stored->is_number()) continue;
-    const int64_t moved = till_system_cash(db, t) - int_of(t, "closing_cash_system");
+    const auto till_taken = taken.find(text_of(t, "id").value_or(""));
+    const int64_t system = int_of(t, "opening_cash") + (till_taken != taken.end() ? till_taken->second : 0);
+    const int64_t moved = system - int_of(t, "closing_cash_system");
     if (moved == 0) continue;
     put(t, "closing_cash_system", int_of(t, "closing_cash_system") + moved);
     if (const Json* declared = t.find("closing_cash_declared"); declared != nullptr && declared->is_number())
