@@ -146,7 +146,10 @@ void register_${ARG_NAME}() {
   endif()
 
   if(ARG_TESTS)
-    palvo_add_test(${ARG_NAME}_test QT SOURCES ${ARG_TESTS} LIBS ${ARG_NAME} ${ARG_TEST_LIBS} Qt6::Test)
+    # An area's cases run in one process, hundreds of them: on two cores the
+    # largest take most of the 300 seconds a single test is given, so they
+    # have the dialog walks' time.
+    palvo_add_test(${ARG_NAME}_test QT TIMEOUT 900 SOURCES ${ARG_TESTS} LIBS ${ARG_NAME} ${ARG_TEST_LIBS} Qt6::Test)
     if(TARGET ${ARG_NAME}_test)
       if(ARG_MODULE)
         set_property(TARGET ${ARG_NAME}_test PROPERTY PALVO_AREA_HEADERS ON)
