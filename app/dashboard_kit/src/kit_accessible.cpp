@@ -10,6 +10,7 @@
 #include "kit_object.h"
 #include "kit_parts.h"
 #include "live_region.h"
+#include "reader_sight.h"
 #include "table_cell.h"
 
 #include "palvo/app/format/number.h"
@@ -308,19 +309,32 @@ QAccessibleInterface* slotCellHolding(const QQuickItem* item);
 // A kit control (read as one, not as the group of what it holds).
 bool isReadAsControl(const QQuickItem* item);
 
+// Where an item of a window that shows nowhere stands on the bus: one pixel
+// just outside the window's corner, off screen. Not no place at all: the
+// bridge offers a reader an object's place only while it has a size, and a
+// reader keeps the parts it was first offered, so an item first read out of
+// sight (below the fold, its section still hidden) was never placed by a
+// review of the screen once it came into sight.
+QRect nowhereOnScreen(const QQuickItem* item) {
+  const QQuickWindow* window = item ? item->window() : nullptr;
+  if (window == nullptr) return {};
+  return QRect(window->mapToGlobal(QPoint(0, 0)) - QPoint(2, 2), QSize(1, 1));
+}
+
 // The part of `scene` (an item's rectangle in the scene) that shows through
 // the items around it that clip (a list scrolled, a table's columns), in the
 // screen's coordinates: an entry half scrolled out stands on the bus where it
-// shows, not past its list's edge; one wholly out, nowhere (off screen).
+// shows, not past its list's edge; one wholly out (or hidden), nowhere.
 QRect shownOnScreen(const QQuickItem* item, const QRect& screen) {
-  if (item == nullptr || item->window() == nullptr || screen.isEmpty()) return screen;
+  if (item == nullptr || item->window() == nullptr) return screen;
+  if (screen.isEmpty()) return nowhereOnScreen(item);
   QRect shown = screen;
   for (const QQuickItem* at = item->parentItem(); at != nullptr && !shown.isEmpty(); at = at->parentItem())
     if (at->clip()) {
       const QRectF clip = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
       shown &= QRect(item->window()->mapToGlobal(clip.topLeft().toPoint()), clip.size().toSize());
     }
-  return shown.isEmpty() ? QRect() : shown;
+  return shown.isEmpty() ? nowhereOnScreen(item) : shown;
 }
 
 // The reading of a kit pressable, whichever kind it is.
@@ -1642,6 +1656,8 @@ class Turn final : public QObject {
       forward(&event);
     }
     flushing_ = false;
+    // What showed, hid or was renamed may have moved other items into or out of sight.
+    lookAgainSoon();
   }
 
  private:
