@@ -867,7 +867,7 @@ class Run:
         popup_roles = ("dialog", "popup menu", "menu")
         triggers = [("push button", t["scope.preset.last30Days"], "dialog", t["scope.period"]),
                     ("combo box", t["nav.branches"], "dialog", t["nav.branches"]),
-                    ("push button", t["common.account"], "popup menu", t["common.account"])]
+                    ("push button", t["common.account"], "menu", t["common.account"])]
         for role, name, want_role, want_name in triggers:
             session.focus_window()
             trigger = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == role
@@ -906,7 +906,7 @@ class Run:
             end = next((i for i, n in enumerate(nodes[popup.index + 1:]) if n.depth <= popup.depth), None) if popup else None
             if popup is not None and end is not None:
                 inside = nodes[popup.index + 1:popup.index + 1 + end]
-            if want_role == "popup menu":
+            if want_role == "menu":
                 entries = [n for n in inside if n.role in A.CONTROL_ROLES]
                 if any(n.role != "menu item" for n in entries):
                     problems.append(f"{name!r}: entries that are not menu items: "
@@ -1480,8 +1480,8 @@ class Run:
 
     def menus(self, session, reader, app, lang):
         """A row's menu, a card's and a table's columns menu, opened from the keyboard: what opens each says it is
-        shut, then open while it shows, then shut again; the menu reads with the name of what opened it, its rows
-        in a list of that name (which a reader says as the keyboard comes in). The question a card's Delete asks
+        shut, then open while it shows, then shut again; the menu reads as a menu with the name of what opened it
+        (which a reader says as the keyboard comes in). The question a card's Delete asks
         reads with its message as its description."""
         A, C, t = self.A, self.C, self.tables[lang]
         nav = C.SHELL_TEXTS[lang]["navigation"]
@@ -1518,16 +1518,13 @@ class Run:
                 A.wait_for(lambda: tracker.now() == ("push button", found.name), 10)
                 session.keys("Return")
                 menu = A.wait_for(lambda: next((n for n in reader.read(app, everything=True)
-                                                if n.role == "popup menu" and "showing" in n.states), None), 20, 0.3)
+                                                if n.role == "menu" and "showing" in n.states), None), 20, 0.3)
                 if menu is None:
                     problems.append(f"{found.name!r} opens no menu")
                 else:
                     inside = reader.read(menu.obj, everything=True)
                     if menu.name != found.name:
                         problems.append(f"the menu reads as {menu.name!r}, not as {found.name!r} that opened it")
-                    if not any(n.role == "list" and n.name == found.name for n in inside):
-                        problems.append(f"the menu's rows stand in no list named {found.name!r}: "
-                                        f"{[(n.role, n.name) for n in inside[:4]]}")
                     try:
                         opened = found.obj.getState().contains(reader.at.STATE_EXPANDED)
                     except Exception:
@@ -1550,7 +1547,7 @@ class Run:
                               f"{(question.name, question.description) if question else None!r}", flush=True)
                     else:
                         session.keys("Escape")
-                    A.wait_for(lambda: not any(n.role == "popup menu" for n in reader.read(app)), 10, 0.3)
+                    A.wait_for(lambda: not any(n.role == "menu" for n in reader.read(app)), 10, 0.3)
                     try:
                         shut = found.obj.getState()
                         shut = shut.contains(reader.at.STATE_COLLAPSED) and not shut.contains(reader.at.STATE_EXPANDED)

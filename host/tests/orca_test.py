@@ -651,6 +651,14 @@ def run(A, session, args, port, lang, tables):
     page(t["nav.employees"])
     step("to the first employee", on("table cell"), act=first_row, answered=spoken(lambda: row_of(tracker, reader.at)))
     shown["employee row"] = row_of(tracker, reader.at)
+    # The table's columns menu: said as a menu as it opens, and a column shown or hidden with Space says its name
+    # with its new state.
+    kit = KIT_TEXTS[next(code for code, table in tables.items() if table is t)]
+    step("Columns opens its menu", on("menu item"), act=press("push button", kit["columns"], exact=False))
+    shown["columns entry"] = tracker.now()
+    step("Space toggles a column", lambda: True, keys=["space"],
+         answered=lambda said, lines: any(w in u for u in said for w in (kit["checked"], kit["notChecked"])))
+    step("Escape closes the columns menu", lambda: not any(n.role == "menu" for n in nodes()), keys=["Escape"])
     close_panels()
     page(t["nav.bookings"])
 
@@ -699,6 +707,12 @@ HEAD_TABS = 12
 # What Orca says of a key pressed (its echo), which answers nothing of the program.
 KEY_ECHO = re.compile(r"(left |right )?(control|shift|alt|super)|tab|return|escape|space|f\d+|.", re.I)
 
+
+# The kit's own texts (its table is the program's, not the areas' JSON tables).
+KIT_TEXTS = {
+    "en": {"columns": "Columns", "checked": "Checked", "notChecked": "Not checked"},
+    "ar": {"columns": "الأعمدة", "checked": "محدد", "notChecked": "غير محدد"},
+}
 
 # A text that holds a figure (a sheet's value).
 FIGURE = re.compile(r"[\d٠-٩]")
@@ -883,6 +897,7 @@ ROLE_WORDS = {
     "radio button": ("radio button", "زر"), "combo box": ("combo box", "مربع"), "text": ("text", "نص"),
     "entry": ("entry", "text", "نص"), "page tab": ("page tab", "tab", "لسان"), "link": ("link", "رابط"),
     "menu item": ("menu item", "عنصر"), "spin button": ("spin button", "زر"), "heading": ("heading", "عنوان"),
+    "list": ("list",),
 }
 
 
@@ -1162,6 +1177,17 @@ def judge(heard, order, lang, tables, email, code, shown):
     if t["common.account"] not in opening or entry[1] not in opening:
         faults.append(f"[{lang}] the account menu opens without its name said before its entry {entry[1]!r}: "
                       f"{opening!r}")
+    # A menu is said as one, not as a list.
+    for step in ("Account opens its menu", "Columns opens its menu"):
+        if not re.search(r"(?<!\w)menu(?!\w)(?! item)", said(step).lower()) or role_said(said(step), "list"):
+            faults.append(f"[{lang}] {step}: the menu is not said as a menu: {said(step)!r}")
+    # A column toggled says which, with its new state.
+    column = (shown.get("columns entry") or ("", ""))[1]
+    toggled = heard.get("Space toggles a column", [])
+    other_kit = KIT_TEXTS["ar" if lang == "en" else "en"]
+    if not column or not any(column in u and (other_kit["checked"] in u or other_kit["notChecked"] in u)
+                             for u in toggled):
+        faults.append(f"[{lang}] a column toggled with Space is not said with its name {column!r}: {toggled!r}")
     done = said("Enter issues the code")
     if other["common.done"] not in done or "button" not in done:
         faults.append(f"[{lang}] the keyboard is not said on Done as the code shows: {done!r}")

@@ -286,12 +286,19 @@ class Follower : public QObject {
   // A check item of a menu toggled where the keyboard stands (Space, the
   // menu kept open): a reader is sent the change of its state, but says
   // nothing of it on a menu item (this Qt has no check menu item for it to
-  // say it of), so the new state is said.
+  // say it of), so the new state is said, with the item's name (a column
+  // shown or hidden: "Phone: Checked").
   void onChecked() {
     if (!item_->hasActiveFocus()) return;
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item_);
     if (read == nullptr || read->role() != QAccessible::MenuItem || !read->state().checkable) return;
-    announce(item_, kitText(item_, read->state().checked ? "common.checked" : "common.notChecked"));
+    const QString state = kitText(item_, read->state().checked ? "common.checked" : "common.notChecked");
+    const QString name = read->text(QAccessible::Name).trimmed();
+    EngineParts* parts = partsOf(item_);
+    announce(item_, name.isEmpty() || parts == nullptr || parts->kit == nullptr
+                        ? state
+                        : parts->kit->text(QStringLiteral("common.captioned"),
+                                           {{QStringLiteral("label"), name}, {QStringLiteral("value"), state}}));
   }
 
  private:
