@@ -217,7 +217,7 @@ void DashTableCellItem::showRowFocus() {
   // Named by its record: a dialog that closes over a page made anew gives
   // the focus back to the same row.
   rowFocus_->setObjectName(QStringLiteral("tableRow-") + rows_->keyAt(shownRow_).toString());
-  rowFocus_->setSemanticLabel(rows_->labelOfRow(shownRow_));
+  rowFocus_->setSemanticLabel(rows_->labelOfRow(shownRow_, window()));
   placeRowFocus();
   if (made) completeChild(rowFocus_);
   if (made && rows_->keyboardRow() == shownRow_) {

@@ -30,7 +30,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
+
+class QQuickWindow;
 
 namespace palvo::kit {
 
@@ -124,8 +127,12 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void setRowLabel(const QJSValue& label);
   // The accessible name of a shown row: its label, and where another shown
   // row goes by the same one (two customers of one name), the first of its
-  // shown cells that tells it from them.
-  QString labelOfRow(int shownRow);
+  // shown cells that tells it from them. Which rows share a label is known
+  // only once every row's label is read, which on a long list costs far more
+  // than the rows in sight: until then a row is named by its own label, and
+  // the others are read once `window` has drawn its next frame (the rows'
+  // names told again as rowLabelChanged where two share one).
+  QString labelOfRow(int shownRow, QQuickWindow* window = nullptr);
   // The shown row whose keyboard stop had the focus when the grid took its
   // cell back (to lay the rows out again): the stop made for that row next
   // takes the focus back. -1: none.
@@ -324,6 +331,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   std::optional<std::vector<QString>> row_labels_;
   QHash<QString, int> label_counts_;
   const std::vector<QString>& rowLabels();
+  // Every row's label read after `window`'s next frame (at once without one).
+  void readLabelsSoon(QQuickWindow* window);
+  bool labels_soon_ = false;
   QString ownLabel(int shownRow);
   QString row_key_role_;
   QString memory_path_;
