@@ -70,10 +70,21 @@ bool hasProperty(const QObject* object, const char* name) {
   return object->metaObject()->indexOfProperty(name) >= 0;
 }
 
+// Whether a reading stands off its window: where one that shows nowhere
+// stands (nowhereOnScreen), past every edge of it.
+bool standsOffWindow(const QAccessibleInterface* reading) {
+  const QWindow* window = reading->window();
+  const QRect at = reading->rect();
+  return window != nullptr && !at.isEmpty() && !QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).intersects(at);
+}
+
 // A reading whose name and description are plain words (plainWords): the
 // marks the pages put around a figure or a name, so that it is drawn in its
 // own direction, are no characters a braille display or a search by name
-// should meet. What a box holds (its value and text) stays as it is.
+// should meet. What a box holds (its value and text) stays as it is. One
+// that stands off its window (wholly out of sight) is off screen, whatever
+// its own reading of its states says (a reading of a flag alone, with no
+// attached properties, says nothing of where it stands).
 template <class Reading>
 class PlainWords final : public Reading {
  public:
@@ -82,6 +93,11 @@ class PlainWords final : public Reading {
   QString text(QAccessible::Text kind) const override {
     const QString said = Reading::text(kind);
     return kind == QAccessible::Name || kind == QAccessible::Description ? plainWords(said) : said;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = Reading::state();
+    if (standsOffWindow(this)) s.offscreen = true;
+    return s;
   }
 };
 
