@@ -472,6 +472,35 @@ int DashTableModel::tabRow() const {
   return 0;
 }
 
+int DashTableModel::tabStopRow() const {
+  const int wanted = tabRow();
+  if (wanted < 0 || stop_rows_.empty() || stop_rows_.count(wanted) > 0) return wanted;
+  const auto after = stop_rows_.lower_bound(wanted);
+  if (after == stop_rows_.begin()) return after->first;
+  const auto before = std::prev(after);
+  return after == stop_rows_.end() || wanted - before->first <= after->first - wanted ? before->first : after->first;
+}
+
+void DashTableModel::noteRowStop(int shownRow, bool made) {
+  if (shownRow < 0) return;
+  // Told once the turn is over, if it then differs from what it was as the
+  // turn's first stop was noted: the grid lays out a row's cells in turn,
+  // and each reads the row again as it is told.
+  if (!tab_stop_pending_) {
+    tab_stop_pending_ = true;
+    tab_stop_row_ = tabStopRow();
+    QMetaObject::invokeMethod(this, [this] {
+      tab_stop_pending_ = false;
+      if (tabStopRow() != tab_stop_row_) emit tabRowChanged();
+    }, Qt::QueuedConnection);
+  }
+  if (made) {
+    ++stop_rows_[shownRow];
+  } else if (auto it = stop_rows_.find(shownRow); it != stop_rows_.end() && --it->second <= 0) {
+    stop_rows_.erase(it);
+  }
+}
+
 void DashTableModel::setTabRow(int shownRow) {
   if (shownRow == tab_row_) return;
   const int before = tabRow();

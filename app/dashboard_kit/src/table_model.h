@@ -30,7 +30,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QQuickWindow;
@@ -144,6 +143,14 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   int tabRow() const;
   // The keyboard came to `shownRow`: its stop takes Tab from now on.
   void setTabRow(int shownRow);
+  // The shown row whose stop Tab stops at among the rows whose stops are
+  // made (a table made only where its page shows it has none for the rows
+  // scrolled away): tabRow() while its stop is made, else the made row
+  // nearest it, so that Tab and Shift+Tab from around the table always meet
+  // it. A change of it is told as tabRowChanged, once the turn is over.
+  int tabStopRow() const;
+  // A row's stop was made (or let go): kept by the rows' first cells.
+  void noteRowStop(int shownRow, bool made);
   QJSValue cellViews() const { return cell_views_; }
   void setCellViews(const QJSValue& views);
   QQmlComponent* trailing() const { return trailing_; }
@@ -353,6 +360,11 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   int active_row_ = -1;
   int keyboard_row_ = -1;
   int tab_row_ = -1;
+  // How many cells' stops stand for each shown row (a cell taken for another
+  // row may note its new row before the one it left is noted by another).
+  std::map<int, int> stop_rows_;
+  int tab_stop_row_ = -1;  // the row Tab stopped at as the turn's first stop was noted
+  bool tab_stop_pending_ = false;
   QJSValue row_label_;
   QJSValue cell_views_;
   QPointer<QQmlComponent> trailing_;
