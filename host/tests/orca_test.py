@@ -21,7 +21,8 @@ where it is held to it (read on the bus):
   - after signing in, and after choosing a page in the palette, the new page is said (its title), and nothing
     before it;
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
-  - a menu opened says its name as the keyboard comes into it, and a question asked before a removal its message;
+  - a menu opened says its name as the keyboard comes into it, as a menu (not a list), a column of a table's columns
+    menu toggled with Space its name with its new state, and a question asked before a removal its message;
   - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens; the
     discounts' rows read their controls in the order Tab goes through them;
   - every status is said as it comes, as a notification: the saves' toasts and what the export saved, the language
@@ -38,8 +39,10 @@ where it is held to it (read on the bus):
     it stood out of sight: the home page at its top and scrolled to its end, opened again where it was left and moved
     back to its top, Orders, Tills and Financial;
   - an order's sheet opened says its status and how it was paid, however short those lines;
-  - a till's report and a customer's sheet opened say what they hold, every figure after its caption; an employee's
-    row says every column the table says it has; a booking's table ticked says the seats chosen for the party;
+  - a till's report and a customer's sheet opened say what they hold, every figure after its caption, and no empty
+    line a sheet does not show; an order's sheet says its date once; a till's and an order's row reached say their
+    first cell whole; Shift+Tab from the customers' Load more goes back into the list; an employee's row says every
+    column the table says it has; a booking's table ticked says the seats chosen for the party;
   - a phone too short refused as the keyboard leaves it is said with the field's name;
   - the chat's working line leaves the bus once its answer came;
   - the home page and Tills, read down, left and opened again where they were left, put the keyboard on what shows
@@ -632,6 +635,10 @@ def run(A, session, args, port, lang, tables):
         dialog = next((n for n in nodes() if n.role == "dialog"), None)
         return [n.name for n in reader.read(dialog.obj) if n.role == "label" and FIGURE.search(n.name)] if dialog else []
 
+    def sheet_labels():
+        dialog = next((n for n in nodes() if n.role == "dialog"), None)
+        return [n.name for n in reader.read(dialog.obj) if n.role == "label"] if dialog else []
+
     def spoken(words):
         return lambda said, lines: (lambda ws: bool(ws) and all(any(plain(w) in plain(u) for u in said) for w in ws))(
             words())
@@ -643,10 +650,32 @@ def run(A, session, args, port, lang, tables):
             page(label)
         if row == "order":
             review(f"review {label}")
-        step(f"to the first {row}", on("table cell"), act=first_row)
+        if row == "customer":
+            # From under the list (its Load more, the page scrolled down to it), Shift+Tab comes back into the list.
+            more_label = t.get("common.loadMore") or KIT_TEXTS[next(code for code, table in tables.items()
+                                                                    if table is t)]["loadMore"]
+
+            def to_more():
+                scroll_page(True)
+                more = A.wait_for(lambda: next((n for n in reader.read(app, hidden_too=True)
+                                                if n.role == "push button" and n.name.startswith(more_label)), None), 30, 0.5)
+                if more is None:
+                    raise A.Failure(f"{label} shows no {more_label!r} at its end")
+                actions = A.Reader.actions(more)
+                more.obj.queryAction().doAction(actions.index("SetFocus"))
+                session.focus_window()
+            step(f"to {more_label}", on("push button", more_label), act=to_more)
+            step(f"Shift+Tab from {more_label}", lambda: tracker.now() is not None and tracker.now()[1] != more_label,
+                 keys=["shift+Tab"])
+            shown["back from load more"] = tracker.now()
+        step(f"to the first {row}", on("table cell"), act=first_row,
+             answered=lambda said, lines: tracker.now() is not None and tracker.now()[0] == "table cell"
+             and plain(tracker.now()[1]) in plain(" ".join(said)))
+        shown[f"to the first {row}"] = tracker.now()
         step(f"Enter opens the {what}", lambda: any(n.role == "dialog" for n in nodes()), keys=["Return"],
              answered=spoken(sheet_words))
         shown[what] = sheet_words()
+        shown[f"{what} labels"] = sheet_labels()
     close_panels()
     page(t["nav.employees"])
     step("to the first employee", on("table cell"), act=first_row, answered=spoken(lambda: row_of(tracker, reader.at)))
@@ -710,8 +739,8 @@ KEY_ECHO = re.compile(r"(left |right )?(control|shift|alt|super)|tab|return|esca
 
 # The kit's own texts (its table is the program's, not the areas' JSON tables).
 KIT_TEXTS = {
-    "en": {"columns": "Columns", "checked": "Checked", "notChecked": "Not checked"},
-    "ar": {"columns": "الأعمدة", "checked": "محدد", "notChecked": "غير محدد"},
+    "en": {"columns": "Columns", "checked": "Checked", "notChecked": "Not checked", "loadMore": "Load more"},
+    "ar": {"columns": "الأعمدة", "checked": "محدد", "notChecked": "غير محدد", "loadMore": "تحميل المزيد"},
 }
 
 # A text that holds a figure (a sheet's value).
@@ -745,9 +774,32 @@ def values_said(heard, lang, t, shown):
             faults.append(f"[{lang}] {step}: the {what} shows no figure on the bus")
         elif missing(step, words):
             faults.append(f"[{lang}] {step}: the {what} is opened without {missing(step, words)}: {heard.get(step, [])!r}")
+    # What the customer's sheet shows of itself only when it has no records (no address, no order) is said only
+    # while it shows: a sheet opened for another customer before is not said again with this one's.
+    labels = shown.get("customer sheet labels", [])
+    said = plain(" ".join(heard.get("Enter opens the customer sheet", [])))
+    stale = [t[k] for k in ("customers.addresses.empty", "customers.noOrders", "customers.bookings.empty")
+             if k in t and plain(t[k]).rstrip(".") in said and t[k] not in labels]
+    if stale:
+        faults.append(f"[{lang}] the customer's sheet says {stale!r}, which it does not show: "
+                      f"{heard.get('Enter opens the customer sheet', [])!r}")
+    # Shift+Tab from under a list comes back into it, whatever it made of its rows out of sight.
+    back = shown.get("back from load more")
+    if back is None or back[0] != "table cell":
+        faults.append(f"[{lang}] Shift+Tab from the customers' Load more goes to {describe(back)}, not into the list")
+    # A row reached says its first cell whole (a delivery's number with its channel, not the channel alone).
+    for row in ("till", "order"):
+        reached = shown.get(f"to the first {row}") or ("", "")
+        said = plain(" ".join(heard.get(f"to the first {row}", [])))
+        if not reached[1] or plain(reached[1]) not in said:
+            faults.append(f"[{lang}] the first {row} is reached as {reached!r} and said as {said!r}")
     for caption in (t["customers.orders"], t["customers.language"], t["customers.source.label"]):
         if not any(caption + ": " in u for u in heard.get("Enter opens the customer sheet", [])):
             faults.append(f"[{lang}] the customer's sheet opens without its {caption!r}")
+    # The order's date said once as its sheet opens.
+    opened = plain(" ".join(heard.get("Enter opens the order sheet", [])))
+    if opened.count(plain(t["common.date"]) + ": ") > 1:
+        faults.append(f"[{lang}] the order's sheet says its date twice: {heard.get('Enter opens the order sheet', [])!r}")
     # The order's shortest lines, its status and how it was paid, said as its sheet opens.
     for caption in (t["common.status"], t["orders.payment"]):
         if not any(plain(caption) + ": " in plain(u) for u in heard.get("Enter opens the order sheet", [])):
@@ -771,9 +823,9 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1440, 900
 
 
 def review_screen(session, orca, quiet=4, most=150):
-    """Orca's flat review of what the window shows: KP_Subtract enters it where the keyboard stands, KP_Page_Up goes a
-    line on (saying nothing past the last, or wrapping round to the first); what it said of each line, once down to
-    the end, and the review left again."""
+    """Orca's flat review of what the window shows: KP_Subtract enters it where the keyboard stands, Insert+KP_Home
+    goes to its first line, KP_Page_Up a line on (saying nothing past the last, or wrapping round to the first); what
+    it said of each line, from the first down to the end, and the review left again."""
     def said(mark):
         return [m.group(1).strip() for m in (REVIEW_SPEECH.search(line) for line in orca.lines()[mark:]) if m]
 
@@ -784,7 +836,8 @@ def review_screen(session, orca, quiet=4, most=150):
         time.sleep(0.2)
         return [u for u in said(mark) if not KEY_ECHO.fullmatch(u)]
 
-    lines = press("KP_Subtract")[1:]
+    press("KP_Subtract")
+    lines = press("Insert+KP_Home")
     first = None
     for _ in range(most):
         line = press("KP_Page_Up")
@@ -797,7 +850,7 @@ def review_screen(session, orca, quiet=4, most=150):
 
 
 def review_shown(reader, app, t, chart=None, ready=None):
-    """The labels and bars wholly on screen once the page stands still (`ready` holds of its read, and two reads a
+    """The labels, bars, rows of lists that take no press and tables' cells wholly on screen once the page stands still (`ready` holds of its read, and two reads a
     second apart name the same), and the points of the chart named `chart` (the payment mix's methods, each with its
     amount and share, which its legend writes out), by name: what a review of the screen must say."""
     if ready is not None:
@@ -810,7 +863,11 @@ def review_shown(reader, app, t, chart=None, ready=None):
         if found is not None:
             out += [n.name for n in reader.read(found.obj, hidden_too=True)[1:] if n.role == "list item" and n.name]
         for n in nodes:
-            if n.role not in ("label", "progress bar") or not n.name or n.name in out:
+            # A row of a list that takes no press is read as its words too (a branch's rank, orders and revenue), and
+            # so is a table's cell (a till's status with the controls it holds).
+            worded = n.role in ("label", "progress bar") or (n.role == "list item" and "focusable" not in n.states) \
+                or (n.role == "table cell" and "focusable" not in n.states and not NO_VALUE.fullmatch(n.name.strip()))
+            if not worded or not n.name or n.name in out:
                 continue
             try:
                 box = n.obj.queryComponent().getExtents(reader.at.DESKTOP_COORDS)

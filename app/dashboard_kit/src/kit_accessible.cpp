@@ -106,12 +106,19 @@ class PlainWords final : public Reading {
 // whole window, a braille line): a label's words are its name (a figure read
 // "Caption: value", a row read as one line), which Qt Quick's reading gives no
 // text but for a field's document; a progress bar's are what it measures with
-// its percent, or a review says only "progress bar 61 percent". Nothing for
-// anything else, which keeps Qt's own text.
+// its percent, or a review says only "progress bar 61 percent"; a row of a
+// list that takes no press (a branch's rank, orders and revenue) and a
+// table's cell are their names, or a review says only what they hold (a
+// branch's bar, a till's "Open the other till" without its status). Nothing
+// for anything else, which keeps Qt's own text.
 QString shownText(const QAccessibleInterface* reading) {
   const QString name = reading->text(QAccessible::Name).trimmed();
   switch (reading->role()) {
     case QAccessible::StaticText:
+      return name;
+    case QAccessible::ListItem:
+      return reading->state().focusable ? QString() : name;
+    case QAccessible::Cell:
       return name;
     case QAccessible::ProgressBar: {
       auto* item = qobject_cast<QQuickItem*>(reading->object());
@@ -128,10 +135,10 @@ QString shownText(const QAccessibleInterface* reading) {
 }
 
 // A reading whose text interface holds what it shows (shownText) when Qt's
-// own holds none: a label or a progress bar not backed by a document. Each
-// character stands at its share of the item's width, from the side its words
-// start at, so a review that places words by where they are drawn finds them
-// on the item's line.
+// own holds none: a label, a progress bar, a row of a list or a table's cell
+// not backed by a document. Each character stands at its share of the item's
+// width, from the side its words start at, so a review that places words by
+// where they are drawn finds them on the item's line.
 template <class Reading>
 class ShownAsText : public Reading {
  public:
@@ -1255,12 +1262,23 @@ class RowStopAccessible : public PressableAccessible, public CellPlace {
   }
 
  private:
-  // The controls the first cell's view holds.
+  // The controls the first cell's view holds. What it holds that is words
+  // alone, read already in the stop's name (a delivery's channel beside its
+  // number), is no part of it of its own: a reader that says a cell by what
+  // it holds said the channel alone, the order's number lost.
   QList<QQuickItem*> cellChildren() const {
     DashTableCellItem* c = cell();
     if (c == nullptr) return {};
     QList<QQuickItem*> items = readChildrenOutside(c, c->slotItem());
     items.removeAll(stop_.data());
+    const QString name = text(QAccessible::Name);
+    items.removeIf([&name](QQuickItem* part) {
+      if (isReadAsControl(part)) return false;
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(part);
+      if (read == nullptr || read->role() != QAccessible::StaticText || read->childCount() > 0) return false;
+      const QString words = read->text(QAccessible::Name).trimmed();
+      return !words.isEmpty() && name.contains(words);
+    });
     return items;
   }
   QPointer<DashTableRowFocusItem> stop_;
@@ -1383,7 +1401,7 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   if (item == nullptr) return nullptr;
   noteBorn(item);
   if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new PlainWords<RowStopAccessible>(stop);
-  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new PlainWords<TableCellAccessible>(cell);
+  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new PlainWords<ShownAsText<TableCellAccessible>>(cell);
   if (item->inherits("QQuickTableView")) return new PlainWords<TableAccessible>(item);
   if (auto* control = qobject_cast<KitPressable*>(item)) return new PlainWords<ShownAsText<KitControlAccessible>>(control);
   if (isQmlPressable(item)) return new PlainWords<ShownAsText<QmlPressableAccessible>>(item);
