@@ -383,14 +383,22 @@ void DemoService::install_routes() {
   });
 }
 
-std::optional<Persona> DemoService::signed_in_as(const httplib::Request& req) {
+std::optional<Persona> DemoService::signed_in_as(const httplib::Request& req, uint64_t* sign_in) {
   const std::string auth = req.get_header_value("Authorization");
   if (auth.rfind("Bearer ", 0) == 0) {
     std::lock_guard lock(tokens_mutex_);
     auto it = tokens_.find(auth.substr(7));
-    if (it != tokens_.end()) return it->second;
+    if (it != tokens_.end()) {
+      if (sign_in != nullptr) *sign_in = it->second.number;
+      return it->second.persona;
+    }
   }
   return std::nullopt;
+}
+
+uint64_t DemoService::sign_ins() {
+  std::lock_guard lock(tokens_mutex_);
+  return sign_ins_;
 }
 
 std::optional<Persona> DemoService::authenticate(const httplib::Request& req, httplib::Response& res) {
@@ -422,7 +430,7 @@ void DemoService::handle_login(const Received& received, httplib::Response& res)
   const std::string token = random_text(48, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
   {
     std::lock_guard lock(tokens_mutex_);
-    tokens_[token] = *persona;
+    tokens_[token] = SignIn{*persona, ++sign_ins_};
   }
   Json answer;
   {
@@ -436,7 +444,8 @@ void DemoService::handle_login(const Received& received, httplib::Response& res)
 void DemoService::handle_api(const httplib::Request& req, const Received& received, httplib::Response& res) {
   // A route open to anyone (the public links page) is answered without a
   // sign-in, as no one; every other needs one.
-  const auto persona = signed_in_as(req);
+  uint64_t sign_in = 0;
+  const auto persona = signed_in_as(req, &sign_in);
   if (!persona) {
     bool open = false;
     {
@@ -518,10 +527,14 @@ void DemoService::handle_api(const httplib::Request& req, const Received& receiv
   }
   {
     std::lock_guard lock(writes_mutex_);
-    if (request.method == "GET" && keep_answers_ && answer.status >= 200 && answer.status <= 299) {
+    // The metrics query is a read sent as a POST: its query is what it asks.
+    const bool metrics = request.method == "POST" && request.path.rfind("/metrics/query", 0) == 0;
+    if ((request.method == "GET" || metrics) && keep_answers_ && answer.status >= 200 && answer.status <= 299) {
       std::string query;
-      for (const auto& [k, v] : query_of(req)) query += (query.empty() ? "" : "&") + k + "=" + v;
-      answers_.push_back(Answer{request.path, std::move(query), answer.body});
+      if (metrics) query = received.body;
+      else
+        for (const auto& [k, v] : query_of(req)) query += (query.empty() ? "" : "&") + k + "=" + v;
+      answers_.push_back(Answer{request.path, std::move(query), answer.body, sign_in});
     }
   }
   hold_answer(request.method, request.path);

@@ -201,12 +201,12 @@ TEST(AccessRules, LimitsAsTypedAndRoleNames) {
     const char* text;
     std::optional<int64_t> stored;
   } drafts[] = {
-      {"max_amount", "12.5", 1250}, {"max_amount", "12,5", 1250}, {"max_percent", "12.25", 1225},
+      {"max_amount", "12.5", 1250}, {"max_amount", "12,5", std::nullopt}, {"max_amount", "1,250", 125000}, {"max_percent", "12.25", 1225},
       {"max_amount", "", std::nullopt}, {"max_amount", "1.2.3", std::nullopt}, {"max_amount", "abc", std::nullopt},
       {"max_amount", "4a2", std::nullopt}, {"max_age_minutes", " 45 ", 45}, {"max_value", "-3", std::nullopt},
       // Past a kind's places a limit rounds, halves away from zero: a third decimal, a fraction of a minute.
       {"max_percent", "0.125", 13}, {"max_amount", "12.345", 1235}, {"max_age_minutes", "2.5", 3},
-      {"max_age_minutes", "4.4", 4}, {"max_age_minutes", "0.5", 1}, {"max_age_minutes", "2,5", 3},
+      {"max_age_minutes", "4.4", 4}, {"max_age_minutes", "0.5", 1}, {"max_age_minutes", "2,5", std::nullopt},
       // Beyond the largest a field takes: refused, never wrapped.
       {"max_amount", "100000000", 10'000'000'000}, {"max_amount", "100000000.01", std::nullopt},
       {"max_amount", "9000000000000000000", std::nullopt}, {"max_age_minutes", "9000000000000000000", std::nullopt},

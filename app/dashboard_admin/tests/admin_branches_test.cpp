@@ -426,5 +426,82 @@ TEST(BranchDialog, ARefusedSaveReadsInTheAreasWords) {
   }
 }
 
+// A receipt printer is reached by its address or by its name on the network,
+// as a kitchen station's is: a host name is stored as typed (without the
+// blanks round it), and only what is no address at all is refused, at the
+// address field. Zamalek's printer at "receipt-printer.local" read "error
+// returned from database: invalid input syntax for type inet: …" in English,
+// and in Arabic to review fields none of which was marked.
+TEST(BranchDialog, APrinterIsReachedByItsAddressOrItsName) {
+  struct Case {
+    const char* typed;
+    const char* stored;  // nullptr: refused at the field, nothing stored
+  };
+  const Case cases[] = {{"receipt-printer.local", "receipt-printer.local"},
+                        {"  printer-2 ", "printer-2"},
+                        {"192.168.1.43", "192.168.1.43"},
+                        {"fe80::1", "fe80::1"},
+                        {"printer one", nullptr},
+                        {"http://printer", nullptr},
+                        {"192.168.1.256", nullptr}};
+  for (const Case& c : cases) {
+    BranchWorld w;
+    auto page = w.make<BranchesPageModel>();
+    auto form = w.make<BranchDialogModel>();
+    QSignalSpy saved(form.get(), &BranchDialogModel::saved);
+    form->start(page->branch(QString::fromStdString(mock::SeedIds::zamalek())));
+    form->setPrinter("epson");
+    form->setPrinterIp(QString::fromUtf8(c.typed));
+    form->save();
+    w.settle();
+    const std::string tag = std::string("\"") + c.typed + "\"";
+    const mock::Row* row = w.db->table("branches").find(mock::SeedIds::zamalek());
+    ASSERT_TRUE(row);
+    if (c.stored) {
+      EXPECT_EQ(saved.size(), 1) << tag << ": " << form->errorKey("printerIp").toStdString();
+      EXPECT_EQ(mock::text_of(*row, "printer_ip"), c.stored) << tag;
+      EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"branches.updatedToast"})) << tag;
+    } else {
+      EXPECT_EQ(saved.size(), 0) << tag;
+      EXPECT_EQ(form->errorKey("printerIp").toStdString(), "branches.printerIpInvalid") << tag;
+      EXPECT_EQ(mock::text_of(*row, "printer_ip"), "192.168.1.43") << tag;
+    }
+  }
+}
+
+// What the service refuses in a database's words reaches the person at the
+// field it is about, in their language, never as the database wrote it: a
+// printer address it cannot store, a name another branch of the business has.
+TEST(BranchDialog, ARefusalInADatabasesWordsGoesToItsField) {
+  struct Case {
+    const char* sentence;
+    int status;
+    const char* field;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"Database error: error returned from database: invalid input syntax for type inet: \"x\"", 400, "printerIp",
+       "branches.printerIpInvalid"},
+      {"Database error: error returned from database: duplicate key value violates unique constraint "
+       "\"uq_branches_org_name\"",
+       409, "name", "branches.nameTaken"}};
+  for (const auto& c : cases) {
+    BranchWorld w;
+    const std::string sentence = c.sentence;
+    const int status = c.status;
+    w.server->on("PATCH", "/branches/{id}",
+                 [status, sentence](mock::MockRequest&) { return mock::MockResponse::error(status, sentence); });
+    auto page = w.make<BranchesPageModel>();
+    auto form = w.make<BranchDialogModel>();
+    form->start(page->branch(QString::fromStdString(mock::SeedIds::zamalek())));
+    form->setPrinter("epson");
+    form->setPrinterIp("192.168.1.50");
+    form->save();
+    w.settle();
+    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.key) << c.sentence;
+    EXPECT_EQ(w.notices->seen, (std::vector<std::string>{c.key})) << c.sentence;
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::admin::branches_test

@@ -61,6 +61,11 @@ TEST(AdminFailureWords, FollowTheCodeTheStatusAndTheServicesSentence) {
       {"a server fault", api_error(503, std::nullopt, ""), "en", "[errors.server]"},
       {"another client status", api_error(418, std::nullopt, ""), "en", "[errors.unknown]"},
       {"not an API failure", std::make_exception_ptr(std::runtime_error("timed out")), "en", "[errors.unknown]"},
+      {"a database's words: the status's", api_error(400, std::nullopt, "Database error: error returned from database: invalid input syntax for type inet: \"a b\""), "en", "[errors.validation]"},
+      {"a database's words after a kind", api_error(409, std::nullopt, "Conflict: duplicate key value violates unique constraint \"uq\""),
+       "en", "[errors.conflict]"},
+      {"a decoder's words", api_error(400, std::nullopt, "Bad request: Json deserialize error: missing field `name`"), "en",
+       "[errors.validation]"},
   };
   for (const auto& c : cases) {
     TableWords words;
@@ -77,7 +82,26 @@ TEST(AdminFailureWords, AProvisioningConflictPointsAtTheRefusedField) {
   ASSERT_TRUE(provision_conflict_target(slug, words));
   EXPECT_EQ(provision_conflict_target(slug, words)->step, 0);
   EXPECT_EQ(provision_conflict_target(api_error(409, std::nullopt, "Conflict: other"), words), std::nullopt);
-  EXPECT_EQ(provision_conflict_target(api_error(422, std::nullopt, "slug is bad"), words), std::nullopt);
+  // A short name or an e-mail refused as malformed goes to its field too: the
+  // refusal's words under it, not a toast that says to review fields none of
+  // which is marked.
+  struct Case {
+    std::exception_ptr error;
+    std::optional<ConflictTarget> target;
+  };
+  const Case cases[] = {
+      {api_error(422, std::nullopt, "slug is bad"), ConflictTarget{"slug", "slug is bad", 0}},
+      {api_error(400, std::nullopt, "Bad request: That short name has to be at least three characters."),
+       ConflictTarget{"slug", "That short name has to be at least three characters.", 0}},
+      {api_error(400, std::nullopt, "Bad request: owner.name and a valid owner.email are required"),
+       ConflictTarget{"email", "owner.name and a valid owner.email are required", 2}},
+      {api_error(400, std::nullopt, "Bad request: template must be one of: cafe"), std::nullopt},
+      {api_error(500, std::nullopt, "slug store down"), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(provision_conflict_target(c.error, words), c.target);
+  // In Arabic the service's English gives way to the status's words, under the field.
+  words.lang = "ar";
+  EXPECT_EQ(provision_conflict_target(cases[1].error, words), (ConflictTarget{"slug", "[errors.validation]", 0}));
 }
 
 TEST(AdminLocationQuery, MergesRemovesAndKeepsTheScopeOnly) {

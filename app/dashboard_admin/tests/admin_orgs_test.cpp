@@ -1,5 +1,6 @@
 // The organisations page and dialog over the administration demo, as the platform.
 #include "orgs/orgs_models.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include "palvo/app/admin/admin_area.h"
 
@@ -356,10 +357,17 @@ TEST(OrgsPage, CountsTheAverageTaxAndWritesTheWorkbook) {
 TEST(ProvisionRules, SlugsEmailsAndPercents) {
   EXPECT_EQ(slugify("Blue Door Cafe"), "blue-door-cafe");
   EXPECT_EQ(slugify("  Blue   Door  "), "blue-door");
-  EXPECT_EQ(slugify("مقهى"), "");
-  // The blank between two Arabic words stays as its hyphen.
-  EXPECT_EQ(slugify("مقهى الباب"), "-");
   EXPECT_EQ(slugify("Café 24/7"), "caf-247");
+  // A name in Arabic script leaves no short name, of one word or several (a
+  // lone hyphen is no name the service takes); Latin words among Arabic ones
+  // keep only their own.
+  struct Named {
+    const char* name;
+    const char* slug;
+  };
+  for (const Named& c : {Named{"مقهى", ""}, Named{"مقهى الباب", ""}, Named{"بن الواحة", ""},
+                         Named{"مقهى Blue Door", "blue-door"}, Named{"Blue Door مقهى", "blue-door"}})
+    EXPECT_EQ(slugify(c.name), c.slug) << c.name;
   struct Case {
     const char* email;
     bool valid;
@@ -368,10 +376,11 @@ TEST(ProvisionRules, SlugsEmailsAndPercents) {
                                     {"nada@sea.example ", false}, {"na..da@sea.example", false}, {".nada@sea.example", false},
                                     {"nada@sea.e", false},        {"nada.@sea.example", false}, {"nada@-sea.example", false}};
   for (const auto& c : emails) EXPECT_EQ(provision_email_valid(c.email), c.valid) << c.email;
-  EXPECT_EQ(parse_percent_input("  "), 0.0);
-  EXPECT_EQ(parse_percent_input("14"), 14.0);
-  EXPECT_EQ(parse_percent_input("١٤"), 14.0);
-  EXPECT_EQ(parse_percent_input("abc"), std::nullopt);
+  // A typed percent as the organisation's forms read it (kit::parse_percent_input).
+  EXPECT_EQ(::palvo::kit::parse_percent_input("  "), 0.0);
+  EXPECT_EQ(::palvo::kit::parse_percent_input("14"), 14.0);
+  EXPECT_EQ(::palvo::kit::parse_percent_input("١٤"), 14.0);
+  EXPECT_EQ(::palvo::kit::parse_percent_input("abc"), std::nullopt);
 }
 
 TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
@@ -395,6 +404,13 @@ TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
   EXPECT_EQ(form->values().value("slug").toString(), "sea-salt");
   // Before the first attempt to create, an edit leaves a refused step's errors until the next check.
   EXPECT_EQ(form->errorKey("name").toStdString(), "common.requiredField");
+  // Nor does one of two Arabic words: Next says the short name is missing.
+  form->set("name", "بن الواحة");
+  EXPECT_EQ(form->values().value("slug").toString(), "");
+  form->next();
+  EXPECT_EQ(form->step(), 0);
+  EXPECT_EQ(form->errorKey("slug").toStdString(), "common.requiredField");
+  form->set("name", "Sea Salt");
   form->set("template", form->templates().at(0).toMap().value("key").toString());
   form->set("currency", "usd");
   EXPECT_EQ(form->values().value("currency").toString(), "USD");

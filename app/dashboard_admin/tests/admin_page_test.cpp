@@ -425,6 +425,75 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
   }
 }
 
+// The wizard's footer holds Cancel or Back, then Next or Create: the two of
+// the step shown and nothing else, however it got there; and a step opened
+// from the keyboard leaves it on that step's first field, not on a button
+// that went. Next and Create stood together on the last step, Cancel and
+// Back on the first after going back, the keyboard on the Next gone by.
+TEST(AdminOrgsPage, TheWizardsFooterHoldsTheTwoButtonsOfTheStepShown) {
+  AdminWorld w("en", true);
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "AdminOrgsPage"));
+  QObject* dialog = view.root->findChild<QObject*>("adminProvisionDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump();
+  auto* form = dialog->findChild<ProvisionModel*>();
+  ASSERT_TRUE(form);
+  QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+  // The wizard's buttons a person sees: those standing in the dialog, shown.
+  const auto shown = [&] {
+    std::vector<std::string> out;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      const QString name = item->objectName();
+      if (name.startsWith(QLatin1String("wizard-")) && item->isVisible() &&
+          QStringList{"wizard-cancel", "wizard-back", "wizard-next", "wizard-create"}.contains(name))
+        out.push_back(name.toStdString());
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(content);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  const Names first{"wizard-cancel", "wizard-next"}, middle{"wizard-back", "wizard-next"},
+      last{"wizard-back", "wizard-create"};
+  EXPECT_EQ(shown(), first) << "step 1";
+  form->set("name", "Sea Salt");
+  form->set("template", form->templates().at(0).toMap().value("key").toString());
+  form->set("branchName", "Corniche");
+  // On from the keyboard: Space on Next, twice.
+  QQuickItem* next = nullptr;
+  std::function<QQuickItem*(QQuickItem*)> find_next = [&](QQuickItem* item) -> QQuickItem* {
+    if (item->objectName() == QLatin1String("wizard-next")) return item;
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* found = find_next(child)) return found;
+    return nullptr;
+  };
+  for (int step = 1; step <= 2; ++step) {
+    next = find_next(content);
+    ASSERT_TRUE(next) << step;
+    next->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.harness.window(), Qt::Key_Space);
+    view.pump();
+    ASSERT_EQ(form->step(), step);
+    EXPECT_EQ(shown(), step == 1 ? middle : last) << "step " << step + 1;
+    QQuickItem* at = view.harness.window()->activeFocusItem();
+    ASSERT_TRUE(at) << "step " << step + 1 << ": the keyboard is nowhere";
+    EXPECT_NE(at->objectName().toStdString(), "wizard-next") << "step " << step + 1;
+    bool in_step = false;
+    for (QQuickItem* i = at; i; i = i->parentItem())
+      if (i->objectName() == QLatin1String(step == 1 ? "wizard-branchName" : "wizard-ownerName")) in_step = true;
+    EXPECT_TRUE(in_step) << "step " << step + 1 << ": the keyboard is on " << at->objectName().toStdString();
+  }
+  form->back();
+  view.pump();
+  EXPECT_EQ(shown(), middle) << "back to step 2";
+  form->back();
+  view.pump();
+  EXPECT_EQ(shown(), first) << "back to step 1";
+}
+
 // The devices page's model, its branch set to Zamalek and its reads done.
 QObject* devices_of_zamalek(AdminView& view) {
   QObject* model = nullptr;
@@ -718,7 +787,9 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesTakeOnlyWhatTheyKeep) {
                {"branch-old-bill-hours", "oldBillHours", "2.5", "3", "", ""},
                {"branch-old-bill-hours", "oldBillHours", "0", "0", "inputs.between", "Between 1 and 168"},
                {"branch-old-bill-hours", "oldBillHours", "", "NaN", "inputs.between", "Needs a value"},
-               {"branch-standard-float", "standardFloat", "12,35", "12.35", "", ""},
+               {"branch-standard-float", "standardFloat", "1,200.35", "1200.35", "", ""},
+               {"branch-standard-float", "standardFloat", "12,35", "NaN", "inputs.atLeast",
+                "Which number is \"12,35\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
                {"branch-standard-float", "standardFloat", "12.345", "12.35", "", ""},
                {"branch-standard-float", "standardFloat", "-3", "-3", "inputs.atLeast", "0 or more"},
                {"branch-standard-float", "standardFloat", "", "", "", ""},

@@ -2,6 +2,7 @@
 // links and edits, the undo history of the draft, the checks, the templates,
 // the review's differences and the link curves.
 #include "palvo/app/admin/layout/plan_draft.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/app/admin/layout/plan_edits.h"
 #include "palvo/app/admin/layout/plan_rules.h"
 
@@ -165,10 +166,21 @@ TEST(LayoutPlanWire, RoutingModes) {
   for (const auto& c : cases) EXPECT_EQ(routing_mode_for(c.plan), c.mode) << c.name;
 }
 
-TEST(LayoutPlanWire, Ipv4Pattern) {
-  for (const char* ok : {"10.0.0.1", "255.255.255.255", "0.0.0.0"}) EXPECT_TRUE(is_ipv4(ok)) << ok;
-  for (const char* bad : {"256.1.1.1", "01.2.3.4", "1.2.3", " 1.2.3.4", "1.2.3.4\n", "a.b.c.d"})
-    EXPECT_FALSE(is_ipv4(bad)) << bad;
+// A network printer is reached by a dotted address or by a host name, as the
+// kitchen station dialog and the branch dialog keep it; surrounding blanks go.
+TEST(LayoutPlanChecks, APrinterIsReachedByAnAddressOrAHostName) {
+  const auto blocked = [](const std::string& ip) {
+    BuilderPlan p;
+    p.devices = {device("t", "pos", "T", "r")};
+    p.printers = {printer("r", "receipt", "network", "R", ip)};
+    const auto found = check_plan(p);
+    return std::any_of(found.begin(), found.end(), [](const auto& f) { return f.code == ProblemCode::printerNoAddress; });
+  };
+  for (const char* ok : {"10.0.0.1", "255.255.255.255", "0.0.0.0", " 1.2.3.4", "1.2.3.4\n", "kitchen-printer.local",
+                         "printer", "a.b.c.d", "fe80::1"})
+    EXPECT_FALSE(blocked(ok)) << ok;
+  for (const char* bad : {"256.1.1.1", "01.2.3.4", "1.2.3", "192.168.1.300", "kitchen printer", "-printer.local", "http://printer", ""})
+    EXPECT_TRUE(blocked(bad)) << bad;
 }
 
 TEST(LayoutPlanWire, LocalisesOnlyTheServicesDefaultNames) {
@@ -224,9 +236,11 @@ TEST(LayoutPlanWire, PortsReadFromTypedText) {
       {"631", 631},   {"  631  ", 631}, {"+631", 631},     {"65535", 65535}, {"1", 1},
       {"0", 9100},    {"-5", 9100},     {"65536", 9100},   {"abc", 9100},    {"", 9100},
       {"   ", 9100},  {"80/tcp", 80},   {"9101x", 9101},   {"99999999999999999999", 9100},
-      {"+", 9100},    {"\t42", 42},     {"4 2", 4},
+      // Only the start of "4 2" reads: not the port meant, which the box says.
+      {"+", 9100},    {"\t42", 42},     {"4 2", 9100},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_port(c.text), c.port) << '"' << c.text << '"';
+  // As the builder reads a printer's port (kit::parse_port).
+  for (const auto& c : cases) EXPECT_EQ(::palvo::kit::parse_port(c.text), c.port) << '"' << c.text << '"';
 }
 
 TEST(LayoutPlanWire, ServicePlansAreMadeSafeForTheCanvas) {

@@ -231,7 +231,8 @@ TEST(AddonsTab, InlineEditsSendOnlyTheCommittedKey) {
     const char* sent;  // "" when nothing may be sent
   } cases[] = {
       {"default_price", QString("12.50"), R"(PATCH /modifier-options/oat {"price":1250})"},
-      {"default_price", QString("1,5"), R"(PATCH /modifier-options/oat {"price":150})"},  // a comma for the decimals
+      {"default_price", QString("1,5"), ""},  // 1.5 or 15? refused
+      {"default_price", QString("1,500"), R"(PATCH /modifier-options/oat {"price":150000})"},  // thousands grouped
       {"default_price", QString("1.005"), R"(PATCH /modifier-options/oat {"price":101})"},  // rounded to the piastre
       {"default_price", QString("4a2"), ""},
       {"default_price", QVariant::fromValue<qlonglong>(900), R"(PATCH /modifier-options/oat {"price":900})"},

@@ -32,7 +32,8 @@ TEST(PasteRows, ChecksAndPrices) {
   const std::vector<Case> cases = {
       {{{"name", "Latte"}, {"base_price", "12.5"}, {"category", " HOT COFFEE "}}, std::nullopt, 1250},
       {{{"name", "Free"}, {"base_price", "0"}, {"category", "bakery"}}, std::nullopt, 0},
-      {{{"name", "Latte"}, {"base_price", "12,5"}, {"category", "bakery"}}, std::nullopt, 1250},
+      // A comma after the number a cell starts with: 12.5, or 12 and the rest left? Refused.
+      {{{"name", "Latte"}, {"base_price", "12,5"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       // A third decimal rounds to the piastre, halves away from zero; what is
       // no number is refused, never read as another one.
       {{{"name", "Tiny"}, {"base_price", "0.005"}, {"category", "bakery"}}, std::nullopt, 1},
@@ -45,7 +46,7 @@ TEST(PasteRows, ChecksAndPrices) {
       {{{"name", "Ten"}, {"base_price", "1e1"}, {"category", "bakery"}}, std::nullopt, 1000},
       {{{"name", "Big"}, {"base_price", "1e3"}, {"category", "bakery"}}, std::nullopt, 100000},
       {{{"name", "Plus"}, {"base_price", "+5"}, {"category", "bakery"}}, std::nullopt, 500},
-      {{{"name", "Grouped"}, {"base_price", "1,234.5"}, {"category", "bakery"}}, std::nullopt, 123450},
+      {{{"name", "Grouped"}, {"base_price", "1,234.5"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", "Typo"}, {"base_price", "4a2"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", "Typo"}, {"base_price", "45o0"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", " "}, {"base_price", "1"}, {"category", "bakery"}}, "menu.grid.nameRequired", 100},

@@ -150,12 +150,18 @@ TEST_F(GroupModelTest, LabelBlocksFromFlatLines) {
   EXPECT_EQ(blocks[1].lines, (std::vector<GridLine>{own("x", "1"), own("z", "3", "ml")}));
 }
 
+// A blank cell is no line; one that reads as no number is no line either,
+// and holds a save of the grid (block_with_unread_quantity) rather than go
+// unsent with the rest saved.
 TEST_F(GroupModelTest, LabelBlocksBackToLinesDropBlankAndUnreadableCells) {
   const GridBlocks blocks = {GridBlock{.key = "*", .label = "All", .lines = {own("x", "0,5"), own("y", "abc"), own("w", "1e3")}},
                              GridBlock{.key = "L:Large", .label = "Large", .lines = {own("x", " 2 "), own("", "1"),
                                                                                      own("z", " ")}}};
   EXPECT_EQ(from_label_blocks(blocks),
-            (std::vector<LabelLineOut>{{"x", 0.5, std::nullopt, "g"}, {"x", 2, std::string("Large"), "g"}}));
+            (std::vector<LabelLineOut>{{"w", 1000, std::nullopt, "g"}, {"x", 2, std::string("Large"), "g"}}));
+  EXPECT_EQ(block_with_unread_quantity(blocks), "*");
+  EXPECT_EQ(block_with_unread_quantity({blocks[1]}), std::nullopt);
+  EXPECT_EQ(block_with_unread_quantity({GridBlock{.key = "L:Large", .lines = {own("x", ".")}}}), "L:Large");
 }
 
 TEST_F(GroupModelTest, LabelColumnsAddAndRemove) {

@@ -151,24 +151,39 @@ TEST_F(GroupSaveTest, NewInactiveGroupIsCreatedThenPatchedThenItsOptions) {
   EXPECT_EQ(h.writes(), expected);
 }
 
-// A choice's added price that is no price stays as typed and the save
-// refuses it at its field, sending nothing: it is never saved as what is left
-// of it once cleaned (a price of 0 or 5).
-TEST_F(GroupSaveTest, AnAddedPriceThatIsNoPriceIsRefusedAtItsField) {
-  for (const char* typed : {"-5abc", "5abc", "-5", "4a2"}) {
-    SCOPED_TRACE(typed);
+// A choice's added price is cleaned as it is typed, as its box shows it (a
+// sign, a letter or a currency word goes, a comma is a point), and the save
+// sends what it shows; what is left that is no number ("." alone) is refused
+// at its field, sending nothing.
+TEST_F(GroupSaveTest, AnAddedPriceIsSavedAsItsBoxShowsIt) {
+  const struct {
+    const char* typed;
+    const char* kept;
+    const char* sent;  // "" when refused
+  } cases[] = {{"-5abc", "5", R"("price":500,)"}, {"12.5 EGP", "12.5", R"("price":1250,)"},
+               {"7,5", "7.5", R"("price":750,)"}, {".", ".", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const size_t before = h.writes().size();
     service.groups = "[]";
     auto m = open("");
     ASSERT_TRUE(m->ready());
     m->setName("Sauce");
     m->addOption();
     m->setOptionField(0, "name", "Chocolate");
-    m->setOptionField(0, "price", typed);
-    EXPECT_EQ(m->draft()->options[0].price, typed);
+    m->setOptionField(0, "price", c.typed);
+    EXPECT_EQ(m->draft()->options[0].price, c.kept);
     m->save();
     h.settle();
-    EXPECT_FALSE(m->options().at(0).toMap().value("priceError").toString().isEmpty());
-    EXPECT_TRUE(h.writes().empty());
+    EXPECT_EQ(m->options().at(0).toMap().value("priceError").toString().isEmpty(), *c.sent != 0);
+    const auto writes = writes_since(before);
+    if (!*c.sent) {
+      EXPECT_TRUE(writes.empty());
+      continue;
+    }
+    EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const std::string& w) {
+      return w.find("/options ") != std::string::npos && w.find(c.sent) != std::string::npos;
+    })) << ::testing::PrintToString(writes);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
+#include "palvo/app/kit/kit_accessible.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -608,7 +609,7 @@ TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
   };
   const char* kNoNumber = "Enter a number";
   const char* kBeyond = "A price is at most 100,000,000";
-  for (const Case& c : {Case{"1e999", "1e999", kNoNumber}, Case{"12,5", "12,5", ""},
+  for (const Case& c : {Case{"1e999", "1e999", kNoNumber}, Case{"12,5", "12,5", kNoNumber},
                         Case{"-3", "-3", "The price cannot be negative"}, Case{"abc", "abc", kNoNumber},
                         Case{"4.567", "4.567", ""}, Case{"100000000.01", "100000000.01", kBeyond},
                         Case{"1.2.3", "1.2.3", kNoNumber}, Case{"4a2", "4a2", kNoNumber},
@@ -666,7 +667,7 @@ TEST(MenuPage, TheItemDialogPriceShowsWhatItSavesOnceLeft) {
     const char* typed;
     const char* shown;  // once the box is left
   };
-  for (const Case& c : {Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"12.5 EGP", "12.5"},
+  for (const Case& c : {Case{"12,5", "12,5"}, Case{"0.005", "0.01"}, Case{"4a2", "4a2"}, Case{"12.5 EGP", "12.5"},
                         Case{"1e1", "10"}, Case{"4.567", "4.57"}}) {
     SCOPED_TRACE(c.typed);
     type_afresh(view, text, c.typed);
@@ -1610,6 +1611,44 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
   }
 }
 
+// In a laptop's window (1366 × 768: the page 1110 wide beside the sidebar,
+// the matrix at its natural width) every cell's second line says whole where
+// its price comes from: the catalogue, the branch, or its own.
+TEST(MenuPricingPage, EveryCellsSourceReadsWholeInALaptopsWindow) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    ASSERT_TRUE(view.load(1110, 712, "MenuPricingPage { anchors.fill: parent }"));
+    auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+    ASSERT_TRUE(pricing);
+    pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+    view.pump();
+    pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+    view.pump(12);
+    QVariantMap size;
+    for (const auto& r : pricing->rows())
+      if (r.toMap().value("kind") == "size" && size.isEmpty()) size = r.toMap();
+    ASSERT_FALSE(size.isEmpty()) << lang;
+    // One cell of its own price: each of the sources shows.
+    pricing->setPrice(size.value("cells").toList().at(2).toMap().value("key").toString(), "31");
+    view.pump();
+    QStringList cut;
+    int lines = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+      if (!it->isVisible()) return;
+      if (it->objectName().startsWith(QLatin1String("price-source-"))) {
+        ++lines;
+        if (it->property("truncated").toBool()) cut << it->property("text").toString();
+      }
+      for (const auto children = it->childItems(); auto* c : children) walk(c);
+    };
+    walk(view.find("menuPricingPage"));
+    EXPECT_GE(lines, 5) << lang;
+    EXPECT_TRUE(cut.isEmpty()) << lang << ": cut: " << cut.join(" | ").toStdString();
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-laptop-" + QString::fromLatin1(lang) + ".png"));
+  }
+}
+
 // Without an organisation the page says so in its own words, under its title.
 TEST(MenuPricingPage, WithoutAnOrganisationItAsksForOne) {
   for (const char* lang : {"en", "ar"}) {
@@ -1681,14 +1720,15 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   EXPECT_EQ(text->property("text").toString(), "3x1.5");
   EXPECT_EQ(text->property("cursorPosition").toInt(), 5);
   EXPECT_TRUE(cell().value("invalid").toBool()) << "3x1.5 is no price";
-  // A comma for the decimals is a price.
+  // A price it starts with, a word after it, is a price.
   QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-  for (const char k : std::string("31,5")) QTest::keyClick(window, k);
+  for (const char k : std::string("31.5 EGP")) QTest::keyClick(window, k);
   view.pump(2);
-  EXPECT_EQ(text->property("text").toString(), "31,5");
-  EXPECT_EQ(text->property("cursorPosition").toInt(), 4);
+  EXPECT_EQ(text->property("text").toString(), "31.5 EGP");
+  EXPECT_EQ(text->property("cursorPosition").toInt(), 8);
   EXPECT_EQ(pricing->dirtyCount(), 1);
-  EXPECT_TRUE(cell().value("dirty").toBool() && cell().value("price") == "31,5") << "the cell holds the typed price as a change";
+  EXPECT_TRUE(cell().value("dirty").toBool() && cell().value("price") == "31.5 EGP")
+      << "the cell holds the typed price as a change";
   EXPECT_FALSE(cell().value("invalid").toBool());
   // The eye hides the size on that column; its cell is then a change too.
   QQuickItem* eye = view.find("avail-" + key);
@@ -1841,7 +1881,7 @@ TEST(MenuPricingPage, ABoxSaysThePriceItInherits) {
   const struct {
     const char* lang;
     QString catalogue, branch, own;
-  } langs[] = {{"en", "Catalogue price", "Branch price", "Own price"},
+  } langs[] = {{"en", "Catalogue", "Branch", "Own price"},
                {"ar", QString::fromUtf8("سعر الكتالوج"), QString::fromUtf8("سعر الفرع"), QString::fromUtf8("سعر خاص")}};
   for (const auto& l : langs) {
     SCOPED_TRACE(l.lang);
@@ -2392,10 +2432,12 @@ TEST(MenuStudioKit, CountFieldOptionChipAndDashedAdd) {
   EXPECT_EQ(view.find("add")->property("hits").toInt(), 3) << "a tap, Space and Enter each add";
 }
 
-// The modelling editors' shared pieces: the disclosure starts closed and each
-// press of its header flips it; tapping a switch's label flips the switch;
+// The modelling editors' shared pieces: the disclosure starts closed, each
+// press of its header flips it and a reader hears which; tapping a switch's label flips the switch;
 // the alert is announced with its title.
 TEST(MenuModelingKit, DisclosureSwitchAndAlert) {
+  // The kit's readings, as the program's boot installs them.
+  palvo::kit::installAccessibility();
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
   ASSERT_TRUE(view.load(640, 400, R"(Column {
@@ -2413,11 +2455,14 @@ TEST(MenuModelingKit, DisclosureSwitchAndAlert) {
     QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(8, item->height() / 2)).toPoint());
     view.pump(2);
   };
+  // A reader hears it as a disclosure, collapsed or expanded (not a button marked selected).
+  EXPECT_EQ(app::testing::disclosure_state(header).toStdString(), "collapsed");
   press(header);
   EXPECT_TRUE(inside->isVisible());
-  EXPECT_TRUE(header->property("selected").toBool()) << "announced as selected while open";
+  EXPECT_EQ(app::testing::disclosure_state(header).toStdString(), "expanded");
   press(header);
   EXPECT_FALSE(inside->isVisible());
+  EXPECT_EQ(app::testing::disclosure_state(header).toStdString(), "collapsed");
 
   QQuickItem* sw = view.find("sw");
   ASSERT_TRUE(sw);
@@ -2515,10 +2560,10 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
   }
 }
 
-// A size's price cell keeps what is typed, a letter too (the save reads the
-// number the price starts with, and refuses "4a2" at the size); a comma for
-// the decimals stays as typed and reads as them.
-TEST(MenuStudioPage, ThePriceCellKeepsWhatIsTyped) {
+// A size's price cell cleans what is typed as it is typed and shows what it
+// kept: a comma is a point, a letter or a currency word goes, and the save
+// reads what the cell shows.
+TEST(MenuStudioPage, ThePriceCellShowsWhatItKeepsOfWhatIsTyped) {
   MenuWorld w(mock::Persona::owner, "en");
   MenuView view(w);
   ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
@@ -2530,14 +2575,19 @@ TEST(MenuStudioPage, ThePriceCellKeepsWhatIsTyped) {
   QQuickItem* cell = view.find("studioSizePrice-0");
   ASSERT_TRUE(cell);
   const std::string before = studio->size_blocks()[0].price;
-  QMetaObject::invokeMethod(cell, "edited", Q_ARG(QString, QString::fromStdString(before) + "a"));
+  // Cleaned as it is typed, as its box shows it: a comma is a point, a letter
+  // goes; what is left is the price saved.
+  QQuickItem* field = cell->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(field);
+  field->setProperty("text", QString::fromStdString(before) + "a");
   view.pump(2);
-  EXPECT_EQ(studio->size_blocks()[0].price, before + "a");
-  EXPECT_EQ(cell->property("value").toString().toStdString(), before + "a");
-  QMetaObject::invokeMethod(cell, "edited", Q_ARG(QString, QStringLiteral("31,5")));
+  EXPECT_EQ(studio->size_blocks()[0].price, before);
+  EXPECT_EQ(field->property("text").toString().toStdString(), before);
+  field->setProperty("text", QStringLiteral("31,5 EGP"));
   view.pump(2);
-  EXPECT_EQ(studio->size_blocks()[0].price, "31,5");
-  EXPECT_EQ(studio_piastres("31,5"), 3150);
+  EXPECT_EQ(studio->size_blocks()[0].price, "31.5");
+  EXPECT_EQ(field->property("text").toString(), "31.5");
+  EXPECT_EQ(studio_piastres("31.5"), 3150);
   // The number a price starts with: a letter after it is left, one among its digits is no price.
   EXPECT_EQ(studio_piastres(before + "a"), studio_piastres(before));
   EXPECT_EQ(studio_piastres("4a2"), std::nullopt);

@@ -74,7 +74,7 @@ TEST_F(PricingModelTest, DraftsCompareAsTextsAndPricesReadExactly) {
     bool valid;
     std::optional<int64_t> piastres;
   } cases[] = {{"", true, std::nullopt},     {" 0 ", true, 0},       {"12.5", true, 1250},
-               {"12,5", true, 1250},         {"1.15", true, 115},    {"19.99", true, 1999},
+               {"12,5", false, std::nullopt},         {"1.15", true, 115},    {"19.99", true, 1999},
                {"0.005", true, 1},            {"-1", false, std::nullopt},  {".", false, std::nullopt},
                {"-", false, std::nullopt},   {"abc", false, std::nullopt}, {"1.2.3", false, std::nullopt},
                // The number the price starts with; a start that leaves a digit after it is no price.
@@ -378,8 +378,8 @@ TEST_F(PricingPageTest, AnInvalidPriceBlocksTheWholeSave) {
 }
 
 // A typed price that is no price says why at its cell, in the user's words;
-// a save refused for it names the cell, its column and why, and tells the
-// view which cell to take the keyboard to.
+// a save refused for it names the row at fault (the cell's own line says the
+// column and why), and tells the view which cell to take the keyboard to.
 TEST_F(PricingPageTest, ACellThatIsNoPriceSaysWhyAndTheRefusedSaveNamesIt) {
   auto m = open_latte();
   QSignalSpy notices(h.notices.get(), &testing::NoticeRecorder::noticed);
@@ -399,7 +399,7 @@ TEST_F(PricingPageTest, ACellThatIsNoPriceSaysWhyAndTheRefusedSaveNamesIt) {
   h.settle();
   EXPECT_TRUE(h.writes().empty());
   ASSERT_FALSE(notices.isEmpty());
-  EXPECT_EQ(notices.last().at(1).toString(), "Check the price of Latte, Large, Pickup: " + why);
+  EXPECT_EQ(notices.last().at(1).toString().toStdString(), "Check the price of Latte");
   ASSERT_EQ(refused.size(), 1);
   EXPECT_EQ(refused.first().at(0).toString(), "s-l|channel:pickup");
 }

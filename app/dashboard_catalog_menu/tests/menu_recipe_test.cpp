@@ -64,7 +64,7 @@ TEST_F(RecipeTest, OnlyRowsWithANameAndAQuantityAboveZeroAreLines) {
   } cases[] = {
       {"Milk", "0", std::nullopt}, {"Milk", "-2", std::nullopt}, {"Milk", "abc", std::nullopt},
       {"Milk", "", std::nullopt},  {"", "5", std::nullopt},      {"Milk", ".5", 0.5},
-      {"Milk", "5.", 5},           {"Milk", "0,5", 0.5},         {" ", "1", 1},
+      {"Milk", "5.", 5},           {"Milk", "0,5", std::nullopt},         {" ", "1", 1},
       // The number the quantity starts with: an exponent, a plus, a word after it.
       {"Milk", "1e3", 1000},       {"Milk", "+5", 5},            {"Milk", "2kg", 2},
       {"Milk", "1e999", std::nullopt},
@@ -143,7 +143,8 @@ TEST_F(RecipeTest, SeedKeysRemovedLinesScalingAndTypedDecimals) {
   const struct {
     const char* typed;
     const char* stored;
-  } decimals[] = {{"\u0661\u066b\u0665", "1.5"}, {"1,5", "1,5"}, {"-2", "-2"}, {"\u06f3", "3"}, {"1.2.3", "1.2.3"}};
+  } decimals[] = {{"\u0661\u066b\u0665", "1.5"}, {"1,5", "1.5"}, {"-2", "2"}, {"\u06f3", "3"}, {"1.2.3", "1.23"},
+                     {"20 g", "20"}, {"4a2", "42"}};
   for (const auto& d : decimals) EXPECT_EQ(recipe_decimal(d.typed), d.stored) << d.typed;
 
   const auto usable = usable_recipe_rows({{"one_size", "b", "Beans", "g", 10}}, {ingredient("b", "g", 1, 80)});
@@ -200,6 +201,42 @@ TEST_F(RecipeTest, LiveFormReportsEachChangeOfContentOnce) {
   EXPECT_EQ(b->rows().back().ingredient_name, "Salt");
   EXPECT_EQ(b->rows().back().ingredient_unit, "g");
   ASSERT_EQ(b->ingredientOptions().size(), 2);
+}
+
+// A quantity typed with its unit is cleaned as it is typed and saved as the
+// row shows it; one that reads as no number holds the save, which names its
+// ingredient, and its host is told so that a save of its own holds too.
+TEST_F(RecipeTest, AQuantityIsSavedAsItsRowShowsItOrHoldsTheSave) {
+  MenuHarness h;
+  auto b = builder(h, false, {"one_size"});
+  QSignalSpy requested(b.get(), &RecipeBuilderModel::saveRequested);
+  QSignalSpy notices(h.notices.get(), &NoticeRecorder::noticed);
+  b->setInitialRows({QVariantMap{{"sizeLabel", "one_size"}, {"ingredientId", "milk"}, {"ingredientName", "Milk"},
+                                 {"unit", "ml"}, {"quantity", 250.0}}});
+  b->setQuantity(b->rows()[0].id, ".");
+  b->save();
+  h.settle();
+  EXPECT_EQ(requested.size(), 0);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(1).toString(), "The quantity of Milk is not a number: type it in digits");
+  b->setQuantity(b->rows()[0].id, "20 ml");
+  EXPECT_EQ(b->rows()[0].quantity, "20");
+  b->save();
+  ASSERT_EQ(requested.size(), 1);
+  const auto lines = RecipeBuilderModel::lines_from_variant(requested[0].at(0).toList());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].quantity_used, 20);
+
+  auto live = builder(h, true, {"one_size"});
+  QSignalSpy changed(live.get(), &RecipeBuilderModel::changed);
+  live->setInitialRows({QVariantMap{{"sizeLabel", "one_size"}, {"ingredientId", "milk"}, {"ingredientName", "Milk"},
+                                    {"unit", "ml"}, {"quantity", 250.0}}});
+  live->setQuantity(live->rows()[0].id, ".");
+  QCoreApplication::sendPostedEvents();
+  ASSERT_FALSE(changed.isEmpty());
+  const QVariantList told = changed.back().at(0).toList();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0].toMap().value("unreadName").toString(), "Milk");
 }
 
 TEST_F(RecipeTest, CatalogFailureShowsAndRetries) {
@@ -376,12 +413,14 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
        R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1.0,"name":"Saffron","unit":"g"})"},
       {kIngredientCategories, "Nutmeg", "kg", "12.345",
        R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1235.0,"name":"Nutmeg","unit":"kg"})"},
-      // What is no cost is refused at the field, never sent as another one or as none.
-      {kIngredientCategories, "Mace", "pcs", "4a2", ""},
-      {kIngredientCategories, "Mace", "pcs", "-3", ""},
-      // The number the cost starts with.
-      {kIngredientCategories, "Mace", "pcs", "1e1",
-       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1000.0,"name":"Mace","unit":"pcs"})"},
+      // The cost is cleaned as it is typed, and its box shows what it kept:
+      // "4a2" stands as 42 and "-3" as 3 before anything is sent.
+      {kIngredientCategories, "Mace", "pcs", "4a2",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":4200.0,"name":"Mace","unit":"pcs"})"},
+      {kIngredientCategories, "Mace", "pcs", "-3",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":300.0,"name":"Mace","unit":"pcs"})"},
+      // What is left of it that is no number is refused at the field, never sent as none.
+      {kIngredientCategories, "Mace", "pcs", ".", ""},
       {kIngredientCategories, "Mace", "pcs", "12.5 EGP",
        R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1250.0,"name":"Mace","unit":"pcs"})"},
   };

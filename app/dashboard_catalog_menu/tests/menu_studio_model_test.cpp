@@ -631,6 +631,84 @@ TEST(StudioModelDemo, APriceThatIsNoPriceIsRefusedInWordsAtItsCell) {
   EXPECT_EQ(m->size_blocks().front().price, "12.35");
 }
 
+// A quantity typed with its unit is cleaned as it is typed and saved as its
+// cell shows it ("20 g" is 20 in the grid), an option's deduction is the
+// number its quantity starts with ("15 g" is 15); what reads as no number
+// holds the save, naming where it stands, and nothing is written: a save
+// never leaves out a line it showed and says it saved.
+TEST(StudioModelDemo, TypedQuantitiesAreSavedAsTheirFieldsShowThem) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_EQ(m->state(), "ready");
+  const QString milk = QString::fromStdString(mock::MenuSeedIds::ingredient("full_milk"));
+  const QString size = QString::fromStdString(m->size_blocks()[0].block.key);
+  const auto own_milk = [&]() -> std::string {
+    for (const auto& l : m->size_blocks()[0].block.lines)
+      if (l.key == milk.toStdString() && l.source == LineSource::own) return l.quantity;
+    return "none";
+  };
+  m->gridSetCell(size, milk, "20 g");
+  EXPECT_EQ(own_milk(), "20") << "the cell shows what it keeps";
+  m->addOption();
+  const int opt = static_cast<int>(m->option_rows().size()) - 1;
+  m->setOptionField(opt, "name", "Extra milk");
+  m->setOptionField(opt, "price", "5");
+  m->setOptionIngredient(opt, milk);
+  m->setOptionField(opt, "quantity", "15 g");
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->save();
+  d.settle();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(0).toInt(), testing::kSuccess) << notices[0].at(1).toString().toStdString();
+  // Read back from the service.
+  EXPECT_EQ(own_milk(), "20");
+  ASSERT_FALSE(m->option_rows().empty());
+  EXPECT_EQ(m->option_rows().back().ingredient_id, milk.toStdString()) << "the deduction kept";
+  EXPECT_EQ(m->option_rows().back().quantity, "15");
+
+  const std::string label = m->size_blocks()[0].block.label;
+  const struct {
+    const char* cell;
+    const char* option;
+    std::string said;
+  } held[] = {{".", "15", "A quantity of " + label + " is not a number: type it in digits"},
+              {"20", "abc", "How much Extra milk takes from stock must be a number"},
+              {"20", "", "How much Extra milk takes from stock must be a number"}};
+  for (const auto& h : held) {
+    SCOPED_TRACE(std::string(h.cell) + " / " + h.option);
+    m->gridSetCell(size, milk, h.cell);
+    m->setOptionField(static_cast<int>(m->option_rows().size()) - 1, "quantity", h.option);
+    QSignalSpy said(d.notices.get(), &testing::NoticeRecorder::noticed);
+    const size_t writes = d.transport->log.size();
+    m->save();
+    d.settle();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].at(0).toInt(), testing::kError);
+    EXPECT_EQ(said[0].at(1).toString().toStdString(), h.said);
+    EXPECT_EQ(d.transport->log.size(), writes) << "nothing written";
+  }
+  // A group's count typed as no count is a change the save is offered for,
+  // and holds it in words: left out of what is compared, it stood in its box
+  // with no save to press.
+  m->gridSetCell(size, milk, "20");
+  m->setOptionField(static_cast<int>(m->option_rows().size()) - 1, "quantity", "15");
+  ASSERT_FALSE(m->attachableGroups().isEmpty());
+  m->attachGroup(m->attachableGroups().front().toMap().value("value").toString());
+  QSignalSpy after(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->save();
+  d.settle();
+  ASSERT_EQ(m->dirtyCount(), 0);
+  const int group = static_cast<int>(m->attach_drafts().size()) - 1;
+  m->setGroupMin(group, "-3");
+  EXPECT_EQ(m->dirtyCount(), 1);
+  const size_t writes = d.transport->log.size();
+  m->save();
+  d.settle();
+  EXPECT_EQ(d.transport->log.size(), writes);
+  ASSERT_FALSE(after.isEmpty());
+  EXPECT_EQ(after.last().at(0).toInt(), testing::kError);
+}
+
 // The page closes while the sizes write is out: the sizes' recipes and the
 // later sections are still written, and the item reloads with all of it.
 // A size reads to a screen reader by its word: the single size of an item
@@ -1340,6 +1418,43 @@ TEST(RecipeBasesDemo, ANewBaseNeedsANameAndIsCreatedWithItsLines) {
       [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Milk base"); });
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(mock::member(*made, "name_ar") == nullptr || mock::member(*made, "name_ar")->is_null());
+}
+
+// A label grid's cell typed with its unit is cleaned as it is typed and the
+// base is saved with the quantity it shows ("220 g" is 220 for Large); a cell
+// that reads as no number holds the save, naming its column.
+TEST(RecipeBasesDemo, ACellIsSavedAsItShowsAndOneThatIsNoNumberHoldsTheSave) {
+  StudioDemo d;
+  const QString milk = QString::fromStdString(mock::MenuSeedIds::ingredient("full_milk"));
+  auto m = open_base(d, "");
+  m->setName("Milk base");
+  m->gridAddRow(milk);
+  m->gridSetCell("*", milk, "150");
+  m->gridAddLabel("Large");
+  m->gridSetCell("L:Large", milk, ".");
+  QSignalSpy saved(m.get(), &BaseEditorModel::saved);
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->save();
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
+  EXPECT_EQ(saved.size(), 0);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(0).toInt(), testing::kError);
+  EXPECT_EQ(notices[0].at(1).toString(), "A quantity of Large is not a number: type it in digits");
+  m->gridSetCell("L:Large", milk, "220 g");
+  m->save();
+  d.settle();
+  ASSERT_EQ(saved.size(), 1);
+  ASSERT_EQ(notices.size(), 2);
+  EXPECT_EQ(notices[1].at(0).toInt(), testing::kSuccess);
+  const mock::Row* made = d.db->table("recipe_bases").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Milk base"); });
+  ASSERT_NE(made, nullptr);
+  auto again = open_base(d, *mock::text_of(*made, "id"));
+  std::map<std::string, std::string> shown;
+  for (const auto& b : again->blocks())
+    for (const auto& l : b.lines) shown[b.key] = l.quantity;
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{{"*", "150"}, {"L:Large", "220"}}));
 }
 
 TEST(RecipeBasesDemo, AnEditSendsOnlyTheWriteItNeeds) {

@@ -14,29 +14,29 @@ Json parse(const char* text) {
   return json::parse(text).value();
 }
 
-// Typed numbers are read by the kit's one rule: the whole text, a comma for
-// the decimals where it can be nothing else, nothing dropped or guessed.
-TEST(MenuNumbers, TypedNumbersReadTheWholeTextByTheKitsRule) {
+// The menu reads typed numbers with the kit's readers of the same names, on
+// its UTF-8 texts: the whole text (js_number) or the number it starts with
+// (js_parse_float).
+TEST(MenuNumbers, TypedNumbersReadWholeOrByTheirStart) {
   struct Case {
     const char* text;
-    double want;  // NaN: not a number
+    double whole;  // NaN: not a number
+    double start;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const Case& c : {Case{" .5 ", 0.5}, Case{"-.5", -0.5}, Case{"5.", 5}, Case{"1,5", 1.5}, Case{"0,5", 0.5},
-                        Case{"1,234.5", 1234.5}, Case{"\u0661\u0662\u066B\u0665", 12.5}, Case{"  .5x", nan},
-                        Case{"abc", nan}, Case{"", nan}, Case{"Infinity", nan}, Case{"1e", nan}, Case{"2e3", nan},
-                        Case{"12.5 EGP", nan}, Case{"4a2", nan}, Case{"1,234", nan}, Case{"+5", nan}}) {
-    const double got = typed_real(c.text);
-    if (std::isnan(c.want)) {
-      EXPECT_TRUE(std::isnan(got)) << c.text;
-    } else {
-      EXPECT_EQ(got, c.want) << c.text;
+  for (const Case& c : {Case{" .5 ", 0.5, 0.5}, Case{"-.5", -0.5, -0.5}, Case{"5.", 5, 5}, Case{"1e3", 1000, 1000},
+                        Case{"+5", 5, 5}, Case{"\u0661\u0662\u066B\u0665", 12.5, 12.5}, Case{"  .5x", nan, 0.5},
+                        Case{"12.5 EGP", nan, 12.5}, Case{"20 g", nan, 20}, Case{"abc", nan, nan}, Case{"", 0, nan},
+                        Case{"   ", 0, nan}, Case{"1e", nan, 1}, Case{"4a2", nan, nan}, Case{"1,5", nan, nan},
+                        Case{"1,234.5", nan, nan}, Case{"45o0", nan, nan}}) {
+    for (const auto& [got, want] : {std::pair{js_number(c.text), c.whole}, std::pair{js_parse_float(c.text), c.start}}) {
+      if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(got)) << c.text << " gave " << got;
+      } else {
+        EXPECT_EQ(got, want) << c.text;
+      }
     }
   }
-  EXPECT_EQ(typed_number("   "), 0);
-  EXPECT_TRUE(std::isnan(typed_number("12ab")));
-  EXPECT_TRUE(std::isnan(typed_number("1e3")));
-  EXPECT_TRUE(std::isnan(typed_number(" -Infinity ")));
 }
 
 TEST(MenuNumbers, NumberTexts) {
@@ -61,8 +61,8 @@ TEST(MenuNumbers, NumberTexts) {
   EXPECT_EQ(js_round(-2.5), -2);
 }
 
-// Money is read from the decimal text itself: no binary rounding, no
-// overflow, no third decimal rounded away, nothing beyond a price's largest.
+// A price is the number its text starts with, read from its decimal digits:
+// no binary rounding, no overflow, nothing beyond a price's largest.
 TEST(MenuNumbers, MoneyTextToPiastres) {
   struct Case {
     const char* text;
@@ -70,10 +70,10 @@ TEST(MenuNumbers, MoneyTextToPiastres) {
   };
   for (const Case& c : {
            Case{"12.5", 1250},
-           Case{"12,50", 1250},
+           Case{"12,50", std::nullopt},  // 12.50, or 12 with the rest left?
            Case{"19.99", 1999},
            Case{"-1.5", -150},
-           Case{"1,234.50", 123450},
+           Case{"1,234.50", std::nullopt},
            Case{"", std::nullopt},
            Case{"abc", std::nullopt},
            Case{"4a2", std::nullopt},
@@ -81,14 +81,15 @@ TEST(MenuNumbers, MoneyTextToPiastres) {
            Case{"12.345", 1235},
            Case{"0.005", 1},
            Case{"12.340", 1234},
-           Case{"1e2", std::nullopt},
-           Case{"12.5 EGP", std::nullopt},
+           Case{"1e2", 10000},
+           Case{"12.5 EGP", 1250},
+           Case{"20 g", 2000},
            Case{"100000000", 10'000'000'000},
            Case{"100000000.01", std::nullopt},  // beyond what a price takes: refused
            Case{"92233720368547758.07", std::nullopt},
            Case{"99999999999999999999999", std::nullopt},
        }) {
-    EXPECT_EQ(typed_piastres(c.text), c.want) << c.text;
+    EXPECT_EQ(egp_text_to_piastres(c.text), c.want) << c.text;
   }
 }
 
@@ -102,13 +103,16 @@ TEST(MenuTexts, NamesAndDecimals) {
   EXPECT_EQ(translated_name("Latte", &empty_ar, "ar"), "");
   EXPECT_EQ(translated_name("Latte", &number_ar, "ar"), "Latte");
   EXPECT_EQ(translated_name("Latte", &tr, "en"), "Latte");
-  // A draft keeps what was typed, digits in Latin forms: nothing dropped.
-  EXPECT_EQ(clean_decimal("12,50"), "12,50");
-  EXPECT_EQ(clean_decimal("1,234.5"), "1,234.5");
-  EXPECT_EQ(clean_decimal("1.2.3"), "1.2.3");
-  EXPECT_EQ(clean_decimal("4a2"), "4a2");
-  EXPECT_EQ(clean_decimal("-3"), "-3");
+  // A decimal is cleaned as it is typed, and its box shows what it kept.
+  EXPECT_EQ(clean_decimal("12,50"), "12.50");
+  EXPECT_EQ(clean_decimal("1,234.5"), "1.2345");
+  EXPECT_EQ(clean_decimal("1.2.3"), "1.23");
+  EXPECT_EQ(clean_decimal("20 g"), "20");
+  EXPECT_EQ(clean_decimal("abc"), "");
   EXPECT_EQ(clean_decimal("\u0661\u0662\u066B\u0665"), "12.5");
+  // A price box keeps what was typed, its digits in Latin forms.
+  EXPECT_EQ(latin_forms("4a2"), "4a2");
+  EXPECT_EQ(latin_forms("\u0661\u0662\u066B\u0665 EGP"), "12.5 EGP");
   EXPECT_EQ(humanize_addon_type("milk_type"), "Milk");
   EXPECT_EQ(humanize_addon_type("extra_shot"), "Extra Shot");
   EXPECT_EQ(humanize_addon_type("type"), "Type");

@@ -26,10 +26,9 @@ DealDraft valid_buy_get() {
 
 TEST(DealDraft, WholeNumbers) {
   const std::vector<std::pair<std::string, std::optional<int64_t>>> cases{
-      {"2.0", 2}, {" 7 ", 7}, {"\u0663", 3}, {"7,0", 7},
-      // A sign of plus or an exponent reads as the number it writes; a base
-      // prefix is no number a person means.
-      {"+2", 2}, {"1e1", 10}, {"0x10", std::nullopt}, {"4a2", std::nullopt},
+      {"2.0", 2}, {" 7 ", 7}, {"\u0663", 3}, {"7,0", std::nullopt},
+      // A sign of plus, an exponent or another base reads as the number it writes.
+      {"+2", 2}, {"1e1", 10}, {"0x10", 16}, {"4a2", std::nullopt},
       {"7,5", std::nullopt}, {"2.5", std::nullopt}, {"abc", std::nullopt}, {"Infinity", std::nullopt}, {"", std::nullopt}};
   for (const auto& [text, want] : cases) EXPECT_EQ(whole_number(text), want) << text;
 }

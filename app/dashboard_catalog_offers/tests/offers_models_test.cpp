@@ -52,19 +52,18 @@ api::Discount discount(const std::string& dtype, int64_t value, std::optional<do
   return d;
 }
 
-// The offers' fields read the whole text as a number: a comma for the
-// decimals is the same number, an exponent or a sign of plus writes the
-// number it reads as; a base prefix, a letter or a comma that could group
-// thousands is no number.
+// The offers' fields read the whole text as js_number does: an exponent or
+// a sign of plus writes the number it reads as, a whole number in another
+// base is that number; a comma, a letter or an infinity is no number.
 TEST(OffersNumbers, ReaderReadsTheOffersForms) {
   const std::vector<std::pair<const char*, double>> cases = {
-      {"", 0}, {" 12.50 ", 12.5}, {".5", 0.5}, {"5.", 5}, {"7,5", 7.5}, {"1,234.5", 1234.5}, {"1e3", 1000}, {"+5", 5}};
+      {"", 0}, {" 12.50 ", 12.5}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000}, {"+5", 5}, {"0x1F", 31}, {"0b101", 5}};
   for (const auto& [text, x] : cases) EXPECT_EQ(typed_number(text), x) << text;
-  for (const char* bad : {"0x1F", "Infinity", "0b102", "-0x10", "1,000", "12.5.1", "abc", "4a2"})
+  for (const char* bad : {"7,5", "1,234.5", "Infinity", "0b102", "-0x10", "1,000", "12.5.1", "abc", "4a2"})
     EXPECT_TRUE(std::isnan(typed_number(bad))) << bad;
   EXPECT_EQ(scaled_decimal("0.285", 2), 29);  // read as text: no 28.499999 on the way
   EXPECT_EQ(scaled_decimal("15.5", 2), 1550);
-  EXPECT_EQ(scaled_decimal("15,5", 2), 1550);
+  EXPECT_EQ(scaled_decimal("15,5", 2), std::nullopt);
   EXPECT_EQ(scaled_decimal("1e3", 2), std::nullopt);
   EXPECT_EQ(scaled_decimal("99999999999999999999", 2), std::nullopt);
 }
@@ -117,7 +116,9 @@ TEST(OffersNumbers, DiscountValidationAndSearch) {
       {"percentage", "A", "100.5", "", "discounts.percentRange"},
       {"fixed", "A", "100.5", "", ""},
       {"fixed", "A", "Infinity", "", "discounts.valueNegative"},
-      {"fixed", "A", "20000000", "", "discounts.valueTooLarge"},
+      // A fixed amount is held to what every money field takes, nothing less.
+      {"fixed", "A", "20000000", "", ""},
+      {"fixed", "A", "100000000.5", "", "discounts.valueTooLarge"},
   };
   for (const auto& c : cases) {
     const auto [n, v] = validate_discount(c.kind, c.name, c.value);
@@ -297,9 +298,9 @@ TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
                  {"percentage", "-3", "Enter a number of 0 or more"},
                  {"percentage", "12.25", "Use steps of 0.5"},
                  {"fixed", "-1", "Enter a number of 0 or more"},
-                 {"fixed", "20000000", "The amount is too large"},
+                 {"fixed", "100000000.5", "The amount is too large"},
                  {"percentage", "4a2", "\"4a2\" isn't a number"},
-                 {"fixed", "1e3", "\"1e3\" isn't a number"},
+                 {"fixed", "12 EGP", "\"12 EGP\" isn't a number"},
                  {"percentage", "1,500", "Which number is \"1,500\"? Write thousands without a comma (1234) and decimals with a point (1.5)"}};
   for (const auto& r : refused) {
     edit->setDtype(r.kind);
@@ -309,16 +310,22 @@ TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
     w.settle();
     EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.15) << r.typed;
   }
-  edit->setDtype("percentage");
-  edit->setValue("12.5");
-  edit->save();
-  w.settle();
-  EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.125);
-  // A comma as the decimal mark means the same.
-  edit->setValue("7,5");
-  edit->save();
-  w.settle();
-  EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.075);
+  // What the dialog reads is what the service stores: an exponent is the
+  // number it writes, and a fixed amount of EGP 20,000,000 is kept whole.
+  const struct {
+    const char* kind;
+    const char* typed;
+    double stored;
+  } stored[] = {{"percentage", "12.5", 0.125}, {"percentage", "1e1", 0.1}, {"fixed", "1e3", 100000},
+               {"fixed", "20000000", 2e9}};
+  for (const auto& s : stored) {
+    edit->setDtype(s.kind);
+    edit->setValue(s.typed);
+    edit->save();
+    w.settle();
+    EXPECT_EQ(edit->valueError().toStdString(), "") << s.typed;
+    EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), s.stored) << s.typed;
+  }
 }
 
 TEST(DealDialog, RefusesThenCreatesADealWithItsPool) {
@@ -1062,6 +1069,7 @@ TEST(OffersRefusals, ReadInTheAreasWords) {
          t("errors.codes.DEAL_INVALID", Json::object().add("field", "pool"))},
         {refusal(400, std::string("UNKNOWN_CODE"), "Bad request: Nope"), "Nope"},
         {refusal(500, std::nullopt, ""), t("errors.unknown")},
+        {refusal(400, std::nullopt, "Bad request: Json deserialize error: missing field `name`"), t("errors.validation")},
     };
     for (const auto& c : discounts) EXPECT_EQ(discount_error_text(c.error, *words), c.discount) << lang;
 

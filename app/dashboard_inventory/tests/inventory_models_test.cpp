@@ -2,6 +2,7 @@
 // changed rows, unreadable counts never sent, a failed save on leaving kept),
 // counting end to end, and the ingredients and today figures.
 #include "counts/count_models.h"
+#include "palvo/app/kit/number_readers.h"
 #include "inventory_harness.h"
 #include "shared/inventory_export.h"
 #include "shared/inventory_providers.h"
@@ -441,15 +442,30 @@ TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), std::nullopt);
 }
 
-// A count reads its whole text by the kit's rule ("2,75" is 2.75; "12kg" and
-// "1a2" are none, never 12); a count below zero is said on its row and held
-// back like an unreadable one (the service keeps no stock below zero), so the
-// other counts still save.
+// A count is the number its text starts with, a sign and an exponent read:
+// a pasted "12kg" counts 12, and the save stores what was read.
+TEST(CountEditor, ACountIsTheNumberItsTextStartsWith) {
+  StockWorld w;
+  auto e = editor(w);
+  for (const auto& [typed, count] : std::vector<std::pair<const char*, double>>{{"12kg", 12}, {"+4", 4}, {"1e3", 1000}}) {
+    e->setCount(ing("house-blend"), typed);
+    const QVariantMap row = e->rows()->get(e->rows()->indexOfId(ing("house-blend")));
+    EXPECT_FALSE(row.value("invalid").toBool()) << typed;
+    EXPECT_TRUE(row.value("counted").toBool()) << typed;
+    w.advance(CountEditorModel::kSaveDelayMs);
+    EXPECT_EQ(counted(w, kOpenCount, "house-blend"), count) << typed;
+  }
+}
+
+// A count whose start alone reads where a digit follows ("3.5.1" and "1a2"
+// are none, never 3.5 or 1) is held back; a count below zero is said on its
+// row and held back like an unreadable one (the service keeps no stock below
+// zero), so the other counts still save.
 TEST(CountEditor, ACountReadsItsWholeTextAndOneBelowZeroIsHeldBack) {
   StockWorld w;
   auto e = editor(w);
   const size_t before = w.transport->sent.size();
-  e->setCount(ing("house-blend"), "12kg");
+  e->setCount(ing("house-blend"), "3.5.1");
   EXPECT_TRUE(e->rows()->get(e->rows()->indexOfId(ing("house-blend"))).value("invalid").toBool());
   e->setCount(ing("house-blend"), "1a2");
   EXPECT_TRUE(e->rows()->get(e->rows()->indexOfId(ing("house-blend"))).value("invalid").toBool());
@@ -467,7 +483,7 @@ TEST(CountEditor, ACountReadsItsWholeTextAndOneBelowZeroIsHeldBack) {
   w.advance(CountEditorModel::kSaveDelayMs);
   ASSERT_EQ(w.saves(before).size(), 1u);
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 12);
-  e->setCount(ing("house-blend"), "2,75");
+  e->setCount(ing("house-blend"), "2.75");
   w.advance(CountEditorModel::kSaveDelayMs);
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 2.75);
   e->finalize();  // refused while a count is below zero
@@ -972,7 +988,7 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
     const char* field;
     const char* typed;
     bool can_save;
-  } cases[] = {{"cost", "1,20", true},   {"cost", "4a2", false}, {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", true},
+  } cases[] = {{"cost", "1,20", false}, {"cost", "1,200", true},   {"cost", "4a2", false}, {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", true},
                {"yieldPct", "0", true}, {"density", "x", false}, {"packSize", "", true},    {"cost", "1.25", true}};
   for (const auto& c : cases) {
     form->setIngredientId(ing("house-blend"));
@@ -1431,10 +1447,10 @@ TEST(Purchasing, OrderNamesAmountsAndTypedNumbers) {
   const std::pair<int64_t, const char*> money[] = {{12345, "123.45"}, {5, "0.05"}, {-250, "-2.50"}, {0, "0.00"}};
   for (const auto& [p, want] : money) EXPECT_EQ(piastres_to_egp_fixed(p), want) << p;
   const std::pair<const char*, double> numbers[] = {
-      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5}, {"1,250.5", 1250.5}, {"2,5", 2.5}, {"\xe2\x88\x92" "2", -2}, {" 7 ", 7}};
-  for (const auto& [t, want] : numbers) EXPECT_EQ(parse_input_number(QString::fromUtf8(t)), want) << t;
-  for (const char* t : {"", "abc", "1.2.3", "1,250", "4a2", "1e3"})
-    EXPECT_TRUE(std::isnan(parse_input_number(QString::fromUtf8(t)))) << t;
+      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5}, {"1,250.5", 1250.5}, {"1,250", 1250}, {"\xe2\x88\x92" "2", -2}, {" 7 ", 7}};
+  for (const auto& [t, want] : numbers) EXPECT_EQ(::palvo::kit::parse_input_number(QString::fromUtf8(t)), want) << t;
+  for (const char* t : {"", "abc", "1.2.3", "2,5", "4a2", "1e3"})
+    EXPECT_TRUE(std::isnan(::palvo::kit::parse_input_number(QString::fromUtf8(t)))) << t;
 }
 
 // What keeps an order from being sent is said: each value that does not read
@@ -1468,8 +1484,10 @@ TEST(Purchasing, TheOrderDialogSaysWhatToFix) {
 }
 
 // A line's total follows the catalogue's cost across units until one is typed;
-// only complete lines are sent, and what is left empty is sent as null.
-TEST(Purchasing, TheOrderDialogEstimatesLinesAndSendsOnlyCompleteOnes) {
+// a line begun and not complete holds the order, saying which (sent without
+// it, the order left out what the dialog showed), and what is left empty is
+// sent as null.
+TEST(Purchasing, TheOrderDialogEstimatesLinesAndHoldsOneBegunAndIncomplete) {
   testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
                          "purchasing.orders.create", "purchasing.orders.edit"});
   auto form = w.make<PurchaseOrderDialogModel>();
@@ -1514,9 +1532,20 @@ TEST(Purchasing, TheOrderDialogEstimatesLinesAndSendsOnlyCompleteOnes) {
   EXPECT_EQ(line(1).value("id").toInt(), third);
   form->addLine();
   EXPECT_EQ(line(3).value("id").toInt(), 5);
+  // The total without an ingredient and the one below nothing hold the order;
+  // the new blank line does not.
+  EXPECT_FALSE(form->canSave());
+  EXPECT_EQ(form->blockedReason(), "Line 2 has no ingredient, or its quantity or total is not a number above 0: "
+                                   "complete it or remove it before sending the order.");
+  form->submit();
+  w.settle();
+  EXPECT_TRUE(std::none_of(w.transport->sent.begin(), w.transport->sent.end(),
+                           [](const auto& r) { return r.method == "POST" && r.path.ends_with("/orders"); }));
+  form->removeLine(line(2).value("id").toInt());
+  form->removeLine(line(1).value("id").toInt());
 
   form->setReference("   ");
-  ASSERT_TRUE(form->canSave());
+  ASSERT_TRUE(form->canSave()) << form->blockedReason().toStdString();
   form->submit();
   w.settle();
   std::string body;
@@ -1650,7 +1679,7 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   const struct {
     const char* total;
     bool can_receive;
-  } totals[] = {{"1,5", true}, {"1,500", false}, {"abc", false}, {"-3", false}, {"45o0", false}, {"", true}, {"62.5", true}};
+  } totals[] = {{"1,5", false}, {"1,500", true}, {"abc", false}, {"-3", false}, {"45o0", false}, {"", true}, {"62.5", true}};
   for (const auto& t : totals) {
     receive->setTotal(line, t.total);
     EXPECT_EQ(receive->canReceive(), t.can_receive) << t.total;

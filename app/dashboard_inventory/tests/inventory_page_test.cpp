@@ -1,6 +1,7 @@
 // The stock pages loaded offscreen over the stock demo, and screenshots of
 // each page and the variance report in both themes and both languages.
 #include "inventory_harness.h"
+#include "palvo/app/services/query_cache.h"
 
 #include "palvo/app/design/theme.h"
 #include "palvo/app/kit/kit_accessible.h"
@@ -542,6 +543,66 @@ TEST(StockPage, TodayPageSectionsAndLayouts) {
     EXPECT_FALSE(view.find("today-log-waste")->isEnabled());
     EXPECT_FALSE(view.find("today-waste")->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/today-organisation.png"));
+  }
+}
+
+// With its reads failing, today's figures say they could not be read, in
+// both languages and themes: none of them a 0 made of nothing read (the page
+// read "Stock value EGP 0.00", "Low stock 0", "Deliveries 0" and "Due for a
+// count 0"), none with its hint; and once the reads come back and are made
+// again, each shows its figure.
+TEST(StockPage, TodaysFiguresSayTheyCouldNotBeReadWhenTheirReadsFail) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w;
+      w.c->notifier(localeProvider).set(lang);
+      w.server->fail_reads({"/"});
+      StockView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
+      scope_to(view, mock::SeedIds::zamalek());
+      // Its automatic retry a second later fails too.
+      w.clock.advance(2000);
+      view.pump(10);
+      const std::string tag = std::string(lang) + (dark ? " dark" : " light");
+      for (const char* id : {"value", "low", "deliveries", "counts"}) {
+        QQuickItem* card = view.find(QStringLiteral("ledger:") + id);
+        ASSERT_TRUE(card) << id;
+        EXPECT_TRUE(card->property("failed").toBool()) << tag << " " << id;
+        EXPECT_FALSE(card->property("hasValue").toBool()) << tag << " " << id << " = " << card->property("value").toString().toStdString();
+        // As drawn and as read: its label and that it could not be read.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(card);
+        ASSERT_TRUE(read) << id;
+        EXPECT_TRUE(read->text(QAccessible::Name)
+                        .endsWith(std::string_view(lang) == "ar" ? QStringLiteral(": تعذّر التحميل")
+                                                                 : QStringLiteral(": Couldn't load this")))
+            << tag << " " << id << ": " << read->text(QAccessible::Name).toStdString();
+        QStringList drawn;
+        std::function<void(QQuickItem*)> texts = [&](QQuickItem* at) {
+          if (at->isVisible() && at->inherits("QQuickText")) drawn << at->property("text").toString();
+          for (QQuickItem* child : at->childItems()) texts(child);
+        };
+        texts(card);
+        EXPECT_TRUE(drawn.contains(std::string_view(lang) == "ar" ? QStringLiteral("تعذّر التحميل")
+                                                                 : QStringLiteral("Couldn't load this")))
+            << tag << " " << id << ": " << drawn.join(" | ").toStdString();
+        // Nothing else: no hint of a figure it has not got.
+        drawn.removeAll(card->property("label").toString());
+        EXPECT_EQ(drawn.size(), 1) << tag << " " << id << ": " << drawn.join(" | ").toStdString();
+      }
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/today-reads-failed-%1-%2.png")
+                                                          .arg(QString::fromLatin1(lang), dark ? "dark" : "light")));
+      if (dark || std::string_view(lang) == "ar") continue;
+      // Back: the reads made again bring the figures.
+      w.server->fail_reads({});
+      (void)w.c->read(queryCacheProvider)->refetch_active();
+      view.pump(10);
+      for (const char* id : {"value", "low", "deliveries", "counts"}) {
+        QQuickItem* card = view.find(QStringLiteral("ledger:") + id);
+        EXPECT_FALSE(card->property("failed").toBool()) << id;
+        EXPECT_TRUE(card->property("hasValue").toBool()) << id;
+      }
+    }
   }
 }
 
@@ -1164,9 +1225,9 @@ TEST(StockPage, APurchaseLineTotalIsTypedOverAndItsUnitCostIsShownPlainly) {
   view.pump(2);
   ASSERT_TRUE(field->hasActiveFocus());
   EXPECT_EQ(field->property("selectedText").toString(), estimate);
-  for (const char* k = "350,75"; *k; ++k) QTest::keyClick(window, *k);
+  for (const char* k = "350.75"; *k; ++k) QTest::keyClick(window, *k);
   view.pump(2);
-  EXPECT_EQ(line().value("total").toString(), "350,75");
+  EXPECT_EQ(line().value("total").toString(), "350.75");
   // 35075 piastres for 2.5: 140.30 a unit, not 140.300000.
   EXPECT_EQ(line().value("unitCost").toString(), "140.30");
   form->setLine(0, "total", "1a00");
@@ -1178,6 +1239,44 @@ TEST(StockPage, APurchaseLineTotalIsTypedOverAndItsUnitCostIsShownPlainly) {
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
   EXPECT_EQ(alert->text(QAccessible::Name), "Type the line's total as an amount, such as 120.50.");
+}
+
+// A dialog's buttons stand at its end and are read in their order, Save
+// last: at the right in English, at the left in Arabic (the supplier's
+// dialog, and what it stands for: every stock dialog lays its footer so).
+TEST(StockPage, ASuppliersButtonsStandAtTheDialogsEnd) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    const bool rtl = std::string(lang) == "ar";
+    StockWorld w({"inventory.read", "purchasing.orders.read", "purchasing.suppliers.read",
+                  "purchasing.suppliers.create"});
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryPurchasingPage"));
+    scope_to(view, mock::SeedIds::zamalek());
+    QObject* dialog = view.root->findChild<QObject*>("inventorySupplierDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("supplierId", QString());
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    auto* save = dialog->findChild<QQuickItem*>("supplier-save");
+    ASSERT_TRUE(save && save->parentItem());
+    QQuickItem* cancel = nullptr;
+    for (QQuickItem* sibling : save->parentItem()->childItems())
+      if (sibling != save && sibling->inherits("palvo::kit::DashButtonItem")) cancel = sibling;
+    ASSERT_TRUE(cancel);
+    auto* face = dialog->property("background").value<QQuickItem*>();
+    ASSERT_TRUE(face);
+    const auto box = [](const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    const QRectF frame = box(face), saved = box(save), cancelled = box(cancel);
+    if (rtl) {
+      EXPECT_LT(saved.center().x(), frame.center().x()) << "Save stands at the dialog's start";
+      EXPECT_LT(saved.left(), cancelled.left()) << "Save is read before Cancel";
+    } else {
+      EXPECT_GT(saved.center().x(), frame.center().x()) << "Save stands at the dialog's start";  // the left
+      EXPECT_GT(saved.left(), cancelled.left()) << "Save is read before Cancel";
+    }
+  }
 }
 
 // The ingredient screens' number boxes keep what is typed or pasted; what is
@@ -1213,6 +1312,28 @@ TEST(StockPage, TheSuppliersEmailAndPhoneBoxesMarkNothingTheyStore) {
   }
 }
 
+// "More details" shows or hides the dialog's further fields: a reader hears
+// it as a disclosure, collapsed and then expanded, not as a check box.
+TEST(StockPage, TheIngredientsMoreDetailsReadsAsADisclosure) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("ingredientId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  QQuickItem* more = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-advanced");
+  QQuickItem* description = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-description");
+  ASSERT_TRUE(more && description);
+  EXPECT_EQ(app::testing::disclosure_state(more).toStdString(), "collapsed");
+  QMetaObject::invokeMethod(more, "clicked");
+  view.pump(2);
+  EXPECT_TRUE(description->isVisible());
+  EXPECT_EQ(app::testing::disclosure_state(more).toStdString(), "expanded");
+}
+
 TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   StockWorld w;
   StockView view(w);
@@ -1246,7 +1367,7 @@ TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   auto* field = cost->property("input").value<QObject*>()->property("input").value<QObject*>();
   ASSERT_TRUE(field);
   const std::pair<const char*, bool> cases[] = {
-      {"1a2", true}, {"12", false}, {"1,250 EGP", true}, {"12,5", false},
+      {"1a2", true}, {"12", false}, {"1,250 EGP", true}, {"12,5", true}, {"1,250", false},
       {"\xd9\xa3\xd9\xab\xd9\xa5", false}, {"\xe2\x88\x92" "2", false}, {"-2.5", false}, {"abc", true}};
   for (const auto& [typed, invalid] : cases) {
     field->setProperty("text", QString::fromUtf8(typed));
@@ -1261,6 +1382,63 @@ TEST(StockPage, IngredientNumberInputsKeepWhatIsTyped) {
   EXPECT_FALSE(form->invalidFields().contains("cost"));
   form->setCost(QString::fromUtf8("\xe2\x88\x92" "2"));
   EXPECT_FALSE(form->invalidFields().contains("cost"));
+}
+
+// What an ingredient's figure says of a text it cannot read is one set of
+// words: under the box on screen and on the box for a screen reader, the
+// reason its reader gives ("1.234,5" could be two numbers), never a bare
+// "Enter a number" beside it.
+TEST(StockPage, AnIngredientFigureSaysTheSameOnScreenAndToAReader) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("ingredientId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  auto* form = dialog->findChild<IngredientDialogModel*>();
+  ASSERT_TRUE(form);
+  form->setName("Oat milk");
+  form->setAdvanced(true);
+  view.pump(4);
+  QQuickItem* content = view.harness.window()->contentItem();
+  const struct {
+    const char* box;
+    const char* leave_for;
+    const char* typed;
+  } cases[] = {{"ingredient-pack-size", "ingredient-cost", "1.234,5"},
+               {"ingredient-yield", "ingredient-cost", "12%"},
+               {"ingredient-cost", "ingredient-pack-size", "1.2.3"}};
+  const auto text_box = [&](const char* name) {
+    QQuickItem* box = palvo::testing::find_item(content, QString::fromLatin1(name));
+    return box ? box->property("input").value<QQuickItem*>()->property("input").value<QQuickItem*>() : nullptr;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QQuickItem* box = palvo::testing::find_item(content, QString::fromLatin1(c.box));
+    QQuickItem* typed_in = text_box(c.box);
+    QQuickItem* other = text_box(c.leave_for);
+    ASSERT_TRUE(box && typed_in && other);
+    typed_in->forceActiveFocus();
+    typed_in->setProperty("text", QString::fromUtf8(c.typed));
+    view.pump(2);
+    other->forceActiveFocus();
+    view.pump(4);
+    QQuickItem* frame = box;  // the form field around the input carries the message
+    while (frame && !frame->property("kitFormField").toBool()) frame = frame->parentItem();
+    ASSERT_TRUE(frame);
+    const QString shown = frame->property("message").toString();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, box->property("refusal").toString());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(typed_in);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Description), shown);
+    typed_in->forceActiveFocus();
+    typed_in->setProperty("text", QString());
+    view.pump(2);
+  }
 }
 
 // A long ingredient name is cut in the drawer's title, so the category chip
@@ -1320,17 +1498,20 @@ TEST(StockPage, IngredientNumberFieldsSayWhatIsWrong) {
                         {"packSize", "0", ""},
                         // Past the limit is out of range, not "not a number".
                         {"packSize", "100000001", beyond},
-                        {"packSize", "1e999", "Enter a number"},
-                        {"packSize", "1.2.3", "Enter a number"},
-                        {"packSize", "6000,25", ""},
+                        // What is no number says why in its reader's words.
+                        {"packSize", "1e999", "\"1e999\" isn't a number"},
+                        {"packSize", "1.2.3", "\"1.2.3\" isn't a number"},
+                        {"packSize", "6,000.25", ""},
+                        {"packSize", "6000,25",
+                         "Which number is \"6000,25\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
                         {"cost", "200000000", "Enter a cost up to 100,000,000 pounds"},
-                        {"cost", "12o", "Enter a number"},
+                        {"cost", "12o", "\"12o\" isn't a number"},
                         {"cost", "100000000", ""},
                         {"packSize", "12", ""},
                         {"yieldPct", "0", ""},
                         {"yieldPct", "250", ""},
                         {"yieldPct", "-200000000", beyond},
-                        {"yieldPct", "12%", "Enter a number"},
+                        {"yieldPct", "12%", "\"12%\" isn't a number"},
                         {"density", "150", ""},
                         {"density", "1.03", ""}};
   const std::map<QString, QString> boxes = {

@@ -11,22 +11,24 @@
 namespace palvo::app::inventory {
 namespace {
 
-// A count reads the number its text starts with, as a pasted "12kg" is 12;
-// a text that does not start with one is invalid, and a count below zero is
-// marked as such (the service holds no stock below zero for a count).
-TEST(StockRules, CountsReadTheWholeTextByTheKitsRule) {
+// A count reads the number its text starts with, as a pasted "12kg" is 12,
+// a sign and an exponent too; a text that does not start with one is
+// invalid, as is one whose start alone reads where a digit follows it ("1a2"
+// is not 1, "3.5.1" not 3.5) or a comma would stop it ("2,75"), and a count
+// below zero is marked as such (the service holds no stock below zero for a
+// count).
+TEST(StockRules, CountsReadTheNumberTheirTextStartsWith) {
   const struct {
     const char* text;
     std::optional<double> value;
     bool invalid, negative;
   } cases[] = {
       {"12", 12, false, false},          {" 7.50 ", 7.5, false, false}, {"-2", -2, false, true},
-      {".5", 0.5, false, false},         {"5.", 5, false, false},       {"2,75", 2.75, false, false},
+      {".5", 0.5, false, false},         {"5.", 5, false, false},       {"+4", 4, false, false},
+      {"1e3", 1000, false, false},       {"12kg", 12, false, false},    {"2e", 2, false, false},
       {"-0", -0.0, false, false},
-      // Nothing but the whole text is a count: "1a2" is no 1 (nor the 12 a dropped letter made).
-      {"+4", std::nullopt, true, false},  {"1e3", std::nullopt, true, false}, {"12kg", std::nullopt, true, false},
-      {"3.5.1", std::nullopt, true, false}, {"2e", std::nullopt, true, false}, {"1a2", std::nullopt, true, false},
-      {"1,234", std::nullopt, true, false},
+      {"3.5.1", std::nullopt, true, false}, {"1a2", std::nullopt, true, false},
+      {"2,75", std::nullopt, true, false},  {"1,234", std::nullopt, true, false},
       {"", std::nullopt, false, false},  {"   ", std::nullopt, false, false},
       {"-", std::nullopt, true, false},  {".", std::nullopt, true, false}, {"abc", std::nullopt, true, false},
       {"1e999", std::nullopt, true, false},
@@ -77,7 +79,8 @@ TEST(StockRules, CostsInPoundsBecomePiastres) {
   EXPECT_EQ(pounds_to_piastres("3.14159"), 314.16);
   EXPECT_EQ(pounds_to_piastres(""), std::nullopt);
   EXPECT_EQ(pounds_to_piastres("1.2.3"), std::nullopt);
-  EXPECT_EQ(pounds_to_piastres("12,5"), 1250);
+  EXPECT_EQ(pounds_to_piastres("12,5"), std::nullopt);
+  EXPECT_EQ(pounds_to_piastres("1,250"), 125000);
   // Past a field's largest (100,000,000) or a double's, and what is no decimal: none.
   for (const char* big : {"100000001", "9000000000000000000", "100000000000000000000", "1e300", "1e999", "NaN"})
     EXPECT_EQ(pounds_to_piastres(big), std::nullopt) << big;

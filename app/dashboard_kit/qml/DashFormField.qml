@@ -42,6 +42,15 @@ Column {
         }
         return ""
     }
+    // The words under the field, which its input reads by too: the message,
+    // and what the input refuses in words when that says more ("Enter a
+    // number" and why "1.234,5" is none), each once: the input's reading
+    // joins them likewise, and a reader heard the reason the screen left out.
+    readonly property string shownError: {
+        const m = message.trim()
+        if (!invalid || m.length === 0) return inputRefusal
+        return inputRefusal.length === 0 || m.indexOf(inputRefusal) >= 0 ? m : KitLogic.sentences([m, inputRefusal])
+    }
     default property alias input: holder.data
 
     function validate() {
@@ -129,7 +138,7 @@ Column {
         width: parent.width
         // The input it frames carries the message too, as its description,
         // so a reader hears it on the field.
-        error: field.invalid && field.message.trim().length > 0 ? field.message : field.inputRefusal
+        error: field.shownError
         note: field.invalid ? "" : field.description
         notice: field.invalid ? "" : field.notice
         field: holder

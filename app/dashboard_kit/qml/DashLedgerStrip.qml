@@ -4,7 +4,8 @@ import Palvo.Kit
 
 // Rows of stat cards; the cards per row follow the window's width. `items`
 // hold {id, label, value, text, format, icon, tone, delta, hint, loading,
-// refused (its read was refused for lack of a right: no figure),
+// refused (its read was refused for lack of a right: no figure), failed (its
+// read failed: no figure, the card says it could not be read),
 // trailing (a component for the card's top end corner)}.
 // Cards of a row keep a footer line when any of them has a delta or a hint,
 // and enter one after another (50 ms apart).
@@ -59,6 +60,7 @@ Column {
                         trailing: cell.modelData.trailing || null
                         loading: cell.modelData.loading === true
                         refused: cell.modelData.refused === true
+                        failed: cell.modelData.failed === true
                         compact: strip.isCompact
                         reserveFooter: row.footer
                     }

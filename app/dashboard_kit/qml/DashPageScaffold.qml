@@ -39,6 +39,10 @@ Flickable {
     // slot then keeps it when only the query changes, instead of building it anew.
     property bool followsAddress: false
     property real maxContentWidth: 1600
+    // A part of the body under the header that says where the page's work
+    // stands (a payroll month's steps): the window's toasts start under it
+    // too while it shows, so none hides the step an action has just moved.
+    property Item toastsBelow: null
     property bool fill: false
     // Shown inside another page (found from the mark above it).
     property bool embedded: false
@@ -224,11 +228,17 @@ Flickable {
     }
 
     // Where its header ends in the window, as it scrolls: the window's toasts
-    // start under it (none covers the page's actions and tabs).
+    // start under it (none covers the page's actions and tabs), and under
+    // `toastsBelow` while that shows.
     readonly property real headerBottom: {
         if (embedded || !visible || !Window.window) return 0
         const scrolled = page.contentY + column.y + header.height + page.height
-        return scrolled === scrolled ? header.mapToItem(null, 0, header.height).y : 0
+        if (scrolled !== scrolled) return 0
+        const below = toastsBelow && toastsBelow.visible && toastsBelow.height > 0 ? toastsBelow : null
+        // Read so that the place is worked out again as the part moves in the body.
+        const moved = below ? below.y + below.height + bodyHolder.y : 0
+        return Math.max(header.mapToItem(null, 0, header.height).y,
+                        below && moved === moved ? below.mapToItem(null, 0, below.height).y : 0)
     }
     onHeaderBottomChanged: DashOverlays.headerShown(page, headerBottom)
 

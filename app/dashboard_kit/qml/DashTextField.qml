@@ -20,7 +20,7 @@ DashFormField {
     // A box of money: left, it shows the amount it will save (see DashTextInput).
     property bool money: false
     // How the box reads its number (see DashTextInput): its owner's reader.
-    property int reader: Kit.StrictReader
+    property int reader: Kit.DashParseNumber
     property alias control: box
     signal changed(string text)
     signal submitted(string text)

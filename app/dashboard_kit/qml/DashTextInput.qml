@@ -76,13 +76,21 @@ DashFieldShell {
     // is no amount. Its form field shows them under it: a red edge alone
     // told nobody why, and "12,345" was not even marked.
     property bool figuresLeft: false
-    // How the box reads its number (Kit.NumberReader), the reader its owner
-    // reads the same text with for its Save and what it sends: by the kit's
-    // strict rule; the whole text, with a sign or an exponent ("1e1" is 10);
-    // or the number the text starts with ("12.5 EGP" is 12.5). The box's
-    // words and its mark come from that reading, so a field never says a
-    // text is no number that its owner then saves as one.
-    property int reader: Kit.StrictReader
+    // The reader the box reads its number with (Kit.NumberReader), the one
+    // its owner reads the same text with for its Save and what it sends:
+    // the kit's own (Kit.DashParseNumber), the whole text as js_number reads
+    // it ("1e1" is 10), the number the text starts with (Kit.JsParseFloat:
+    // "12.5 EGP" is 12.5), pounds (Kit.ReadPounds: "1,500" is 1500), a
+    // count (Kit.ParseCount), one that cleans as it is typed
+    // (Kit.CleanDecimal) and the others of palvo/app/kit/number_readers.h.
+    // The box's words and its mark come from that reading, so a field never
+    // says a text is no number that its owner then saves as one.
+    property int reader: Kit.DashParseNumber
+    // The kit's own reader and those built on it take no sign but "-", no
+    // exponent and no letter: a letter marks the box as it is typed.
+    readonly property bool kitReader: reader === Kit.DashParseNumber || reader === Kit.ParseNumberInput
+                                      || reader === Kit.ParseInputNumber || reader === Kit.ParsePercentInput
+                                      || reader === Kit.CostInputToPiastres
     readonly property string figureWords: figuresLeft && (keepsTyped || money) && !obscure
                                           ? KitLogic.figureWords(field.text, money, Kit.language, reader) : ""
     // A paste or text longer than the box takes was cut at its limit, said
@@ -108,13 +116,15 @@ DashFieldShell {
         if (t.trim().length === 0) return false
         const hints = box.inputMethodHints
         if (hints & (Qt.ImhDigitsOnly | Qt.ImhFormattedNumbersOnly)) {
-            if (box.reader === Kit.StrictReader) return KitLogic.hasLetter(t)
+            if (box.kitReader) return KitLogic.hasLetter(t)
             // Marked once left when its reader reads no number in it; while
             // typed in, only for a letter no reading of it can take ("1e" is
             // on its way to "1e1").
             if (KitLogic.readsNumber(t, box.reader)) return false
             if (!field.activeFocus) return true
-            return KitLogic.hasLetter(box.reader === Kit.WholeReader ? t.replace(/[eE]/g, "") : t)
+            // ("0x1" on its way to "0x1f" too).
+            const digits = t.replace(/^(\s*0)[xXbBoO]/, "$1")
+            return KitLogic.hasLetter(/^\s*0[0-9a-fA-F]/.test(digits) && digits !== t ? "0" : digits.replace(/[eE]/g, ""))
         }
         if (hints & Qt.ImhDialableCharactersOnly) return !KitLogic.isPhoneText(t)
         if (hints & Qt.ImhEmailCharactersOnly) return !field.activeFocus && !KitLogic.isEmail(t)
@@ -269,7 +279,25 @@ DashFieldShell {
             opacity: box.obscure ? 0 : 1
             property bool syncing: false
 
+            // A text of no letter (a phone, a figure with its sign) reads as
+            // the box's direction says, never as the machine's keyboard
+            // language would lay it out: Qt chooses again on each of these.
+            function holdDirection() { Kit.keepParagraphDirection(field, box.textDirection) }
+            Component.onCompleted: holdDirection()
+            onHorizontalAlignmentChanged: holdDirection()
+            onEffectiveHorizontalAlignmentChanged: holdDirection()
+            onWrapModeChanged: holdDirection()
+            Connections {
+                target: Qt.inputMethod
+                function onInputDirectionChanged() { field.holdDirection() }
+            }
+            Connections {
+                target: box
+                function onTextDirectionChanged() { field.holdDirection() }
+            }
+
             onTextChanged: {
+                holdDirection()
                 if (syncing) return
                 box.clearAsked = false
                 box.figuresLeft = false
@@ -296,6 +324,11 @@ DashFieldShell {
                     if (dropped) box.refusedKey = true
                 }
                 if (!box.keepsTyped && !box.takes(t)) { box.refuseEdit(); return }
+                // A box of decimals that cleans as it is typed shows what it
+                // kept, the caret after it ("20 g" stands as "20"): nothing
+                // it leaves out is changed unseen.
+                const cleaned = KitLogic.cleanedNumber(t, box.reader)
+                if (cleaned !== t) { syncing = true; text = cleaned; cursorPosition = cleaned.length; syncing = false; t = cleaned }
                 if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
                 box.followRefusal(t, leftOut)
                 if (t !== box.value) { box.answerDue = true; box.edited(t) }
@@ -323,6 +356,7 @@ DashFieldShell {
                 cursorPosition = Math.min(start + paste.text.length, length)
             }
             onActiveFocusChanged: {
+                holdDirection()
                 if (!activeFocus) { box.settleMoney(); box.figuresLeft = true }
                 if (activeFocus) box.forgetRefusal()
                 if (activeFocus && box.selectAllOnFocus) selectAll()

@@ -41,7 +41,13 @@ Item {
         readonly property real room: parent ? parent.width : stack.width
         readonly property real besidePanel: room - DashOverlays.panelWidth
         readonly property bool clearOfPanel: DashOverlays.panelWidth > 0 && besidePanel >= 360 + 32
-        width: Math.min(360, room - 32)
+        // At most 360 wide; beside a wide dialog that leaves no room above it
+        // (a tall dialog in a laptop's window), as wide as the room beside it
+        // allows, down to 240, so that it still stands clear of the dialog.
+        readonly property real fullWidth: Math.min(360, room - 32)
+        readonly property real besideWidth: Math.max(roomAfter, roomBefore) - 32
+        readonly property bool narrowed: overDialog && box.y - top < 56 && besideWidth < fullWidth && besideWidth >= 240
+        width: narrowed ? besideWidth : fullWidth
         height: column.implicitHeight
         // Under the bar the owner keeps at the window's top and under the
         // shown page's header (its title, actions and tabs), while it is in

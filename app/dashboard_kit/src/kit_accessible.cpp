@@ -566,8 +566,12 @@ class TextBoxAccessible : public QAccessibleQuickItem {
     if (kind == QAccessible::Description) {
       const QString own = QAccessibleQuickItem::text(kind);
       const QString error = fieldError(item());
-      // The field's own words say more than the box's mark of a refusal.
-      if (own.isEmpty() || own == error || (!error.isEmpty() && own == kitText(item(), "inputs.notAccepted"))) return error;
+      // The field's line shows what the box says of its text (DashFormField
+      // joins them), so it is read once; its own words say more than the
+      // box's mark of a refusal.
+      if (own.isEmpty() || own == error || (!error.isEmpty() && error.contains(own)) ||
+          (!error.isEmpty() && own == kitText(item(), "inputs.notAccepted")))
+        return error;
       return error.isEmpty() ? own : error + QStringLiteral(". ") + own;
     }
     return QAccessibleQuickItem::text(kind);

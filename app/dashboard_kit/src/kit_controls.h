@@ -539,6 +539,10 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   // The read of the figure was refused for lack of a right: the card says so
   // ("No access") in place of any figure, change or hint.
   Q_PROPERTY(bool refused READ refused WRITE setRefused NOTIFY figureChanged)
+  // The read of the figure failed: the card says it could not be read
+  // ("Couldn't load this") in place of any figure, change or hint. A figure
+  // made of nothing read (a 0, a sum of no rows) is no figure of the business.
+  Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY figureChanged)
   Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
   Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
   Q_PROPERTY(bool reserveFooter READ reserveFooter WRITE setReserveFooter NOTIFY reserveFooterChanged)
@@ -580,6 +584,8 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   void setLoading(bool v);
   bool refused() const { return refused_; }
   void setRefused(bool v);
+  bool failed() const { return failed_; }
+  void setFailed(bool v);
   bool compact() const { return compact_; }
   void setCompact(bool v);
   QQmlComponent* trailing() const { return trailing_; }
@@ -596,9 +602,11 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   qreal pad() const { return compact_ ? 16 : 20; }
   qreal gap() const { return compact_ ? 8 : 12; }
   qreal figureHeight() const { return compact_ ? 20 : 24; }
-  bool hasValue() const { return present(value_) && !refused_; }
-  bool hasDelta() const { return present(delta_) && !refused_; }
-  bool hasFooter() const { return hasDelta() || (!hint_.isEmpty() && !refused_); }
+  // No figure stands where its read was refused or failed.
+  bool withheld() const { return refused_ || failed_; }
+  bool hasValue() const { return present(value_) && !withheld(); }
+  bool hasDelta() const { return present(delta_) && !withheld(); }
+  bool hasFooter() const { return hasDelta() || (!hint_.isEmpty() && !withheld()); }
   bool rise() const { return hasDelta() && delta_.toDouble() >= 0; }
   // Taken from the card's own width, so that a figure is fitted to its
   // line from the start.
@@ -661,6 +669,7 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   QString hint_;
   bool loading_ = false;
   bool refused_ = false;
+  bool failed_ = false;
   bool compact_ = false;
   QPointer<QQmlComponent> trailing_;
   bool reserveFooter_ = false;

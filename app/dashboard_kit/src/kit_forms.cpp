@@ -68,7 +68,7 @@ QString moneyCommitWords(const QString& text, const QString& language) {
 }
 
 QString settledMoneyText(const QString& text, NumberReader reader) {
-  if (reader != NumberReader::Strict) {
+  if (reader != NumberReader::DashParseNumber) {
     // The amount its reader reads, written as the strict rule takes it, when
     // that amount is one a money field takes ("12.5 EGP" shows 12.5).
     if (const auto p = readPiastresAs(text, reader); p && moneyCommit(moneyEditText(*p))) return moneyEditText(*p);
@@ -80,7 +80,7 @@ QString settledMoneyText(const QString& text, NumberReader reader) {
 
 QString figureWords(const QString& text, bool money, const QString& language, NumberReader reader) {
   if (text.trimmed().isEmpty()) return {};
-  if (reader != NumberReader::Strict) {
+  if (reader != NumberReader::DashParseNumber) {
     const QString words = readerWords(text, reader, language);
     if (!words.isEmpty() || !money) return words;
     // Read: the amount it reads is judged as money (below nothing, beyond the most).

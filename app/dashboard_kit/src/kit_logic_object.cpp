@@ -409,20 +409,22 @@ QString KitLogic::moneyWords(const QString& t, const QString& language) const {
 
 
 namespace {
+// Kit.NumberReader lists the readers in kit::NumberReader's order.
+static_assert(static_cast<int>(kit::NumberReader::CleanDecimal) == Kit::CleanDecimal &&
+              static_cast<int>(kit::NumberReader::ParseSeats) == Kit::ParseSeats &&
+              static_cast<int>(kit::NumberReader::ParsePort) == Kit::ParsePort);
 kit::NumberReader numberReader(int reader) {
-  switch (reader) {
-    case Kit::WholeReader:
-      return kit::NumberReader::Whole;
-    case Kit::LeadingReader:
-      return kit::NumberReader::Leading;
-    default:
-      return kit::NumberReader::Strict;
-  }
+  if (reader < 0 || reader > static_cast<int>(kit::NumberReader::ParsePort)) return kit::NumberReader::DashParseNumber;
+  return static_cast<kit::NumberReader>(reader);
 }
 }  // namespace
 
 bool KitLogic::readsNumber(const QString& text, int reader) const {
   return kit::readNumberAs(text, numberReader(reader)).read();
+}
+
+QString KitLogic::cleanedNumber(const QString& text, int reader) const {
+  return kit::cleanedAsTyped(text, numberReader(reader));
 }
 
 QString KitLogic::figureWords(const QString& t, bool money, const QString& language, int reader) const {

@@ -168,6 +168,9 @@ class KitLogic : public QObject {
   Q_INVOKABLE QString figureWords(const QString& text, bool money, const QString& language, int reader = 0) const;
   // Whether a box of that reader reads its text as a number (kit::readNumberAs).
   Q_INVOKABLE bool readsNumber(const QString& text, int reader) const;
+  // The text a box of that reader shows of what was typed: cleaned as it is
+  // typed for a reader that cleans (kit::cleanedAsTyped), else as typed.
+  Q_INVOKABLE QString cleanedNumber(const QString& text, int reader) const;
   // An amount (or undefined/NaN) as piastres, undefined for none.
   Q_INVOKABLE QVariant moneyMinor(const QVariant& amount) const;
   // The nearest surface scope above `item`: an item or popup with a

@@ -18,6 +18,9 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <cmath>
 #include <map>
@@ -135,6 +138,13 @@ QString Kit::money(const QVariant& piastres, int maxFractionDigits) const {
   const double v = piastres.toDouble(&ok);
   if (!ok || !std::isfinite(v)) return q(formatsOf(*this).money(std::nullopt, maxFractionDigits));
   return q(formatsOf(*this).money(palvo::numbers::whole_number<int64_t>(v), maxFractionDigits));
+}
+
+QString Kit::moneySigned(const QVariant& piastres) const {
+  bool ok = false;
+  const double v = piastres.toDouble(&ok);
+  if (!piastres.isValid() || piastres.isNull() || !ok || !std::isfinite(v)) return q(formatsOf(*this).money(std::nullopt));
+  return q(formatsOf(*this).money(palvo::numbers::whole_number<int64_t>(v), 2, true));
 }
 
 QString Kit::moneyCompact(double piastres) const {
@@ -257,6 +267,10 @@ void Kit::bringIntoSight(QQuickItem* item) const {
   if (item) scrollIntoSight(item);
 }
 
+void Kit::keepAtFoot(QQuickItem* view, QQuickItem* row, double height) const {
+  if (view) keptAtFoot(view, row, height);
+}
+
 void Kit::keepFocus(QQuickItem* within) const {
   if (within) palvo::kit::keepFocus(within->window());
 }
@@ -267,6 +281,19 @@ bool Kit::focusCarried(QQuickItem* region) const { return palvo::kit::focusCarri
 
 void Kit::stackAfter(QQuickItem* item, QQuickItem* after) const {
   if (item && after && item != after && item->parentItem() == after->parentItem()) item->stackAfter(after);
+}
+
+void Kit::keepParagraphDirection(QQuickItem* textEdit, int direction) const {
+  auto* holder = textEdit ? textEdit->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+  QTextDocument* document = holder ? holder->textDocument() : nullptr;
+  if (document == nullptr) return;
+  // A box of no set direction with a letter in it reads by that letter, as Qt lays it out.
+  if (direction == NoDirection && textDirectionOf(document->toPlainText().toStdString()) != TextDirection::None) return;
+  const Qt::LayoutDirection want = direction == RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+  QTextOption option = document->defaultTextOption();
+  if (option.textDirection() == want) return;
+  option.setTextDirection(want);
+  document->setDefaultTextOption(option);
 }
 
 bool Kit::holdsChanges(QObject* popup) const { return kit::holdsChanges(popup); }

@@ -52,10 +52,26 @@ class Kit : public QObject {
   Q_ENUM(StatFormat)
   enum Direction { NoDirection, LeftToRight, RightToLeft };
   Q_ENUM(Direction)
-  // How a box of figures reads its number (kit::NumberReader): by the kit's
-  // strict rule, the whole text with a sign or an exponent, or the number
-  // that starts the text.
-  enum NumberReader { StrictReader, WholeReader, LeadingReader };
+  // The reader a box of figures reads its number with, the one its owner
+  // names (kit::NumberReader, palvo/app/kit/number_readers.h), in its order.
+  enum NumberReader {
+    DashParseNumber,
+    JsNumber,
+    JsParseFloat,
+    CleanDecimal,
+    ReadPounds,
+    ReadCoverageCell,
+    ParseCount,
+    ParseNumberInput,
+    ParseInputNumber,
+    ParsePercentInput,
+    EgpTextToPiastres,
+    CostInputToPiastres,
+    WholeNumber,
+    MoneyIn,
+    ParseSeats,
+    ParsePort,
+  };
   Q_ENUM(NumberReader)
 
   explicit Kit(app::AppServices* services, QObject* parent = nullptr);
@@ -73,6 +89,8 @@ class Kit : public QObject {
   // Whether the last key pressed sends what was typed (Enter), not a key typed.
   Q_INVOKABLE bool lastKeySends() const;
   Q_INVOKABLE QString money(const QVariant& piastres, int maxFractionDigits = 2) const;
+  // A change of money: "+" before a rise as "−" before a fall, held to its figure.
+  Q_INVOKABLE QString moneySigned(const QVariant& piastres) const;
   Q_INVOKABLE QString moneyCompact(double piastres) const;
   Q_INVOKABLE QString figure(double value, int maxDecimals = 2, int minDecimals = 0) const;
   Q_INVOKABLE QString number(double value) const;
@@ -102,6 +120,15 @@ class Kit : public QObject {
   // Puts `item` right after its sibling `after` among their parent's
   // children: Tab reaches children in that order.
   Q_INVOKABLE void stackAfter(QQuickItem* item, QQuickItem* after) const;
+  // Lays the paragraph of a text box (a TextEdit) out in `direction`
+  // (Kit.LeftToRight or Kit.RightToLeft) whatever it holds, or, with
+  // Kit.NoDirection, by its first letter, a text of no letter at all (a
+  // phone, a figure with its sign) left to right. Qt lays such a text out in
+  // the direction of the machine's keyboard language instead: under an
+  // Arabic one "+20 2 2736 1185" read "1185 2736 2 20+", in either language
+  // of the program. Qt makes its choice again as the box is edited,
+  // focused and realigned, so the box calls this after each of those.
+  Q_INVOKABLE void keepParagraphDirection(QQuickItem* textEdit, int direction) const;
   // Says `message` to a screen reader at once, while one listens (a page
   // opened, a result chosen, a refusal); nothing otherwise.
   Q_INVOKABLE void announce(QQuickItem* within, const QString& message) const;
@@ -121,6 +148,10 @@ class Kit : public QObject {
   Q_INVOKABLE bool focusCarried(QQuickItem* region) const;
   // Scrolls every view `item` stands in so that it and its focus ring are in sight.
   Q_INVOKABLE void bringIntoSight(QQuickItem* item) const;
+  // A dialog's buttons standing at the foot of its scrolling body (`row`,
+  // `height` of the body's foot covered; 0 when they stand at their place):
+  // what is brought into sight there stands above them.
+  Q_INVOKABLE void keepAtFoot(QQuickItem* view, QQuickItem* row, double height) const;
   // Names what a screen reader reads of `item` (an item the page does not
   // declare itself, such as a popup's own frame).
   Q_INVOKABLE void nameReading(QQuickItem* item, const QString& name, const QString& description) const;

@@ -119,6 +119,14 @@ void DashStatCardItem::setRefused(bool v) {
   changed();
 }
 
+void DashStatCardItem::setFailed(bool v) {
+  if (v == failed_) return;
+  failed_ = v;
+  emit figureChanged();
+  emit deltaChanged();
+  changed();
+}
+
 void DashStatCardItem::setCompact(bool v) {
   if (v == compact_) return;
   compact_ = v;
@@ -232,6 +240,7 @@ AccessibleReading DashStatCardItem::reading() const {
   if (loading_ || kit == nullptr) return r;
   QString figure;
   if (refused_) figure = kit->text(QStringLiteral("common.noAccess"), {});
+  else if (failed_) figure = kit->text(QStringLiteral("common.loadFailed"), {});
   else if (hasValue()) figure = fit_.valid ? fit_.fullText : kit->statText(value_.toDouble(), format_, 0);
   else figure = text().isEmpty() ? QStringLiteral("\u2014") : text();
   if (!figure.isEmpty()) r.name = label_.isEmpty() ? figure : label_ + QStringLiteral(": ") + figure;
@@ -240,7 +249,7 @@ AccessibleReading DashStatCardItem::reading() const {
     const double d = delta_.toDouble();
     after << (d >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + kit->percent(std::abs(d));
   }
-  if (!hint_.isEmpty() && !refused_) after << hint_;
+  if (!hint_.isEmpty() && !withheld()) after << hint_;
   r.description = after.join(QStringLiteral(", "));
   return r;
 }
@@ -372,14 +381,15 @@ void DashStatCardItem::relayout() {
       writeProperty(trigger_, "popoverWidth", std::max(192.0, 0.6 * lw));
     }
   } else {
-    // A refused read shows no figure at all: neither 0 nor what it last read.
+    // A refused or failed read shows no figure at all: neither 0 nor what it last read.
     const QString shown = refused_ && kit              ? kit->text(QStringLiteral("common.noAccess"), {})
-                          : text().isEmpty() || refused_ ? QStringLiteral("\u2014")
-                                                         : text();
+                          : failed_ && kit             ? kit->text(QStringLiteral("common.loadFailed"), {})
+                          : text().isEmpty() || withheld() ? QStringLiteral("\u2014")
+                                                           : text();
     figure_.setText(shown);
     if (t) {
-      figure_.setFont(refused_ ? t->font(QStringLiteral("body"), -1, 500) : t->statFigure(compact_ ? 18 : 24));
-      figure_.setColor(refused_ ? p.textSecondary : p.textPrimary);
+      figure_.setFont(withheld() ? t->font(QStringLiteral("body"), -1, 500) : t->statFigure(compact_ ? 18 : 24));
+      figure_.setColor(withheld() ? p.textSecondary : p.textPrimary);
     }
     figure_.setWidth(lw);
     if (!figure_.made() && figure_.make(this, kClippedLine)) {
@@ -447,7 +457,7 @@ void DashStatCardItem::relayout() {
       connectByName(hintText_.item(), "truncatedChanged()", this, "relayout()");
     }
     hintText_.setPosition(QPointF(ins + left, footerTop + centred(20, hintText_.height())));
-    hintText_.setVisible(footerVisible && !hint_.isEmpty() && !refused_);
+    hintText_.setVisible(footerVisible && !hint_.isEmpty() && !withheld());
     followClipped(hintText_, hintHint_, hint_);
   }
 

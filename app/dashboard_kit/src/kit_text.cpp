@@ -296,7 +296,7 @@ std::string KitFormats::moneyShape(std::string_view figureText, std::string_view
   return s + currencyLabel() + " " + std::string(figureText);
 }
 
-std::string KitFormats::money(std::optional<int64_t> piastres, int maxFractionDigits) const {
+std::string KitFormats::money(std::optional<int64_t> piastres, int maxFractionDigits, bool plus) const {
   if (!piastres) return "\u2014";
   const double amount = static_cast<double>(*piastres) / 100.0;
   const double magnitude = std::fabs(amount);
@@ -305,7 +305,7 @@ std::string KitFormats::money(std::optional<int64_t> piastres, int maxFractionDi
   const std::string fig = figure(magnitude, max, min);
   // Zero when every digit shown is 0: an amount that rounds to nothing carries no sign.
   const bool zero = fig.find_first_not_of("0.,") == std::string::npos;
-  const std::string sign = zero ? "" : (amount < 0 ? "-" : "");
+  const std::string sign = zero ? "" : (amount < 0 ? "-" : plus ? "+" : "");
   return moneyShape(fig, sign);
 }
 

@@ -66,10 +66,11 @@ bool scrolls(const QObject* view, bool vertical) {
 // Moves one axis of `view` so that [from, to] (in the view's coordinates)
 // stands inside it, with a little of what lies beyond it in sight too (so
 // that a list that makes only the rows in sight has made the next one for
-// the next Tab): its start first when it is longer than the view.
-void bringIntoSight(QQuickItem* view, bool vertical, qreal from, qreal to) {
+// the next Tab): its start first when it is longer than the view; `foot`
+// of the view's end is covered (a dialog's buttons kept there).
+void bringIntoSight(QQuickItem* view, bool vertical, qreal from, qreal to, qreal foot = 0) {
   const char* offset = vertical ? "contentY" : "contentX";
-  const qreal size = vertical ? view->height() : view->width();
+  const qreal size = (vertical ? view->height() : view->width()) - foot;
   const qreal beyond = std::min<qreal>(64, size / 4);
   qreal shift = 0;
   // Longer than the view: left where it stands while some of it shows (a
@@ -102,6 +103,14 @@ bool typesText(const QKeyEvent& key) {
 
 }  // namespace
 
+constexpr const char* kFootRow = "kitFootRow";
+constexpr const char* kFootHeight = "kitFootHeight";
+
+void keptAtFoot(QQuickItem* view, QQuickItem* row, qreal height) {
+  view->setProperty(kFootRow, QVariant::fromValue(height > 0 ? row : nullptr));
+  view->setProperty(kFootHeight, height > 0 ? height : 0.0);
+}
+
 // Scrolls every view the item stands in, innermost first, so that the item
 // and the ring drawn around it are in sight.
 void scrollIntoSight(QQuickItem* item) {
@@ -109,7 +118,11 @@ void scrollIntoSight(QQuickItem* item) {
   for (QQuickItem* p = item->parentItem(); p != nullptr; p = p->parentItem()) {
     if (!p->inherits("QQuickFlickable")) continue;
     const QRectF r = item->mapRectToItem(p, QRectF(-ring, -ring, item->width() + 2 * ring, item->height() + 2 * ring));
-    if (scrolls(p, true)) bringIntoSight(p, true, r.top(), r.bottom());
+    // Above the buttons kept at its foot, unless it is one of them.
+    qreal foot = p->property(kFootHeight).toReal();
+    if (const auto* row = p->property(kFootRow).value<QQuickItem*>(); row && (row == item || row->isAncestorOf(item)))
+      foot = 0;
+    if (scrolls(p, true)) bringIntoSight(p, true, r.top(), r.bottom(), foot);
     if (scrolls(p, false)) bringIntoSight(p, false, r.left(), r.right());
   }
 }

@@ -37,6 +37,9 @@ bool holdsChanges(const QObject* popup);
 // Scrolls every view the item stands in, innermost first, so that the item
 // and the ring drawn around it are in sight.
 void scrollIntoSight(QQuickItem* item);
+// Marks the foot of `view` covered by `row` (a dialog's buttons kept in sight
+// over its scrolling body) for `height`; 0 uncovers it.
+void keptAtFoot(QQuickItem* view, QQuickItem* row, qreal height);
 
 // Hands a dialog's closedWith(outcome) on to a callback, once, then lets the
 // dialog go.

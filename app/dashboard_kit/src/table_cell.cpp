@@ -16,6 +16,8 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
 #include <QTimer>
 
 #include <algorithm>
@@ -193,6 +195,7 @@ void DashTableCellItem::itemChange(ItemChange change, const ItemChangeData& data
   if (change == ItemParentHasChanged && data.item) {
     connect(data.item, &QQuickItem::widthChanged, this, &DashTableCellItem::placeRowFocus, Qt::UniqueConnection);
     keepTabOrder();
+    holdSlot();
   }
 }
 
@@ -612,6 +615,8 @@ void DashTableCellItem::nameText() {
 
 void DashTableCellItem::onPaletteChanged() {
   if (label_.made() && parts_ && parts_->theme) label_.setColor(parts_->theme->palette().textPrimary);
+  // A slot held at the view's end takes the table's new colour under it.
+  if (slotBackdrop_ && slotBackdrop_->isVisible()) QTimer::singleShot(0, this, &DashTableCellItem::holdSlot);
 }
 
 // A view fills the cell inside its padding.
@@ -620,12 +625,86 @@ void DashTableCellItem::placeView(QQuickItem* view) {
   view->setSize(QSizeF(std::max<qreal>(0, width() - leftPadding_ - rightPadding_), height()));
 }
 
-// The slot at the row's end, centred on the row's height.
+namespace {
+// A fill of the table's colour under a row's trailing slot held at the
+// view's end: what the row's last column draws there does not show through.
+class SlotBackdrop : public QQuickItem {
+ public:
+  explicit SlotBackdrop(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+  void setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    update();
+  }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+    auto* node = static_cast<QSGRectangleNode*>(old);
+    if (node == nullptr) node = window()->createRectangleNode();
+    node->setRect(boundingRect());
+    node->setColor(color_);
+    return node;
+  }
+
+ private:
+  QColor color_;
+};
+}  // namespace
+
+void DashTableCellItem::holdSlot() {
+  if (slot_) placeSlot(slot_);
+}
+
+// The table's grid (a TableView) the cell stands in, if any.
+QQuickItem* DashTableCellItem::gridView() const {
+  QQuickItem* content = parentItem();
+  QQuickItem* view = content ? content->parentItem() : nullptr;
+  return view && view->inherits("QQuickTableView") ? view : nullptr;
+}
+
+// The slot at the row's end, centred on the row's height. In a grid wider
+// than its view (a laptop's window), it is held at the view's end while the
+// row's end is scrolled out of sight, over a fill of the table's colour, so
+// that the row's actions stand whole in sight wherever the grid is scrolled.
 void DashTableCellItem::placeSlot(QQuickItem* slot) {
   const qreal slotWidth = rows_ ? rows_->trailingWidth() : 0;
   slot->setWidth(slotWidth);
   const bool mirrored = rows_ && rows_->mirrored();
-  slot->setPosition(QPointF(mirrored ? 0 : width() - slotWidth, centred(height(), slot->height())));
+  const qreal natural = mirrored ? 0 : width() - slotWidth;
+  qreal x = natural;
+  QQuickItem* view = gridView();
+  if (view && view != slotView_) {
+    slotView_ = view;
+    connect(view, &QQuickItem::widthChanged, this, &DashTableCellItem::holdSlot);
+    connect(view, SIGNAL(contentXChanged()), this, SLOT(holdSlot()));
+    connect(this, &QQuickItem::xChanged, this, &DashTableCellItem::holdSlot);
+  }
+  if (view && view->width() > slotWidth) {
+    // The view's edges in the cell's coordinates: the slot may stand past
+    // the cell's own start, over the columns before it, when the row's end
+    // lies beyond the view's (a grid started at its rows' start shows whole
+    // columns there, the last one past its edge).
+    const qreal left = mapFromItem(view, QPointF(0, 0)).x();
+    const qreal right = left + view->width();
+    x = mirrored ? std::max(natural, left) : std::min(natural, right - slotWidth);
+  }
+  slot->setPosition(QPointF(x, centred(height(), slot->height())));
+  const bool held = std::abs(x - natural) > 0.5;
+  // Held, over the cells drawn before it in the row.
+  setZ(held ? 1 : 0);
+  slot->setZ(held ? 2 : 0);
+  if (held && !slotBackdrop_) slotBackdrop_ = new SlotBackdrop(this);
+  if (slotBackdrop_) {
+    slotBackdrop_->setVisible(held);
+    slotBackdrop_->setZ(1);
+    slotBackdrop_->setPosition(QPointF(x, 0));
+    slotBackdrop_->setSize(QSizeF(slotWidth, height()));
+    // The table's fill: its frame's colour, else the page's under a frameless table.
+    const QColor frame = view && view->parentItem() ? view->parentItem()->property("color").value<QColor>() : QColor();
+    if (parts_ && parts_->theme)
+      static_cast<SlotBackdrop*>(slotBackdrop_.data())
+          ->setColor(frame.isValid() && frame.alpha() > 0 ? frame : parts_->theme->palette().background);
+  }
 }
 
 void DashTableCellItem::layOut() {

@@ -152,6 +152,8 @@ class DashTableCellItem : public QQuickItem {
   // The column's facts changed (views, slot, columns, direction): what the
   // cell is made of may change.
   void recast();
+  // The slot placed again as the grid scrolls sideways.
+  void holdSlot();
   // The row's keyboard stop, on a pressable table's first cell of a row.
   void showRowFocus();
   void placeRowFocus();
@@ -233,6 +235,11 @@ class DashTableCellItem : public QQuickItem {
   QPointer<QQmlComponent> slotComponent_;
   QPointer<QQuickItem> slot_;
   QPointer<QQmlContext> slotContext_;
+  // The grid's view the slot is held in sight of while the row's end is
+  // scrolled out of it, and the fill under the slot while it is so held.
+  QPointer<QQuickItem> slotView_;
+  QPointer<QQuickItem> slotBackdrop_;
+  QQuickItem* gridView() const;
 };
 
 // The grid's header row: the visible columns' labels in capitals, each over

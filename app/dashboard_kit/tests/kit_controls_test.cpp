@@ -1497,18 +1497,27 @@ TEST(DashStatTest, TheFigureCountsUpFromZeroUnlessMotionIsReduced) {
   }
 }
 
-// A card whose read was refused for lack of a right shows no figure in its
-// place (neither the 0 a page falls back on nor what it last read), nor a
-// change or a hint: the kit's no-access words, in the card's language; the
-// figure comes back once the read is the person's again.
-TEST(DashStatTest, ARefusedCardShowsTheNoAccessWordsInPlaceOfItsFigure) {
-  for (const auto& [language, words] : {std::pair{"en", "No access"}, std::pair{"ar", "غير مسموح"}}) {
-    SCOPED_TRACE(language);
-    KitHarness h(QString::fromLatin1(language));
+// A card whose read was refused for lack of a right, or failed otherwise,
+// shows no figure in its place (neither the 0 a page falls back on nor what
+// it last read), nor a change or a hint: the kit's no-access words, or that it
+// could not be read, in the card's language; the figure comes back once the
+// read is the person's again, or read.
+TEST(DashStatTest, ARefusedOrFailedCardShowsItsWordsInPlaceOfItsFigure) {
+  struct Case {
+    const char* language;
+    const char* state;
+    const char* words;
+  };
+  for (const Case& c : {Case{"en", "refused", "No access"}, Case{"ar", "refused", "غير مسموح"},
+                        Case{"en", "failed", "Couldn't load this"}, Case{"ar", "failed", "تعذّر التحميل"}}) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.state);
+    KitHarness h(QString::fromLatin1(c.language));
     h.theme()->setReducedMotion(true);
-    ASSERT_TRUE(h.load(R"(
-      DashStatCard { objectName: "card"; width: 300; label: "Open bills"; value: 0; delta: 0.1; hint: "EGP 0.00"; refused: true })"));
+    ASSERT_TRUE(h.load(QStringLiteral(
+        "DashStatCard { objectName: \"card\"; width: 300; label: \"Open bills\"; value: 0; delta: 0.1; hint: \"EGP 0.00\"; %1: true }")
+                           .arg(QString::fromLatin1(c.state))));
     QQuickItem* card = h.find("card");
+    const QString words = QString::fromUtf8(c.words);
     // The texts the card shows, whichever line holds them.
     const auto shown = [card] {
       QStringList out;
@@ -1518,16 +1527,20 @@ TEST(DashStatTest, ARefusedCardShowsTheNoAccessWordsInPlaceOfItsFigure) {
     };
     EXPECT_FALSE(card->property("hasValue").toBool());
     EXPECT_FALSE(card->property("hasDelta").toBool());
-    EXPECT_TRUE(shown().contains(QString::fromUtf8(words))) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown().contains(words)) << shown().join(" | ").toStdString();
     EXPECT_FALSE(shown().contains("0"));
     EXPECT_FALSE(shown().contains("EGP 0.00"));
     auto* chip = card->findChild<QQuickItem*>(QStringLiteral("deltaChip"));
     EXPECT_TRUE(chip == nullptr || !chip->isVisible());
+    // A reader hears the same: the card's label and its words, no figure.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(card);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Open bills: ") + words);
 
-    card->setProperty("refused", false);
+    card->setProperty(c.state, false);
     EXPECT_TRUE(card->property("hasValue").toBool());
     EXPECT_TRUE(shown().contains("0")) << shown().join(" | ").toStdString();
-    EXPECT_FALSE(shown().contains(QString::fromUtf8(words)));
+    EXPECT_FALSE(shown().contains(words));
   }
 }
 

@@ -1086,15 +1086,19 @@ TEST(DashToastTest, ToastsLeaveADialogsCloseMarkInSightAndPressable) {
 // controls: it stands clear of the dialog's box (above it, beside it or under
 // it, as the window has room), and where there is no room at all it stands
 // under the dialog's header line and lets every press through. The dialog's
-// first control, at the top of its body, takes a press at its centre.
+// first control, at the top of its body, takes a press at its centre. Beside
+// a wide dialog in a laptop's window (1366 × 768, a dialog 672 wide as tall
+// as the window) a narrower toast still stands clear of it.
 TEST(DashToastTest, AToastTakesNoPressMeantForAnOpenDialogsControl) {
   struct Case {
     const char* language;
     int window_width, window_height, body_height;
     bool clear;  // the toasts stand clear of the dialog's box
+    int dialog_width = 512;
   };
   for (const Case& c : {Case{"en", 1300, 820, 760, true}, Case{"ar", 1300, 820, 760, true},
-                        Case{"en", 560, 820, 300, true}, Case{"en", 560, 600, 560, false}}) {
+                        Case{"en", 560, 820, 300, true}, Case{"en", 560, 600, 560, false},
+                        Case{"en", 1366, 768, 760, true, 672}, Case{"ar", 1366, 768, 760, true, 672}}) {
     SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.window_width) + "x" + std::to_string(c.window_height));
     KitHarness h(QString::fromLatin1(c.language));
     ASSERT_TRUE(h.load(QStringLiteral(R"(
@@ -1103,13 +1107,15 @@ TEST(DashToastTest, AToastTakesNoPressMeantForAnOpenDialogsControl) {
       DashDialog {
         objectName: "dialog"
         property int presses: 0
+        maxWidth: %2
         contentItem: Item {
           implicitHeight: %1
           DashButton { objectName: "firstControl"; x: 24; y: 80; width: parent.width - 48; text: "Cash"; onClicked: dialog.presses++ }
         }
         id: dialog
       })")
-                           .arg(c.body_height),
+                           .arg(c.body_height)
+                           .arg(c.dialog_width),
                        c.window_width, c.window_height));
     auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
     sink->setClock(std::make_shared<app::ManualClock>());
@@ -1135,6 +1141,66 @@ TEST(DashToastTest, AToastTakesNoPressMeantForAnOpenDialogsControl) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("presses").toInt() == 1; }, 3000))
         << "the press meant for the dialog's first control did not reach it";
     EXPECT_TRUE(dialog->property("visible").toBool());
+  }
+}
+
+// A form taller than its dialog, in a laptop's window (1366 × 768), keeps its
+// buttons in sight at the foot of its scrolling body as it opens; a field
+// the keyboard reaches at the foot stands above them, and scrolled to its
+// end the form shows them at their own place. In both reading directions.
+TEST(DashDialogTest, ATallFormKeepsItsButtonsInSightAndItsFieldsAboveThem) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    KitHarness h(QString::fromLatin1(language));
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashOverlayMirroring {}
+      DashDialog {
+        objectName: "dialog"
+        maxWidth: 672
+        contentItem: Flickable {
+          objectName: "body"
+          implicitHeight: Math.min(form.implicitHeight, 700)
+          contentHeight: form.implicitHeight
+          clip: true
+          Column {
+            id: form
+            width: parent.width
+            padding: 24
+            spacing: 12
+            Repeater { model: 14; DashTextInput { objectName: "field" + index; width: form.width - 48; value: "Field " + index } }
+            DashActionRow {
+              objectName: "actions"
+              width: form.width - 48
+              DashButton { objectName: "cancel"; variant: Kit.Outline; text: "Cancel" }
+              DashButton { objectName: "save"; text: "Save" }
+            }
+          }
+        }
+      })"),
+                       1366, 768));
+    QObject* dialog = h.root->findChild<QObject*>("dialog");
+    ASSERT_TRUE(openNow(dialog));
+    QQuickWindow* window = h.harness.window();
+    QQuickItem* body = findItem(window->contentItem(), "body");
+    QQuickItem* save = findItem(window->contentItem(), "save");
+    ASSERT_TRUE(body && save);
+    QCoreApplication::processEvents();
+    const auto scene = [](const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    ASSERT_GT(body->property("contentHeight").toReal(), body->height() + 100) << "the form is meant to be taller than its room";
+    EXPECT_TRUE(scene(body).contains(scene(save))) << "Save stands below the fold as the dialog opens: "
+                                                    << scene(save).y() << " in a body ending at " << scene(body).bottom();
+    // The last field, reached at the foot, stands above the buttons kept there.
+    QQuickItem* last = findItem(window->contentItem(), "field13");
+    ASSERT_TRUE(last);
+    palvo::kit::scrollIntoSight(last);
+    QCoreApplication::processEvents();
+    EXPECT_LE(scene(last).bottom(), scene(findItem(window->contentItem(), "actions")).top()) << "the last field stands under the buttons";
+    EXPECT_TRUE(scene(body).contains(scene(save)));
+    // At the end of the form the buttons stand at their own place, under the last field.
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scene(body).contains(scene(save)));
+    EXPECT_GT(scene(save).top(), scene(last).bottom());
   }
 }
 

@@ -56,7 +56,7 @@ TEST(DashMoneyFieldTest, TypingReportsPiastresAndAStoredValueShowsItsAmount) {
   const struct {
     const char* typed;
     QVariant piastres;  // invalid: nothing reported as an amount
-  } cases[] = {{"12.5", 1250}, {"1,250.5", 125050}, {"7,5", 750},       {"0.005", 1},
+  } cases[] = {{"12.5", 1250}, {"1,250.5", 125050}, {"7,5", QVariant()}, {"0.005", 1},
                {"-5", -500},   {"abc", QVariant()},   {"7\b", QVariant()}, {"4a2", QVariant()}};
   for (const auto& c : cases) {
     KitHarness h;

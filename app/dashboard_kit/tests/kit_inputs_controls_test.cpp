@@ -21,8 +21,14 @@
 #include <QImage>
 #include <QPointingDevice>
 #include <QQuickTextDocument>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
+#include <QInputMethod>
+#include <QProcess>
+#include <private/qguiapplication_p.h>
+#include <private/qlocale_p.h>
+#include <qpa/qplatformintegration.h>
 
 #include "palvo/testing/wait.h"
 
@@ -272,6 +278,75 @@ TEST(DashTextInputTest, AFixedDirectionStartsAtItsOwnSide) {
     QQuickItem* field = findItem(h.root, QStringLiteral("textField"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->property("effectiveHorizontalAlignment").toInt(), c.side) << c.language << " " << c.direction;
+  }
+}
+
+// The machine's own language as an Arabic one (its keyboard's direction
+// right to left) while it is alive, whatever the program's language.
+class ArabicMachine final : public QSystemLocale {
+ public:
+  ArabicMachine() { QCoreApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange)); }
+  QLocale fallbackLocale() const override { return QLocale(QLocale::Arabic, QLocale::Egypt); }
+  QVariant query(QueryType, QVariant) const override { return {}; }
+};
+
+// A box's text is laid out as its own direction says, or by its first
+// letter, never as the machine's keyboard language lays out a text of no
+// letter at all: on an Arabic machine the branch dialog's phone read
+// "1185 2736 2 20+" for +20 2 2736 1185, in English as in Arabic, as it
+// showed, once focused and as it was typed.
+TEST(DashTextInputTest, ATextOfNoLetterIsLaidOutAsTheBoxSaysOnAnArabicMachine) {
+  if (QGuiApplicationPrivate::platformIntegration()->inputContext() == nullptr) {
+    // The offscreen platform makes no input context unless asked: the case
+    // runs again in a child given the compose one, whose direction is that
+    // of the machine's language, as a desktop's is.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DashTextInputTest.ATextOfNoLetterIsLaidOutAsTheBoxSaysOnAnArabicMachine")});
+    ASSERT_TRUE(child.waitForFinished(180'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    return;
+  }
+  ArabicMachine machine;
+  ASSERT_EQ(QGuiApplication::inputMethod()->inputDirection(), Qt::RightToLeft) << "the machine is not read as Arabic";
+  struct Case {
+    const char* language;
+    const char* direction;
+    const char* text;
+    Qt::LayoutDirection laid;
+  };
+  const Case cases[] = {{"en", "Kit.LeftToRight", "+20 2 2736 1185", Qt::LeftToRight},
+                        {"ar", "Kit.LeftToRight", "+20 2 2736 1185", Qt::LeftToRight},
+                        {"en", "Kit.NoDirection", "-5", Qt::LeftToRight},
+                        {"ar", "Kit.NoDirection", "-5", Qt::LeftToRight},
+                        {"ar", "Kit.NoDirection", "\u0628\u0646", Qt::RightToLeft},
+                        {"en", "Kit.NoDirection", "Nile", Qt::LeftToRight},
+                        {"en", "Kit.RightToLeft", "+20 2", Qt::RightToLeft}};
+  for (const auto& c : cases) {
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(QStringLiteral("property string owned: \"%2\"\n"
+                                      "DashTextInput { objectName: \"box\"; x: 10; y: 10; width: 300; textDirection: %1;"
+                                      " value: root.owned; onEdited: (t) => root.owned = t }")
+                           .arg(QString::fromLatin1(c.direction), QString::fromUtf8(c.text))));
+    auto* field = h.find("box")->findChild<QQuickItem*>("textField");
+    ASSERT_NE(field, nullptr);
+    QTextDocument* document = field->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+    // The direction its paragraph is laid out in, as Qt's layout reads it.
+    const auto laid = [&] { return document->firstBlock().textDirection(); };
+    const std::string tag = std::string(c.language) + " " + c.direction + " " + c.text;
+    EXPECT_EQ(laid(), c.laid) << tag << ": as shown";
+    field->forceActiveFocus();
+    EXPECT_EQ(laid(), c.laid) << tag << ": focused";
+    QTest::keyClick(h.harness.window(), Qt::Key_End);
+    type(h.harness.window(), "7");
+    EXPECT_EQ(h.root->property("owned").toString(), QString::fromUtf8(c.text) + "7") << tag;
+    EXPECT_EQ(laid(), c.laid) << tag << ": typed in";
+    field->setFocus(false);
+    EXPECT_EQ(laid(), c.laid) << tag << ": left";
   }
 }
 
@@ -709,8 +784,10 @@ void turns() {
 
 // A box of figures or of money in a form field says under it, once left or
 // submitted, what it holds that no field of its kind takes; a box of text
-// says nothing of figures; the owner's own error wins; typing again takes the
-// words away until the box is left again.
+// says nothing of figures; the owner's own error leads, and the box's words
+// follow it when they say more; the words under the field are the words its
+// box reads by; typing again takes the box's words away until it is left
+// again.
 TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
   struct Case {
     const char* box;
@@ -719,22 +796,23 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
     const char* shown;
     const char* words;  // "" when the box takes it
   };
-  const char* unclear = "Which number is \"12,345\"? Write thousands without a comma (1234) and decimals with a point (1.5)";
+  const char* unclear = "Which number is \"7,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)";
   const Case cases[] = {
       {"figures", "4a2", false, "4a2", "\"4a2\" isn't a number"},
       {"figures", "1e3", true, "1e3", "\"1e3\" isn't a number"},
-      {"figures", "12,345", false, "12,345", unclear},
+      {"figures", "7,5", false, "7,5", unclear},
       {"figures", "-3", false, "-3", ""},  // its owner knows whether it may be below nothing
       {"figures", "12.5", false, "12.5", ""},
       {"count", "4a2", false, "4a2", "\"4a2\" isn't a number"},
       {"count", "2.5", false, "2.5", ""},
       {"money", "4a2", false, "4a2", "\"4a2\" isn't a number"},
-      {"money", "12,345", true, "12,345", unclear},
+      {"money", "7,5", true, "7,5", unclear},
+      {"money", "12,345", true, "12345", ""},
       {"money", "-3", false, "-3", "0 EGP or more"},
       {"money", "12.345", false, "12.35", ""},
       {"money", "", false, "", ""},
       {"text", "4a2", false, "4a2", ""},
-      {"owned", "4a2", false, "4a2", "Enter a price"},
+      {"owned", "4a2", false, "4a2", "Enter a price. \"4a2\" isn't a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + c.typed);
@@ -769,11 +847,11 @@ TEST(DashTextInputTest, ABoxOfFiguresSaysUnderItsFieldWhatItRefuses) {
     turns();
     EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(c.shown));
     EXPECT_EQ(line->isVisible(), *c.words != 0);
-    EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(c.words));
+    EXPECT_EQ(line->property("text").toString().toStdString(), c.words);
     if (*c.words == 0) continue;
-    // Marked, and said on the box for when it is met again.
+    // Marked, and said on the box for when it is met again, in the words shown.
     EXPECT_TRUE(frame->property("control").value<QQuickItem*>()->property("marked").toBool());
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description).toStdString(), c.words);
     // Typed in again, the words go until it is left again.
     field->forceActiveFocus();
     QTest::keyClick(h.harness.window(), Qt::Key_End);
@@ -828,21 +906,33 @@ TEST(DashTextInputTest, ABoxOfFiguresJudgesItsTextByItsOwnersReader) {
   const Case cases[] = {
       // A box of money shows the amount its reader reads, and says what the
       // money rule says of it.
-      {"Kit.LeadingReader", "12.5 EGP", false, "", true, "12.5"},
-      {"Kit.LeadingReader", "1e1", false, "", true, "10"},
-      {"Kit.LeadingReader", "-3 EGP", false, "0 EGP or more", true},
-      {"Kit.LeadingReader", "4a2", true,
+      {"Kit.JsParseFloat", "12.5 EGP", false, "", true, "12.5"},
+      {"Kit.JsParseFloat", "1e1", false, "", true, "10"},
+      {"Kit.JsParseFloat", "-3 EGP", false, "0 EGP or more", true},
+      {"Kit.JsParseFloat", "4a2", true,
        "Only \"4\" of \"4a2\" reads as a number: write the number alone, decimals with a point (1.5)", true},
-      {"Kit.WholeReader", "1e1", false, ""},
-      {"Kit.WholeReader", "+5", false, ""},
-      {"Kit.WholeReader", "45o0", true, "\"45o0\" isn't a number"},
-      {"Kit.LeadingReader", "12.5 EGP", false, ""},
-      {"Kit.LeadingReader", "1e3", false, ""},
-      {"Kit.LeadingReader", "1.2.3", false,
+      {"Kit.JsNumber", "1e1", false, ""},
+      {"Kit.JsNumber", "+5", false, ""},
+      {"Kit.JsNumber", "45o0", true, "\"45o0\" isn't a number"},
+      {"Kit.JsParseFloat", "12.5 EGP", false, ""},
+      {"Kit.JsParseFloat", "1e3", false, ""},
+      {"Kit.JsParseFloat", "1.2.3", false,
        "Only \"1.2\" of \"1.2.3\" reads as a number: write the number alone, decimals with a point (1.5)"},
-      {"Kit.LeadingReader", "45o0", true,
+      {"Kit.JsParseFloat", "45o0", true,
        "Only \"45\" of \"45o0\" reads as a number: write the number alone, decimals with a point (1.5)"},
-      {"Kit.StrictReader", "1e1", true, "\"1e1\" isn't a number"},
+      {"Kit.DashParseNumber", "1e1", true, "\"1e1\" isn't a number"},
+      {"Kit.DashParseNumber", "1,500", false, ""},
+      {"Kit.ReadPounds", "1,500", false, "", true, "1500"},
+      {"Kit.ReadPounds", "+5000", false, "", true, "5000"},
+      {"Kit.ReadPounds", "7,5", false,
+       "Which number is \"7,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)", true},
+      {"Kit.ParseCount", "12kg", false, ""},
+      {"Kit.ParseCount", "3.5.1", false,
+       "Only \"3.5\" of \"3.5.1\" reads as a number: write the number alone, decimals with a point (1.5)"},
+      // A box that cleans as it is typed shows what it kept: nothing is
+      // changed unseen, and what it kept reads.
+      {"Kit.CleanDecimal", "20 g", false, "", false, "20"},
+      {"Kit.CleanDecimal", "1,5", false, "", false, "1.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.reader) + " " + c.typed);
@@ -890,7 +980,10 @@ TEST(DashNumberInputTest, DecimalsPastItsPlacesRoundAsItSettlesAndRefusalsAreSai
       // A box of whole numbers rounds halves away from zero and shows what it holds.
       {"2.5", false, 3, "3", "", 0, -10},
       {"-2.5", true, -3, "-3", "", 0, -10},
-      {"7,5", false, 8, "8", "", 0, -10},
+      {"7.5", false, 8, "8", "", 0, -10},
+      {"7,5", false, NAN, "7,5",
+       "Which number is \"7,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)", 0, -10},
+      {"1,500", false, 1500, "1500", "", 0, -10},
       {"12.345", false, 12.35, "12.35", ""},
       {"0.005", true, 0.01, "0.01", ""},
       {"2.5", false, 2.5, "2.5", ""},
@@ -1365,6 +1458,55 @@ QStandardItemModel* rowsModel(int n, QObject* parent) {
     m->appendRow(it);
   }
   return m;
+}
+
+// A grid a little wider than its table (its columns' least widths, as in a
+// laptop's window) keeps each row's trailing actions whole in sight at the
+// table's end, over a fill of the table's colour, wherever it is scrolled;
+// scrolled to the row's end, they stand at their own place. In both reading
+// directions.
+TEST(DashDataTableTest, AWideGridsRowActionsStandWholeAtTheTablesEnd) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = QByteArray(lang) == "ar";
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(3, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 96
+        trailing: Component { Rectangle { objectName: "slot"; width: 96; height: 20 } }
+        columns: [{id: "name", label: "Name", minWidth: 320}, {id: "price", label: "Price", numeric: true, minWidth: 280}] })",
+                       900, 600));
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    QQuickItem* grid = palvo::testing::find_item(table, QStringLiteral("tableGrid"));
+    ASSERT_TRUE(grid);
+    ASSERT_FALSE(grid->property("fits").toBool()) << lang << ": the grid is meant to be wider than its table";
+    const auto slots_in_sight = [&](const char* when) {
+      const QRectF view = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+      int seen = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->objectName() == "slot") {
+          ++seen;
+          const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+          EXPECT_TRUE(view.contains(r)) << lang << " " << when << ": a row's actions stand at " << r.left() << " to "
+                                        << r.right() << ", the table's view " << view.left() << " to " << view.right();
+        }
+        for (const auto children = item->childItems(); auto* child : children) walk(child);
+      };
+      walk(grid);
+      EXPECT_GE(seen, 3) << lang << " " << when;
+    };
+    slots_in_sight("as it opens");
+    // Scrolled to the other end of its rows, and back half way.
+    const qreal far = grid->property("contentWidth").toReal() - grid->width();
+    grid->setProperty("contentX", rtl ? 0.0 : far);
+    settle(h);
+    slots_in_sight("scrolled to the row's end");
+    grid->setProperty("contentX", far / 2);
+    settle(h);
+    slots_in_sight("scrolled half way");
+  }
 }
 
 // Every cell stands under its column's header in both directions, the
@@ -3891,7 +4033,8 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
     const char* words;
   };
   const Case cases[] = {{"45.50", 4550, ""},
-                        {"12,5", 1250, ""},
+                        {"1,250.5", 125050, ""},
+                        {"12,5", QVariant(), "Which number is \"12,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
                         {"0.125", 13, ""},
                         {"4a2", QVariant(), "\"4a2\" isn't a number"},
                         {"-3", QVariant(), "0 EGP or more"},

@@ -22,9 +22,8 @@ TEST(ParseNumberTest, ReadsLatinArabicIndicAndPersianDigitsWithBothMarks) {
   const Case cases[] = {{"12", 12},          {"12.", 12},        {".5", 0.5},         {"-.5", -0.5},
                         {"1,234.5", 1234.5}, {"1 234", 1234},    {"١٢٫٥", 12.5},      {"۱۲٫۵", 12.5},
                         {"−3", -3},          {" ١٬٢٣٤ ", 1234},  {"0", 0},            {"1,234,567", 1234567},
-                        // A lone comma that cannot be grouping is the decimal mark.
-                        {"7,5", 7.5},        {"6000,25", 6000.25}, {"0,5", 0.5},       {"12,50", 12.5},
-                        {"2,75", 2.75},      {"1 234,5", 1234.5}, {"1234,567", 1234.567}, {",5", 0.5}};
+                        // Commas that group thousands as the program writes them are dropped.
+                        {"1,234", 1234},     {"12,345", 12345},  {"1,500", 1500},     {"12,500.50", 12500.5}};
   for (const auto& c : cases) {
     auto v = parseNumber(u(c.text));
     ASSERT_TRUE(v.has_value()) << c.text;
@@ -49,38 +48,38 @@ TEST(NumberReaderTest, EachReaderReadsItsOwnWayAndRefusesOnlyWhatWouldChangeTheN
   const char* unclear = "Which number is \"1,234 EGP\"? Write thousands without a comma (1234) and decimals with a point (1.5)";
   const char* only45 = "Only \"45\" of \"45o0\" reads as a number: write the number alone, decimals with a point (1.5)";
   const Case cases[] = {
-      {R::Strict, "1e1", kNo, "\"1e1\" isn't a number", std::nullopt},
-      {R::Strict, "7,5", 7.5, "", 750},
-      {R::Whole, "1e1", 10, "", 1000},
-      {R::Whole, "1e3", 1000, "", 100000},
-      {R::Whole, "+5", 5, "", 500},
-      {R::Whole, "2.5E-1", 0.25, "", 25},
-      {R::Whole, " 1,234.5 ", 1234.5, "", 123450},
-      {R::Whole, "12.345", 12.345, "", 1235},
-      {R::Whole, "45o0", kNo, "\"45o0\" isn't a number", std::nullopt},
-      {R::Whole, "12.5 EGP", kNo, "\"12.5 EGP\" isn't a number", std::nullopt},
-      {R::Whole, "1e999", kNo, "\"1e999\" isn't a number", std::nullopt},
-      {R::Leading, "12.5 EGP", 12.5, "", 1250},
-      {R::Leading, "1e1", 10, "", 1000},
-      {R::Leading, "+5", 5, "", 500},
-      {R::Leading, "  .5x", 0.5, "", 50},
-      {R::Leading, "-.5", -0.5, "", -50},
-      {R::Leading, "5.", 5, "", 500},
-      {R::Leading, "1e", 1, "", 100},
-      {R::Leading, "0.005", 0.005, "", 1},
-      {R::Leading, "١٢٫٥ ج.م", 12.5, "", 1250},
-      {R::Leading, "1,234.5", 1234.5, "", 123450},
-      {R::Leading, "12,5 EGP", 12.5, "", 1250},
-      {R::Leading, "1 234 EGP", 1234, "", 123400},
-      {R::Leading, "1e3 ml", 1000, "", 100000},
-      {R::Leading, "1,234 EGP", kNo, unclear, std::nullopt},
-      {R::Leading, "1.2.3", kNo, onlyStart, std::nullopt},
-      {R::Leading, "12 EGP 5", kNo,
+      {R::DashParseNumber, "1e1", kNo, "\"1e1\" isn't a number", std::nullopt},
+      {R::DashParseNumber, "7,5", kNo, "Which number is \"7,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)", std::nullopt},
+      {R::JsNumber, "1e1", 10, "", 1000},
+      {R::JsNumber, "1e3", 1000, "", 100000},
+      {R::JsNumber, "+5", 5, "", 500},
+      {R::JsNumber, "2.5E-1", 0.25, "", 25},
+      {R::JsNumber, " 1,234.5 ", kNo, "Which number is \"1,234.5\"? Write thousands without a comma (1234) and decimals with a point (1.5)", std::nullopt},
+      {R::JsNumber, "12.345", 12.345, "", 1235},
+      {R::JsNumber, "45o0", kNo, "\"45o0\" isn't a number", std::nullopt},
+      {R::JsNumber, "12.5 EGP", kNo, "\"12.5 EGP\" isn't a number", std::nullopt},
+      {R::JsNumber, "1e999", kNo, "\"1e999\" isn't a number", std::nullopt},
+      {R::JsParseFloat, "12.5 EGP", 12.5, "", 1250},
+      {R::JsParseFloat, "1e1", 10, "", 1000},
+      {R::JsParseFloat, "+5", 5, "", 500},
+      {R::JsParseFloat, "  .5x", 0.5, "", 50},
+      {R::JsParseFloat, "-.5", -0.5, "", -50},
+      {R::JsParseFloat, "5.", 5, "", 500},
+      {R::JsParseFloat, "1e", 1, "", 100},
+      {R::JsParseFloat, "0.005", 0.005, "", 1},
+      {R::JsParseFloat, "١٢٫٥ ج.م", 12.5, "", 1250},
+      {R::JsParseFloat, "1,234.5", kNo, "Which number is \"1,234.5\"? Write thousands without a comma (1234) and decimals with a point (1.5)", std::nullopt},
+      {R::JsParseFloat, "12,5 EGP", kNo, "Which number is \"12,5 EGP\"? Write thousands without a comma (1234) and decimals with a point (1.5)", std::nullopt},
+      {R::JsParseFloat, "1 234 EGP", kNo, "Only \"1\" of \"1 234 EGP\" reads as a number: write the number alone, decimals with a point (1.5)", std::nullopt},
+      {R::JsParseFloat, "1e3 ml", 1000, "", 100000},
+      {R::JsParseFloat, "1,234 EGP", kNo, unclear, std::nullopt},
+      {R::JsParseFloat, "1.2.3", kNo, onlyStart, std::nullopt},
+      {R::JsParseFloat, "12 EGP 5", kNo,
        "Only \"12\" of \"12 EGP 5\" reads as a number: write the number alone, decimals with a point (1.5)", std::nullopt},
-      {R::Leading, "45o0", kNo, only45, std::nullopt},
-      {R::Leading, "EGP 12", kNo, "\"EGP 12\" isn't a number", std::nullopt},
-      {R::Leading, "Infinity", kNo, "\"Infinity\" isn't a number", std::nullopt},
-      {R::Leading, "1e999", kNo, "\"1e999\" isn't a number", std::nullopt},
+      {R::JsParseFloat, "45o0", kNo, only45, std::nullopt},
+      {R::JsParseFloat, "EGP 12", kNo, "\"EGP 12\" isn't a number", std::nullopt},
+      {R::JsParseFloat, "Infinity", kNo, "\"Infinity\" isn't a number", std::nullopt},
+      {R::JsParseFloat, "1e999", kNo, "\"1e999\" isn't a number", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " by reader " + std::to_string(static_cast<int>(c.reader)));
@@ -91,12 +90,12 @@ TEST(NumberReaderTest, EachReaderReadsItsOwnWayAndRefusesOnlyWhatWouldChangeTheN
     EXPECT_EQ(readPiastresAs(u(c.text), c.reader), c.piastres);
   }
   // A blank text is no number and no refusal: its field says whether it may be empty.
-  for (R reader : {R::Strict, R::Whole, R::Leading}) {
+  for (R reader : {R::DashParseNumber, R::JsNumber, R::JsParseFloat}) {
     EXPECT_TRUE(readNumberAs(u("  "), reader).blank);
     EXPECT_EQ(readerWords(u("  "), reader, "en"), "");
   }
   // In the user's language.
-  EXPECT_EQ(readerWords(u("45o0"), R::Leading, "ar"),
+  EXPECT_EQ(readerWords(u("45o0"), R::JsParseFloat, "ar"),
             u("يُقرأ \"\u206845\u2069\" فقط من \"\u206845o0\u2069\" رقمًا: اكتب الرقم وحده، والكسور بنقطة (1.5)"));
 }
 
@@ -116,7 +115,9 @@ TEST(ParseNumberTest, RefusesSignsExponentsLettersAndWhatCouldBeTwoNumbers) {
       {"--3", DecimalRefusal::NotANumber},    {"1 2 3", DecimalRefusal::NotANumber},
       {",", DecimalRefusal::NotANumber},
       // Grouping or decimals? Refused, never guessed.
-      {"1,234", DecimalRefusal::UnclearComma},   {"12,345", DecimalRefusal::UnclearComma},
+      {"7,5", DecimalRefusal::UnclearComma},     {"6000,25", DecimalRefusal::UnclearComma},
+      {"0,5", DecimalRefusal::UnclearComma},     {",5", DecimalRefusal::UnclearComma},
+      {"1 234,5", DecimalRefusal::UnclearComma}, {"1234,567", DecimalRefusal::UnclearComma},
       {"1.234,5", DecimalRefusal::UnclearComma}, {"1,23,4", DecimalRefusal::UnclearComma},
       {"12,34.5", DecimalRefusal::UnclearComma}, {"1,2345,678", DecimalRefusal::UnclearComma},
   };
@@ -125,26 +126,6 @@ TEST(ParseNumberTest, RefusesSignsExponentsLettersAndWhatCouldBeTwoNumbers) {
     EXPECT_FALSE(r.value.has_value()) << c.text;
     EXPECT_EQ(r.refusal, c.refusal) << c.text;
     EXPECT_FALSE(parseNumber(u(c.text)).has_value()) << c.text;
-  }
-}
-
-// A field whose service reads any real number takes the kit's forms and plain
-// decimal text with a sign and an exponent as well; what neither reads, or
-// what no double holds, is none.
-TEST(ParseNumberTest, ARealNumberTakesAnExponentAndAPlusToo) {
-  struct Case {
-    const char* text;
-    std::optional<double> value;
-  };
-  const Case cases[] = {{"1e3", 1000},   {" 1E1 ", 10},  {"2.5e-1", 0.25}, {"+5", 5},        {"-1e2", -100},
-                        {"١e٣", 1000},   {".5e1", 5},    {"7,5", 7.5},     {"1 234", 1234},  {"12", 12},
-                        {"1e", {}},      {"e3", {}},     {"1e3.5", {}},    {"0x10", {}},     {"inf", {}},
-                        {"nan", {}},     {"1e999", {}},  {"1,234", {}},    {"1 e3", {}},     {"", {}},
-                        {"++5", {}},     {"abc", {}}};
-  for (const auto& c : cases) {
-    const auto v = parseRealNumber(u(c.text));
-    ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
-    if (v) EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
   }
 }
 
@@ -237,7 +218,7 @@ TEST(DecimalTextTest, RoundsFromTheDecimalDigitsAndRefusesWhatPiastresCannotHold
   }
   // A typed amount is taken to whole piastres, halves away from zero, from
   // its digits; what is no number stays refused.
-  const Case typed[] = {{"45.50", 4550}, {"12,5", 1250}, {"45.500", 4550}, {"0.125", 13},
+  const Case typed[] = {{"45.50", 4550}, {"12,5", std::nullopt}, {"45.500", 4550}, {"0.125", 13},
                         {"12.345", 1235}, {"0.005", 1},  {"0.004", 0},     {"-0.005", -1},
                         {"4a2", std::nullopt}, {"1e3", std::nullopt}, {"+5", std::nullopt}};
   for (const auto& c : typed) EXPECT_EQ(parsePiastres(u(c.text)), c.piastres) << c.text;
@@ -261,8 +242,8 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
   using K = NumberRead::Kind;
   const Case cases[] = {
       {"150", money, K::Value, 150, "inputs.between", "Between 0 and 100 EGP"},
-      {"7,5", money, K::Value, 7.5, "", ""},
-      {"12,50", money, K::Value, 12.5, "", ""},
+      {"7,5", money, K::Invalid, 0, "inputs.unclearComma", "Which number is \"7,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
+      {"12,50", money, K::Invalid, 0, "inputs.unclearComma", "Which number is \"12,50\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
       {"1,234.56", quarters, K::Value, 1234.56, "", ""},
       {"−3", quarters, K::Value, -3, "inputs.atLeast", "0 EGP or more"},
       {"-0.001", money, K::Value, 0, "inputs.between", "Between 0 and 100 EGP"},
@@ -271,14 +252,13 @@ TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
       {"100000001", whole, K::Value, 100000001, "inputs.between", "Between 0 and 100,000,000 EGP"},
       {"4a2", money, K::Invalid, 0, "inputs.notANumber", "\"4a2\" isn't a number"},
       {"1e3", whole, K::Invalid, 0, "inputs.notANumber", "\"1e3\" isn't a number"},
-      {"1,234", whole, K::Invalid, 0, "inputs.unclearComma",
-       "Which number is \"1,234\"? Write thousands without a comma (1234) and decimals with a point (1.5)"},
+      {"1,234", whole, K::Value, 1234, "", ""},
       // Decimals past the field's places round, halves away from zero, from the digits typed.
       {"12.345", money, K::Value, 12.35, "", ""},
       {"1.005", money, K::Value, 1.01, "", ""},
       {"1,234.567", quarters, K::Value, 1234.57, "", ""},
       // A field of whole numbers rounds a fraction the same way: 2.5 is 3 and -2.5 is -3.
-      {"7,5", whole, K::Value, 8, "", ""},
+      {"7.5", whole, K::Value, 8, "", ""},
       {"2.5", signedWhole, K::Value, 3, "", ""},
       {"-2.5", signedWhole, K::Value, -3, "", ""},
       {"12.49", whole, K::Value, 12, "", ""},
@@ -322,7 +302,7 @@ TEST(NumberInputTest, AFormsTextFieldRefusesAFractionOfAWholeNumberThatTheBoxRou
     const char* words;
   };
   const Case cases[] = {
-      {"7,5", whole, std::nullopt, "A whole number here, like 3"},
+      {"7.5", whole, std::nullopt, "A whole number here, like 3"},
       {"-2.5", NumberBounds{-10, 10.0, 0, false}, std::nullopt, "A whole number here, like 3"},
       {"12.00", whole, 12, ""},
       {"12.5", tenths, 12.5, ""},
@@ -334,8 +314,8 @@ TEST(NumberInputTest, AFormsTextFieldRefusesAFractionOfAWholeNumberThatTheBoxRou
     EXPECT_EQ(f.value, c.value) << c.text;
     EXPECT_EQ(f.words, QString::fromUtf8(c.words)) << c.text;
   }
-  EXPECT_DOUBLE_EQ(readNumber(u("7,5"), whole).value, 8);
-  EXPECT_EQ(readTypedField(u("7,5"), whole, QString(), u("ar")).words, QString::fromUtf8("هنا رقم صحيح فقط، مثل 3"));
+  EXPECT_DOUBLE_EQ(readNumber(u("7.5"), whole).value, 8);
+  EXPECT_EQ(readTypedField(u("7.5"), whole, QString(), u("ar")).words, QString::fromUtf8("هنا رقم صحيح فقط، مثل 3"));
 }
 
 TEST(NumberInputTest, StepsRoundHalvesAwayAndClampToTheBounds) {

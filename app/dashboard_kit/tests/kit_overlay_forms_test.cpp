@@ -100,7 +100,8 @@ TEST(MoneyCellTest, StartsFromPiastresAndCommitsExactAmounts) {
   EXPECT_EQ(moneyEditText(4550), "45.5");
   EXPECT_EQ(moneyEditText(5), "0.05");
   EXPECT_EQ(moneyCommit("45.50"), 4550);
-  EXPECT_EQ(moneyCommit("12,5"), 1250);
+  EXPECT_EQ(moneyCommit("1,250.5"), 125050);
+  EXPECT_FALSE(moneyCommit("12,5"));
   // A third decimal rounds to the nearest piastre, halves away from zero.
   EXPECT_EQ(moneyCommit("0.125"), 13);
   EXPECT_EQ(moneyCommit("1.005"), 101);
@@ -121,7 +122,7 @@ TEST(MoneyCellTest, ALeftBoxShowsTheAmountItWillSave) {
     const char* typed;
     const char* shown;
   };
-  for (const Case& c : {Case{"4.567", "4.57"}, Case{"12,5", "12.5"}, Case{"0.005", "0.01"}, Case{"45.50", "45.5"},
+  for (const Case& c : {Case{"4.567", "4.57"}, Case{"1,250.5", "1250.5"}, Case{"12,5", "12,5"}, Case{"0.005", "0.01"}, Case{"45.50", "45.5"},
                         Case{"٤٫٥", "4.5"}, Case{"007", "7"}, Case{"4a2", "4a2"}, Case{"-3", "-3"}, Case{"", ""}}) {
     EXPECT_EQ(settledMoneyText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
   }

@@ -84,6 +84,16 @@ TEST(KitFormatsTest, MoneyInEnglishAndArabic) {
   EXPECT_EQ(en.money(0), "EGP 0.00");
   const KitFormats ar{"ar", "EGP"};
   EXPECT_EQ(ar.money(-1250), LRI + MINUS + "12.50" + PDI + " ج.م");
+  // A change of money carries its sign inside the figure's left-to-right run,
+  // so that in Arabic it stands just before the figure, not after it.
+  const struct {
+    const KitFormats& format;
+    int64_t piastres;
+    std::string shown;
+  } changes[] = {{en, 50000, "+EGP 500.00"}, {en, -50, MINUS + "EGP 0.50"}, {en, 0, "EGP 0.00"},
+                 {ar, 50000, LRI + "+500.00" + PDI + " ج.م"}, {ar, -1250, LRI + MINUS + "12.50" + PDI + " ج.م"},
+                 {ar, 0, LRI + "0.00" + PDI + " ج.م"}};
+  for (const auto& c : changes) EXPECT_EQ(c.format.money(c.piastres, 2, true), c.shown) << c.piastres;
   EXPECT_EQ((KitFormats{"ar", "USD"}).currencyLabel(), "USD");
   EXPECT_EQ((KitFormats{"ar", "SAR"}).currencyLabel(), "ر.س");
   EXPECT_EQ((KitFormats{"en", "SAR"}).currencyLabel(), "SAR");

@@ -61,9 +61,9 @@ TEST(OnbGroupEditor, ChecksShowAfterTheFirstSaveAndFollowEveryEdit) {
   OnbWorld w;
   auto form = w.make<OnbGroupEditorModel>();
   form->addOption();
-  // A sign is no part of a price: it stays as typed, for the save to refuse it at its field.
+  // A price is cleaned as it is typed, as its box shows it: a sign goes.
   form->setOptionField(0, "price", "-1");
-  EXPECT_EQ(form->draft().options[0].price, "-1");
+  EXPECT_EQ(form->draft().options[0].price, "1");
   form->setOptionField(0, "price", ".");
   EXPECT_TRUE(form->errors().isEmpty()) << "nothing shows before the first save";
   form->setPick("upTo");
@@ -304,14 +304,15 @@ TEST(OnbAddon, ChecksAndCleansWhatIsTyped) {
       {"g", "Oat milk", "4a2", {{"default_price", "onboarding.form.notANumber"}}},
       {"g", "Oat milk", "0.005", {}},  // one piastre, rounded
       {"g", "Oat milk", "100000000.01", {{"default_price", "menu.priceTooLarge"}}},
-      {"g", "Oat milk", "12,5", {}},
+      {"g", "Oat milk", "12,5", {{"default_price", "onboarding.form.notANumber"}}},
+      {"g", "Oat milk", "1e1", {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OnbAddonModel::validate_addon(c.group, c.name, c.price), c.errors) << c.price;
   }
   EXPECT_EQ(OnbAddonModel::price_piastres(""), 0);
   EXPECT_EQ(OnbAddonModel::price_piastres("12.5"), 1250);
-  EXPECT_EQ(OnbAddonModel::price_piastres("12,5"), 1250);
+  EXPECT_EQ(OnbAddonModel::price_piastres("1e1"), 1000);
 
   OnbWorld w;
   auto form = w.make<OnbAddonModel>();
@@ -319,9 +320,10 @@ TEST(OnbAddon, ChecksAndCleansWhatIsTyped) {
     const char* typed;
     const char* kept;
   };
-  // What is typed is kept (nothing dropped to make another price of it).
-  for (const auto& t : {Typed{"12,5", "12,5"}, Typed{"1.2.3", "1.2.3"}, Typed{"-", "-"}, Typed{"abc7", "abc7"},
-                        Typed{"\u0661\u0662", "12"}}) {
+  // What is typed is cleaned as it is typed, as its box shows it: a comma is
+  // a point, only digits and the first point stay.
+  for (const auto& t : {Typed{"12,5", "12.5"}, Typed{"1.2.3", "1.23"}, Typed{"-", ""}, Typed{"abc7", "7"},
+                        Typed{"12.5 EGP", "12.5"}, Typed{"\u0661\u0662", "12"}}) {
     form->setPrice(t.typed);
     EXPECT_EQ(form->price().toStdString(), t.kept) << t.typed;
   }

@@ -605,18 +605,22 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
   const Case cases[] = {
       {"", "", ""},
       {"  12.5 ", "", ""},
-      {"12,5", "", ""},
+      // Cleaned as typed by the onboarding (a comma is a point, letters go), read
+      // by its start by the menu.
+      {"12,5", "", kMenuNotANumber},
+      {"1,250", "", kMenuNotANumber},
       {"0", "", ""},
-      // Read whole by the onboarding (an exponent too), as the number it
-      // starts with by the menu; a start that leaves a digit is no price.
+      // What the onboarding keeps of it is read whole ("1e2" stands as 12, "-1"
+      // as 1, "." as no number); the menu reads the number it starts with, and
+      // a start that leaves a digit is no price.
       {"1e2", "", ""},
       {".", "onboarding.form.notANumber", kMenuNotANumber},
-      {"1.2.3", "onboarding.form.notANumber", kMenuNotANumber},
-      {"12abc", "onboarding.form.notANumber", ""},
-      {"4a2", "onboarding.form.notANumber", kMenuNotANumber},
-      {"Infinity", "onboarding.form.notANumber", kMenuNotANumber},
-      {"-1", "onboarding.form.priceMin", kMenuMin},
-      {"-0.5", "onboarding.form.priceMin", kMenuMin},
+      {"1.2.3", "", kMenuNotANumber},
+      {"12abc", "", ""},
+      {"4a2", "", kMenuNotANumber},
+      {"Infinity", "", kMenuNotANumber},
+      {"-1", "", kMenuMin},
+      {"-0.5", "", kMenuMin},
       {"12.345", "", ""},  // rounded to the piastre
       {"100000001", "menu.priceTooLarge", "menu.priceTooLarge"},
   };
@@ -661,8 +665,8 @@ TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
   EXPECT_TRUE(form.get("nameError").toString().isEmpty()) << "typed: the message goes";
   form.call("setSizePrice", key, "5");
   EXPECT_EQ(form.price_error(0), "");
-  form.call("setSizePrice", key, "-5");
-  EXPECT_EQ(form.price_error(0), w.said("onboarding.form.priceMin"));
+  form.call("setSizePrice", key, "..");
+  EXPECT_EQ(form.price_error(0), w.said("onboarding.form.notANumber"));
   form.set("name", "");
   EXPECT_EQ(form.get("nameError").toString(), "common.requiredField") << "cleared again: the message is back";
 }
@@ -777,7 +781,7 @@ TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
 // An ingredient's cost keeps what is typed (Arabic digits and separator in
 // Latin forms), reads a comma as the decimals, and goes in piastres; what is
 // no cost is refused at its field and nothing is sent ("-3" once went as 3).
-TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
+TEST(QuickAdd, AnIngredientsCostIsCleanedAsTypedAndSentInPiastres) {
   OnbWorld w;
   struct Case {
     const char* typed;
@@ -786,11 +790,13 @@ TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
     const char* refusal;             // at the field, nothing sent
   };
   const Case cases[] = {{"\u0661\u0662\u066B\u0665", "12.5", 1250.0, ""},
-                        {"3,75", "3,75", 375.0, ""},
+                        // Cleaned as it is typed, its box showing what it kept.
+                        {"3,75", "3.75", 375.0, ""},
                         {"", "", std::nullopt, ""},
-                        {"1.2.3", "1.2.3", std::nullopt, "\"1.2.3\" isn't a number"},
-                        {"abc", "abc", std::nullopt, "\"abc\" isn't a number"},
-                        {"-3", "-3", std::nullopt, "0 EGP or more"},
+                        {"1.2.3", "1.23", 123.0, ""},
+                        {"abc", "", std::nullopt, ""},
+                        {"-3", "3", 300.0, ""},
+                        {"12.5 EGP", "12.5", 1250.0, ""},
                         // Whole piastres: more decimals are said at the field, never rounded away unseen.
                         {"0.045", "0.045", std::nullopt,
                          "Costs are kept in whole piastres, with at most two decimals: 0.045 would be kept as 0.05. "
@@ -799,7 +805,7 @@ TEST(QuickAdd, AnIngredientsCostIsKeptAsTypedAndSentInPiastres) {
                          "Costs are kept in whole piastres, with at most two decimals: 0.005 would be kept as 0.01. "
                          "Give the cost of a larger unit (l or kg) to keep it exact."},
                         {"0.050", "0.050", 5.0, ""},
-                        {"4a2", "4a2", std::nullopt, "\"4a2\" isn't a number"},
+                        {"4a2", "42", 4200.0, ""},
                         {".", ".", std::nullopt, "\".\" isn't a number"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

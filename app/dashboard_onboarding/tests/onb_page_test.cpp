@@ -267,21 +267,29 @@ TEST(OnboardingScreen, TheItemDialogSpeaksTheOnboardingsWordsAndTheCountFollows)
     view.pump();
     EXPECT_TRUE(form.get("pickedImageUrl").toString().startsWith("data:image/png;base64,"));
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-price-words-" + lang + ".png"));
+    // The box cleans a price as it is typed, and the save reads what it
+    // shows: a sign goes ("-3" stands as 3), and "12,345 EGP" stands as 12.345.
     form.call("setSizePrice", key, "-3");
     view.pump();
-    EXPECT_EQ(form.price_error(0).toStdString(),
-              std::string(lang) == "ar" ? "لا يمكن أن يكون السعر سالبًا" : "The price cannot be negative");
-    // The box keeps what is typed: "12,345 EGP" is no price (it once saved as
-    // 12.35); a comma for the decimals is.
+    EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "3");
+    EXPECT_TRUE(form.price_error(0).isEmpty());
     QQuickItem* box = shown(view, QStringLiteral("sizePrice-%1").arg(key));
     ASSERT_TRUE(box);
-    QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12,345 EGP")));
+    QQuickItem* field = box->findChild<QQuickItem*>("textField");
+    ASSERT_TRUE(field);
+    field->setProperty("text", QStringLiteral("12,345 EGP"));
     view.pump();
-    EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "12,345 EGP");
-    EXPECT_FALSE(form.price_error(0).isEmpty());
-    QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12,35")));
-    view.pump();
+    EXPECT_EQ(field->property("text").toString(), "12.345");
+    EXPECT_EQ(form.sizes().at(0).toMap().value("priceText").toString(), "12.345");
     EXPECT_TRUE(form.price_error(0).isEmpty());
+    // What is left that is no number holds the save in words.
+    field->setProperty("text", QStringLiteral("."));
+    view.pump();
+    QMetaObject::invokeMethod(shown(view, "itemSave"), "clicked");
+    view.pump(4);
+    EXPECT_FALSE(form.price_error(0).isEmpty());
+    field->setProperty("text", QStringLiteral("12.345"));
+    view.pump();
     const size_t reads = w.requests->count("GET", status);
     QMetaObject::invokeMethod(shown(view, "itemSave"), "clicked");
     view.pump(10);

@@ -308,6 +308,10 @@ bool HomeData::kpi_loading() const {
   return branch_id ? branch_sales.awaiting_first() : comparison.awaiting_first();
 }
 
+bool HomeData::kpi_failed() const {
+  return branch_id ? branch_sales.failed && !branch_sales.value : comparison.failed && !comparison.value;
+}
+
 bool HomeData::payments_failed() const {
   return branch_id ? branch_sales.failed : comparison.failed;
 }

@@ -23,6 +23,7 @@ class HomeModel : public ViewModel {
   Q_PROPERTY(qint64 tips READ tips NOTIFY figuresChanged)
   Q_PROPERTY(qint64 avgTicket READ avgTicket NOTIFY figuresChanged)
   Q_PROPERTY(bool kpiLoading READ kpiLoading NOTIFY figuresChanged)
+  Q_PROPERTY(bool kpiFailed READ kpiFailed NOTIFY figuresChanged)
   Q_PROPERTY(bool paymentsFailed READ paymentsFailed NOTIFY figuresChanged)
   Q_PROPERTY(bool comparisonFailed READ comparisonFailed NOTIFY figuresChanged)
   Q_PROPERTY(QVariantList payments READ payments NOTIFY listsChanged)
@@ -59,6 +60,7 @@ class HomeModel : public ViewModel {
   qint64 tips() const { return kpis_.tips; }
   qint64 avgTicket() const { return kpis_.avg_ticket(); }
   bool kpiLoading() const { return data_.kpi_loading(); }
+  bool kpiFailed() const { return data_.kpi_failed(); }
   bool paymentsFailed() const { return data_.payments_failed(); }
   bool comparisonFailed() const { return data_.comparison.failed; }
   QVariantList payments() const { return payments_; }

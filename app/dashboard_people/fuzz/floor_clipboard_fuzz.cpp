@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t.shape != "rect" && t.shape != "circle") std::abort();
     const std::string label = unique_label(t.label, taken);
     if (!taken.insert(label).second) std::abort();
-    (void)parse_seats(t.label);
     rows.push_back({t.label, t.seats, t.shape});
     geos.push_back({"t" + std::to_string(geos.size()), t.dx, t.dy, t.w, t.h, t.rot});
   }

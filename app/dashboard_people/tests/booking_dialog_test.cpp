@@ -162,10 +162,11 @@ TEST(BookingDialog, TypedTimesAndTheDayChange) {
   EXPECT_EQ(m->formError(), "Choose a time first.");
 }
 
-// Late in the day every slot of the day is still shown, those already gone
-// as full, as the service reports them; a start already past goes to the
-// service, which takes a booking still under way and refuses one that would
-// be over by now, in the user's language.
+// Late in the day every slot of the day is still shown as the service reports
+// it: one whose booking would be over by now is full, one started already
+// that the service still seats is a free time and is picked; a start already
+// past goes to the service, which takes a booking still under way and
+// refuses one that would be over by now, in the user's language.
 TEST(BookingDialog, PastSlotsShowAsTheServiceReportsThemAndItDecidesOnAPastStart) {
   for (const auto& [lang, refusal] :
        {std::pair{"en", "That booking would be over by now. Pick a later time."},
@@ -185,23 +186,22 @@ TEST(BookingDialog, PastSlotsShowAsTheServiceReportsThemAndItDecidesOnAPastStart
     for (const QVariant& slot : offered) {
       const QVariantMap s = slot.toMap();
       const std::string time = s.value("time").toString().toStdString();
-      // A slot of 90 minutes over by 16:20 is full; one started before 16:20
-      // (15:30, 16:00), though the service still has tables for it, is no
-      // free time either: it shows as passed and is not picked.
-      if (s.value("iso").toString() < "2026-10-08T13:20:00.000Z") {
+      // A slot of 90 minutes over by 16:20 is full, as the service says; one
+      // started before 16:20 (15:30, 16:00) that it still has tables for is free.
+      if (s.value("iso").toString() <= "2026-10-08T11:50:00.000Z") {
         EXPECT_TRUE(s.value("full").toBool()) << time;
-        EXPECT_TRUE(s.value("past").toBool()) << time;
-        EXPECT_FALSE(s.value("pickable").toBool()) << time;
         EXPECT_FALSE(s.value("fullText").toString().isEmpty()) << time;
+      } else if (s.value("iso").toString() < "2026-10-08T13:20:00.000Z") {
+        EXPECT_FALSE(s.value("full").toBool()) << time;
       } else {
-        EXPECT_FALSE(s.value("past").toBool()) << time;
-        EXPECT_TRUE(s.value("pickable").toBool()) << time;
         free_later = free_later || !s.value("full").toBool();
       }
     }
     EXPECT_TRUE(free_later) << "the times ahead of now are offered";
-    m->chooseSlot("2026-10-08T13:00:00.000Z");  // 16:00, started already
-    EXPECT_FALSE(m->chosen().has_value());
+    m->chooseSlot("2026-10-08T13:00:00.000Z");  // 16:00, started already, still seated by the service
+    EXPECT_TRUE(m->chosen().has_value());
+    for (const QVariant& slot : m->slotList())
+      EXPECT_EQ(slot.toMap().value("selected").toBool(), slot.toMap().value("iso").toString() == "2026-10-08T13:00:00.000Z");
     m->setName("Late Guest");
     m->setPhone("0100 123 4567");
     QSignalSpy done(m.get(), &BookingDialogModel::done);
@@ -249,6 +249,34 @@ TEST(BookingDialog, APartyThatIsNoCountOfGuestsSaysSoAsItIsTyped) {
   w.settle();
   EXPECT_TRUE(m->partyError().isEmpty());
   EXPECT_FALSE(m->formError().isEmpty()) << "the service's refusal is shown";
+}
+
+// A duration is the digits typed, 0 too: how long a booking may be is the
+// branch's to say, and the service's refusal is what the form shows; a
+// fraction is no count of minutes and is said so at the field.
+TEST(BookingDialog, ADurationIsTheDigitsTypedAndTheServiceJudgesIt) {
+  DialogWorld w;
+  auto m = w.dialog("");
+  m->setName("Laila Samir");
+  m->setPhone("0100 123 4567");
+  m->setParty("4");
+  w.settle();
+  m->chooseSlot("2026-10-09T17:00:00.000Z");
+  QSignalSpy done(m.get(), &BookingDialogModel::done);
+  m->setDuration("2.5");
+  m->submit();
+  w.settle();
+  EXPECT_FALSE(m->durationError().isEmpty());
+  m->setDuration("0");
+  m->submit();
+  w.settle();
+  EXPECT_TRUE(m->durationError().isEmpty()) << m->durationError().toStdString();
+  EXPECT_FALSE(m->formError().isEmpty()) << "the service's refusal is shown";
+  EXPECT_EQ(done.count(), 0);
+  m->setDuration("75");
+  m->submit();
+  w.settle();
+  ASSERT_EQ(done.count(), 1) << m->formError().toStdString();
 }
 
 TEST(BookingDialog, ValidationAndCreate) {

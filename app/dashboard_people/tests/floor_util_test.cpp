@@ -7,6 +7,7 @@
 #include "floor/floor_geometry.h"
 #include "floor/floor_util.h"
 #include "palvo/api/api_model.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -144,12 +145,13 @@ TEST(FloorUtil, LabelsPlacementAndSeats) {
   EXPECT_EQ(default_table_size("circle"), (std::pair<double, double>{90, 90}));
   EXPECT_EQ(default_table_size("rect"), (std::pair<double, double>{120, 80}));
 
+  // The seats of a table, as the floor's dialogs and inspector read them (kit::parse_seats).
   struct Seats {
     const char* text;
     std::optional<int64_t> want;
   } seats[] = {{"4", 4}, {"4.0", 4}, {" 0 ", 0}, {"", 0}, {"99", 99}, {"100", std::nullopt}, {"-1", std::nullopt},
-               {"2.5", std::nullopt}, {"1e1", std::nullopt}, {"0x4", std::nullopt}, {"007", 7}};
-  for (const auto& c : seats) EXPECT_EQ(parse_seats(c.text), c.want) << c.text;
+               {"2.5", std::nullopt}, {"1e1", 10}, {"0x4", std::nullopt}, {"007", 7}};
+  for (const auto& c : seats) EXPECT_EQ(::palvo::kit::parse_seats(c.text), c.want) << c.text;
 }
 
 TEST(FloorUtil, TonesCapacityAndView) {

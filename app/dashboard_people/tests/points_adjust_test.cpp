@@ -28,6 +28,8 @@ TEST(PointsAdjust, TheAmountIsReadExactlyAndRangeChecked) {
       {"50", 50},           {"1,000,000", 1000000}, {"1000000", 1000000}, {"\xD9\xA1\xD9\xA2", 12},
       {"0", 0},             {"1.5", std::nullopt},  {"-3", std::nullopt}, {"1000001", std::nullopt},
       {"1e3", std::nullopt}, {"", std::nullopt},     {"99999999999999999999", std::nullopt},
+      // A whole number written with a zero fraction, or in the Persian digits, is that number.
+      {"10.0", 10},         {"\xDB\xB1\xDB\xB0", 10},
   };
   for (const Case& c : cases) EXPECT_EQ(read_points_amount(c.typed), c.want) << c.typed;
 }

@@ -18,6 +18,9 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <optional>
 
 namespace palvo::app::reports {
 namespace {
@@ -338,6 +341,20 @@ TEST(StaffPoolPage, TheDayAndItsDrinksWithScreenshots) {
       EXPECT_EQ(sheet_model->state(), "ready");
       EXPECT_EQ(sheet_model->title(), "HE-261008-T1-S01");
       view.harness.save_png(dir + QStringLiteral("/staff-drink-order-%1-%2.png").arg(dark ? "dark" : "light", lang));
+      // The ways it was paid stand at the end of their row (in Arabic at its left).
+      QQuickItem* payments = palvo::testing::find_item(view.root->window()->contentItem(), "staffDrinkOrderPayments");
+      ASSERT_NE(payments, nullptr);
+      const bool rtl = std::string(lang) == "ar";
+      const QQuickItem* row = payments->parentItem();
+      const QRectF line = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+      std::optional<qreal> drawn;
+      for (QQuickItem* badge : payments->childItems()) {
+        if (!badge->isVisible() || !badge->inherits("palvo::kit::DashBadgeItem")) continue;
+        const QRectF box = badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()));
+        drawn = rtl ? std::min(drawn.value_or(box.left()), box.left()) : std::max(drawn.value_or(box.right()), box.right());
+      }
+      ASSERT_TRUE(drawn.has_value()) << lang;
+      EXPECT_NEAR(*drawn, rtl ? line.left() : line.right(), 1.5) << lang << ": the payment's badge ends at " << *drawn;
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
   }

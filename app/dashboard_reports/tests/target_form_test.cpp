@@ -45,21 +45,23 @@ TEST(MarginTarget, PercentTextsAreCheckedAndWrittenBack) {
     const char* text;
     bool valid;
   };
-  for (const Case& c : {Case{"", true}, {"   ", true}, {"99.9", true}, {"62,5", true}, {" 60 ", true},
+  for (const Case& c : {Case{"", true}, {"   ", true}, {"99.9", true}, {"62,5", false}, {"62.5", true}, {" 60 ", true},
                         {"0.5", true}, {"1e1", true}, {"+5", true}, {"6.25E+1", true}, {"1e3", false},
                         {"1e-400", false}, {"0", false}, {"100", false}, {"150", false},
                         {"-5", false}, {"1e400", false}, {".", false}, {"1e", false}, {"6-0", false}, {"++5", false},
                         {"4a2", false}}) {
     EXPECT_EQ(fin_pct_valid(c.text), c.valid) << c.text;
   }
-  EXPECT_EQ(fin_pct_parse(" 62,5 "), 62.5);
+  EXPECT_EQ(fin_pct_parse(" 62.5 "), 62.5);
+  EXPECT_EQ(fin_pct_parse(" 62,5 "), std::nullopt);
   EXPECT_EQ(fin_pct_parse(" 1e1 "), 10);
   EXPECT_EQ(fin_pct_words("1e1", "en"), "");
   EXPECT_EQ(fin_pct_words("1e3", "en"), "Between 0 and 100");
   EXPECT_EQ(fin_pct_words("1e", "en"), "\"1e\" isn't a number");
   EXPECT_EQ(fin_pct_words("4a2", "en"), "\"4a2\" isn't a number");
   EXPECT_EQ(fin_pct_words("100", "en"), "Between 0 and 100");
-  EXPECT_EQ(fin_pct_words("62,5", "en"), "");
+  EXPECT_EQ(fin_pct_words("62,5", "en"),
+            "Which number is \"62,5\"? Write thousands without a comma (1234) and decimals with a point (1.5)");
   EXPECT_EQ(fin_pct_string(60.0), "60");
   EXPECT_EQ(fin_pct_string(62.5), "62.5");
   EXPECT_EQ(fin_pct_string(0.1 + 0.2), "0.30000000000000004");

@@ -7,6 +7,7 @@
 #include "palvo/qml_register/palvo_dashboard_reports.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/qml_harness.h"
 #include "reports_world.h"
 #include "tills_report/tills_model.h"
@@ -207,6 +208,8 @@ TEST(TillsPage, EachTabShowsItsContentAndScreenshots) {
       view.open("sales");
       EXPECT_TRUE(till_shown(view.find("tillSalesFigures")));
       EXPECT_TRUE(view.find("tillShowAll") != nullptr);
+      // Showing every till and the top twenty again: a reader hears which is shown.
+      EXPECT_EQ(app::testing::disclosure_state(view.find("tillShowAll")).toStdString(), "collapsed");
       view.harness.save_png(dir + QStringLiteral("/tills-sales-%1-%2.png").arg(dark ? "dark" : "light", lang));
       view.open("timing");
       EXPECT_TRUE(till_shown(view.find("tillHourChart")));

@@ -38,8 +38,8 @@ TEST(SellMoney, TypedAmountsReadExactly) {
       {"19.99", false, 1999, nullptr},
       {"0.1", false, 10, nullptr},
       {"1,250.75", false, 125075, nullptr},
-      {"150,5", false, 15050, nullptr},  // a comma for the decimals
-      {"1,250", false, std::nullopt, "sell.money.notANumber"},  // 1250 or 1.25? refused
+      {"150,5", false, std::nullopt, "sell.money.notANumber"},  // 150.5 or 1505? refused
+      {"1,250", false, 125000, nullptr},                          // thousands grouped
       {" 12 ", false, 1200, nullptr},
       {".5", false, 50, nullptr},
       {"\xD9\xA1\xD9\xA5\xD9\xA0\xD9\xAB\xD9\xA5", false, 15050, nullptr},  // ١٥٠٫٥
@@ -189,7 +189,10 @@ TEST(SellErrorText, CodeThenStatusThenTheServicesWords) {
       {"empty message 400", api(400, "BAD", ""), "Check"},
       {"empty message 403 with a code", api(403, "NOPE", ""), "Not yours"},
       {"HTTP 503", api(503, std::nullopt, "HTTP 503"), "Server"},
-      {"service's words at 500", api(500, std::nullopt, "Database error: disk full"), "disk full"},
+      {"service's words at 500", api(500, std::nullopt, "Storage: disk full"), "Storage: disk full"},
+      {"a database's words at 500: the status's", api(500, std::nullopt, "Database error: disk full"), "Server"},
+      {"a database's words at 400", api(400, std::nullopt, "Database error: error returned from database: invalid input syntax for type inet: \"a b\""), "Check"},
+      {"a decoder's words at 418", api(418, std::nullopt, "Query deserialize error: missing field `from`"), "Unknown"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

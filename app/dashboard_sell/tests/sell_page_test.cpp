@@ -5,6 +5,7 @@
 #include "orders/orders_models.h"
 #include "sell_harness.h"
 #include "tills/tills_models.h"
+#include "palvo/testing/app/reader_list.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -205,7 +206,13 @@ TEST(SellPages, TheExportClosesFromItsHeaderAndOpensAfresh) {
   model->setPreset("custom");
   model->toggleGrain("payment");
   model->setFileName("mine");
+  // Customize shows or hides the sheets: a reader hears which.
+  QQuickItem* customize = find_prefix(ex->property("contentItem").value<QQuickItem*>(), "export-customize");
+  ASSERT_TRUE(customize);
+  EXPECT_EQ(app::testing::disclosure_state(customize).toStdString(), "collapsed");
   ex->setProperty("customizeOpen", true);
+  view.pump(2);
+  EXPECT_EQ(app::testing::disclosure_state(customize).toStdString(), "expanded");
   QQuickItem* x = find_prefix(ex->property("header").value<QQuickItem*>(), "dialogClose");
   ASSERT_TRUE(x);
   EXPECT_TRUE(x->isEnabled());
@@ -1011,6 +1018,62 @@ qreal words_start(QQuickItem* text, bool rtl) {
   const int align = text->property("effectiveHorizontalAlignment").toInt();
   const qreal left = align == Qt::AlignRight ? box.right() - words : align == Qt::AlignHCenter ? box.center().x() - words / 2 : box.left();
   return rtl ? left + words : left;
+}
+
+// Each line of an order's sheet that says who sold it and how it was paid
+// puts its value at the row's end, the payment's badges too: in Arabic at
+// the row's left, as a value's words stand.
+TEST(SellPages, TheOrderSheetsValuesStandAtTheirRowsEnd) {
+  for (const std::string lang : {"en", "ar"}) {
+    SellWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::zamalek());
+    SellView view(w);
+    QQuickItem* page = view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }");
+    ASSERT_TRUE(page);
+    view.pump(12);
+    // Sales of one way of paying, and a split sale (its legs a badge each).
+    QStringList orders;
+    for (const mock::Row& order : w.db->table("orders").rows()) {
+      const Json* legs = order.find("payment_legs");
+      const bool split = legs && legs->is_array() && legs->items().size() >= 2;
+      if (orders.size() < 4 || (split && orders.size() < 5))
+        orders << QString::fromStdString(mock::text_of(order, "id").value_or(""));
+    }
+    const bool rtl = lang == "ar";
+    int badges_seen = 0;
+    for (const QString& id : orders) {
+      view.find("page")->setProperty("order", id);
+      view.pump(20);
+      QQuickItem* info = find_prefix(view.root->window()->contentItem(), "order-sheet-info");
+      if (!info) continue;
+      std::function<void(QQuickItem*)> rows = [&](QQuickItem* item) {
+        if (item->objectName().startsWith("order-sheet-row-") && item->isVisible()) {
+          const QRectF row = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+          const qreal end = rtl ? row.left() : row.right();
+          // Where the value's drawing ends: its badges' outer edge, else its words'.
+          std::optional<qreal> drawn;
+          std::function<void(QQuickItem*)> ends = [&](QQuickItem* part) {
+            if (!part->isVisible()) return;
+            if (part->inherits("palvo::kit::DashBadgeItem")) {
+              ++badges_seen;
+              const QRectF box = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+              drawn = rtl ? std::min(drawn.value_or(box.left()), box.left()) : std::max(drawn.value_or(box.right()), box.right());
+              return;
+            }
+            for (QQuickItem* child : part->childItems()) ends(child);
+          };
+          for (QQuickItem* child : item->childItems())
+            if (!child->inherits("QQuickText")) ends(child);
+          if (drawn)
+            EXPECT_NEAR(*drawn, end, 1.5) << lang << " " << item->objectName().toStdString() << " of " << id.toStdString()
+                                          << ": its badges end at " << *drawn << ", the row at " << end;
+        }
+        for (QQuickItem* child : item->childItems()) rows(child);
+      };
+      rows(info);
+    }
+    EXPECT_GT(badges_seen, 1) << lang << ": no payment's badge was seen";
+  }
 }
 
 TEST(SellPages, Screenshots) {

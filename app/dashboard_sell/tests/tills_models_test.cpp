@@ -230,8 +230,7 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   const auto* closed_row = w.db->table("tills").find(till.toStdString());
   const int64_t original = mock::int_of(*closed_row, "opening_cash_original");
   ASSERT_NE(original, 100050);
-  EXPECT_EQ(edited.value("diff").toString().toStdString(),
-            (100050 - original >= 1 ? "+" : "") + format.fmt_money(static_cast<double>(100050 - original)));
+  EXPECT_EQ(edited.value("diff").toString().toStdString(), format.fmt_money_signed(static_cast<double>(100050 - original)));
   // The movement out: its note, a minus glyph and a signed amount.
   ASSERT_EQ(report->movements().size(), 1);
   const QVariantMap moved = report->movements()[0].toMap();

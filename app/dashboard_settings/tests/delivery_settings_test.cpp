@@ -543,7 +543,9 @@ TEST(ComboRules, MarginAndOverrides) {
   EXPECT_EQ(percent_to_rate("12.345"), "0.1235");
   EXPECT_EQ(percent_to_rate("-5"), "-0.0500");
   EXPECT_EQ(percent_to_rate("  "), std::nullopt);
-  for (const char* ok : {"", "0", "99.99"}) EXPECT_TRUE(margin_ok(ok)) << ok;
+  // Any finite number from 0 up to 100 is a margin, an exponent too.
+  EXPECT_EQ(percent_to_rate("1e1"), "0.1000");
+  for (const char* ok : {"", "0", "99.99", "1e1", "+5"}) EXPECT_TRUE(margin_ok(ok)) << ok;
   for (const char* bad : {"100", "-1", "abc"}) EXPECT_FALSE(margin_ok(bad)) << bad;
 
   // An empty margin is sent as null; a channel without a value sells.
@@ -764,7 +766,7 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   // The dialog's items stand in the window's overlay, outside the page.
   QQuickItem* maxParty = palvo::testing::find_item(view.root->window()->contentItem(), "bookingRule-max_party");
   ASSERT_TRUE(maxParty);
-  QObject* box = maxParty->findChild<QObject*>("numberBox");
+  QObject* box = maxParty->property("control").value<QObject*>();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->property("maxLength").toInt(), 6);
   QMetaObject::invokeMethod(rulesDialog, "close");
@@ -940,6 +942,85 @@ TEST(BookingSettingsPage, MarkedFieldsSendNothing) {
   view.pump();
   EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), sent + 1);
   EXPECT_EQ(w.notices->errors(), errors_before);
+}
+
+// The words a field shows under its box, every visible text of it but its label.
+QStringList words_under(QQuickItem* item) {
+  QStringList out;
+  if (!item || !item->isVisible()) return out;
+  if (item->inherits("QQuickText") && item->objectName() != "fieldLabel") {
+    const QString t = item->property("text").toString().trimmed();
+    if (!t.isEmpty()) out << t;
+  }
+  for (QQuickItem* c : item->childItems()) out << words_under(c);
+  return out;
+}
+
+// A rule's box takes the digits typed: 0 is a rule the service judges, held
+// by no range of the box's own; a fraction is no count of digits and is said
+// so at the field, never rounded to another whole number.
+TEST(BookingSettingsPage, ARuleTakesTheDigitsTypedAndSaysWhatIsNone) {
+  SettingsWorld w("en");
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BookingSettingsPage", "/settings/bookings", 1280, 1400));
+  view.pump();
+  auto* rules = view.root->findChild<BookingRulesModel*>();
+  ASSERT_TRUE(rules);
+  view.find("page")->setProperty("picked", QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  ASSERT_TRUE(rules->loaded());
+  QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump();
+  QQuickItem* overlay = view.root->window()->contentItem();
+  // The kit's text box a field frames.
+  const std::function<QQuickItem*(QQuickItem*)> box_of = [&](QQuickItem* i) -> QQuickItem* {
+    if (!i) return nullptr;
+    if (i->property("refusal").isValid() && i->property("input").isValid()) return i;
+    for (QQuickItem* k : i->childItems())
+      if (QQuickItem* b = box_of(k)) return b;
+    return nullptr;
+  };
+  const struct {
+    const char* key;
+    const char* typed;
+    QVariant stored;  // the rule the form then holds
+    bool said;        // words at the field
+  } cases[] = {{"min_party", "0", 0, false},          {"max_covers_per_slot", "0", 0, false},
+               {"min_party", "2.5", QVariant(), true}, {"max_party", "12", 12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+    QQuickItem* field = palvo::testing::find_item(overlay, QStringLiteral("bookingRule-") + c.key);
+    ASSERT_TRUE(field);
+    QQuickItem* box = box_of(field);
+    ASSERT_TRUE(box);
+    const QVariant before = rules->numbers().value(c.key);
+    const QStringList quiet = words_under(field);
+    box->property("input").value<QQuickItem*>()->forceActiveFocus();
+    QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QString::fromLatin1(c.typed)));
+    view.pump(2);
+    // Left for another field: the box says then what it refuses.
+    QQuickItem* other = box_of(palvo::testing::find_item(overlay, "bookingRule-hold_minutes"));
+    ASSERT_TRUE(other);
+    other->property("input").value<QQuickItem*>()->forceActiveFocus();
+    view.pump(4);
+    QStringList said = words_under(field);
+    for (const QString& q : quiet) said.removeOne(q);
+    EXPECT_EQ(!said.isEmpty() || !rules->errorOf(c.key).isEmpty(), c.said) << said.join(" | ").toStdString();
+    if (!c.said) {
+      EXPECT_EQ(rules->numbers().value(c.key).toLongLong(), c.stored.toLongLong());
+    } else {
+      EXPECT_EQ(rules->numbers().value(c.key), before);  // what it held before stands, never 2 or 3
+      const size_t puts = w.requests->count("PUT", "/bookings/settings");
+      rules->save();
+      view.pump();
+      EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), puts);
+      EXPECT_FALSE(rules->errorOf(c.key).isEmpty());
+    }
+  }
+  QMetaObject::invokeMethod(dialog, "close");
+  view.pump();
 }
 
 // Rules that cannot be read: the dialog's own error block with a retry, and

@@ -8,9 +8,11 @@
 
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/mock/seed.h"
+#include "palvo/testing/app/reader_list.h"
 #include "settings_harness.h"
 
 #include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <openssl/evp.h>
@@ -191,6 +193,51 @@ TEST(CredentialRules, TheArchiveOpensWithThePassphraseAndKeepsThePasswordOffComm
   EXPECT_NE(refused.exitCode(), 0);
 }
 
+// The lines of a credentials file that name the server: the endpoint (the
+// line under its heading), the quick test's address and the netrc's machine.
+struct ServerLines {
+  std::string endpoint, sample, machine;
+};
+ServerLines server_lines(const std::string& creds) {
+  ServerLines out;
+  std::istringstream lines(creds);
+  std::string previous;
+  bool endpoint_next = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    if (endpoint_next) out.endpoint = line;
+    endpoint_next = previous == "Endpoint" && line == "--------";
+    if (line.starts_with("  machine ")) out.machine = line.substr(10);
+    if (line.starts_with("  '")) out.sample = line.substr(3, line.size() - 4);
+    previous = line;
+  }
+  return out;
+}
+
+TEST(CredentialRules, TheArchiveNamesTheServerItsCommandsCall) {
+  // curl matches a netrc's machine against the host alone, never with its port.
+  const struct {
+    const char* base;
+    const char* endpoint;
+    const char* machine;
+  } cases[] = {
+      {"https://api.example.com/", "https://api.example.com/integrations/analytics/orders?from=YYYY-MM-DD&to=YYYY-MM-DD",
+       "api.example.com"},
+      {"http://127.0.0.1:8787", "http://127.0.0.1:8787/integrations/analytics/orders?from=YYYY-MM-DD&to=YYYY-MM-DD",
+       "127.0.0.1"},
+      {"https://api.example.com:8443/v2/", "https://api.example.com:8443/v2/integrations/analytics/orders?from=YYYY-MM-DD&to=YYYY-MM-DD",
+       "api.example.com"},
+  };
+  const QDateTime issued = QDateTime(QDate(2026, 10, 8), QTime(7, 0), Qt::UTC);
+  for (const auto& c : cases) {
+    const auto files = build_handoff_files({"Nile Metrics", "nile-metrics-h3v8wd", "pw", "Maadi", issued, false, c.base});
+    const ServerLines got = server_lines(files[1].text);
+    EXPECT_EQ(got.endpoint, c.endpoint) << c.base;
+    EXPECT_TRUE(got.sample.starts_with(std::string(c.endpoint).substr(0, std::string(c.endpoint).find('?')))) << got.sample;
+    EXPECT_EQ(got.machine, c.machine) << c.base;
+  }
+}
+
 struct CredentialsPage {
   SettingsWorld w{"en", "super_admin"};
   SettingsView view{w};
@@ -220,6 +267,12 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   EXPECT_EQ(p.page->activeCount(), 2);
   EXPECT_EQ(p.page->revokedCount(), 1);
 
+  // Opened as the page's button opens it.
+  QObject* form = p.view.root->findChild<QObject*>("credentialDialog");
+  ASSERT_TRUE(form);
+  QMetaObject::invokeMethod(form, "open");
+  p.view.pump();
+  ASSERT_TRUE(form->property("opened").toBool());
   p.dialog->start();
   p.dialog->save();
   EXPECT_EQ(p.dialog->errorKey("label"), "common.requiredField");
@@ -231,6 +284,18 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   p.dialog->setLabel(" Café Reports ");
   p.dialog->setBranchChoice(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   EXPECT_TRUE(p.dialog->username().startsWith("cafe-reports-"));
+  // The user name it makes reads as a box of its own, named by its label, read only.
+  {
+    p.view.pump();
+    bool read = false;
+    for (const auto& n : app::testing::read_panel(form->property("contentItem").value<QQuickItem*>())) {
+      if (n.role != QAccessible::EditableText || n.name != "User name") continue;
+      read = true;
+      EXPECT_EQ(n.value, p.dialog->username());
+      EXPECT_TRUE(n.state.readOnly);
+    }
+    EXPECT_TRUE(read) << "no box named User name";
+  }
   // Issued at 23:30 UTC on 7 Oct, already the 8th in Cairo: the file is named by the UTC date,
   // the day its "Issued on" line reads.
   p.w.container->override_value(businessTimeZoneProvider, std::string("Africa/Cairo"));
@@ -250,7 +315,47 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_TRUE(entries[1].ok);
   EXPECT_NE(entries[1].text.find("Issued for : Café Reports\r\n"), std::string::npos);
+  // The archive names the server this build talks to, whatever the order its folders were configured in.
+  const QUrl build_address(QStringLiteral(PALVO_API_BASE_URL));
+  const ServerLines server = server_lines(entries[1].text);
+  EXPECT_FALSE(QUrl(QString::fromStdString(server.endpoint)).host().isEmpty()) << server.endpoint;
+  EXPECT_TRUE(server.endpoint.starts_with(build_address.toString(QUrl::StripTrailingSlash).toStdString() + "/"))
+      << server.endpoint << " is not on " << PALVO_API_BASE_URL;
+  EXPECT_TRUE(server.sample.starts_with(build_address.toString(QUrl::StripTrailingSlash).toStdString() + "/"))
+      << server.sample;
+  EXPECT_EQ(server.machine, build_address.host().toStdString());
+  EXPECT_FALSE(server.machine.empty() || server.machine == "\"\"") << server.machine;
   EXPECT_EQ(p.handoff->saves(), 1);
+  // A reader's review of the dialog meets all it shows, in its order: the
+  // title and hint, the passphrase's label and its box named by it (read
+  // only, its words the passphrase), the copy button, the three steps (their
+  // numbers without marks of direction), the warning and the two buttons.
+  {
+    QObject* dialog = p.view.root->findChild<QObject*>("handoffDialog");
+    ASSERT_TRUE(dialog);
+    const auto read = app::testing::read_panel(dialog->property("contentItem").value<QQuickItem*>());
+    std::vector<std::pair<QAccessible::Role, std::string>> got;
+    for (const auto& n : read) got.emplace_back(n.role, n.name.toStdString());
+    const std::string passphrase = "Passphrase of the archive";
+    const std::vector<std::pair<QAccessible::Role, std::string>> expected = {
+        {QAccessible::Heading, "Credential issued: Café Reports"},
+        {QAccessible::StaticText, "Save the archive and send it to the partner; send the passphrase by another channel."},
+        {QAccessible::StaticText, passphrase},
+        {QAccessible::EditableText, passphrase},
+        {QAccessible::Button, "Copy"},
+        {QAccessible::StaticText, "1. Save the archive (it was offered for saving already)."},
+        {QAccessible::StaticText, "2. Send the archive to the partner, for example by email."},
+        {QAccessible::StaticText, "3. Tell them the passphrase by another channel, such as a phone call."},
+        {QAccessible::StaticText, "The password cannot be shown again. If the archive is lost, rotate the password."},
+        {QAccessible::Button, "Save again"},
+        {QAccessible::Button, "Done"}};
+    EXPECT_EQ(got, expected);
+    for (const auto& n : read) {
+      if (n.role != QAccessible::EditableText) continue;
+      EXPECT_EQ(n.value, p.handoff->passphrase());
+      EXPECT_TRUE(n.state.readOnly);
+    }
+  }
   p.handoff->close();
   EXPECT_FALSE(p.handoff->pending());
   EXPECT_TRUE(p.handoff->passphrase().isEmpty());

@@ -171,6 +171,42 @@ TEST(KitchenStationsPage, RoutingModeAndNoBranch) {
   }
 }
 
+// A routing mode that could not be read is not offered as "auto" (whose
+// choice would have stored a mode over the one the branch has): the bar says
+// it could not be read, with its retry, and offers the mode once it is read.
+TEST(KitchenStationsPage, ARoutingModeNotReadIsNotOfferedToBeChanged) {
+  const std::string branch = mock::SeedIds::cafe_branches()[3];
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      w.server->fail_reads({"/kitchen/routing-mode"});
+      w.container->notifier(scopeProvider).set_branch(branch);
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("KitchenStationsPage", "/settings/kitchen-stations", 1280, 1000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      // Its automatic retry a second later fails too.
+      w.clock.advance(2000);
+      view.pump();
+      auto* page = view.model<KitchenStationsPageModel>();
+      ASSERT_TRUE(page);
+      const std::string tag = (dark ? "dark-" : "light-") + lang;
+      QQuickItem* select = view.find("kitchenModeSelect");
+      ASSERT_TRUE(select);
+      EXPECT_FALSE(select->isVisible()) << tag << ": offered as " << page->mode().toStdString();
+      QQuickItem* failure = view.find("kitchenModeError");
+      ASSERT_TRUE(failure) << tag << ": the bar says nothing of its failed read";
+      EXPECT_TRUE(failure->isVisible()) << tag;
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QString::fromStdString("/kitchen-mode-failed-" + tag + ".png")));
+      w.server->fail_reads({});
+      QMetaObject::invokeMethod(page, "retryMode");
+      view.pump();
+      EXPECT_TRUE(select->isVisible()) << tag;
+      EXPECT_FALSE(failure->isVisible()) << tag;
+      EXPECT_EQ(page->effective().toStdString(), mock::kitchen_effective_mode(*w.db, branch)) << tag;
+    }
+  }
+}
+
 TEST(KitchenStationsPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -37,7 +37,8 @@ TEST(RewardCost, ReadsWholeNumbersFromOneToAMillion) {
                         Case{"0", std::nullopt}, Case{"-5", std::nullopt}, Case{"1.5", std::nullopt},
                         Case{"2.5", std::nullopt}, Case{"1000001", std::nullopt}, Case{"1e7", std::nullopt},
                         Case{"", std::nullopt}, Case{"   ", std::nullopt}, Case{"abc", std::nullopt},
-                        Case{"0x10", std::nullopt}, Case{"inf", std::nullopt}, Case{"nan", std::nullopt},
+                        // Read as a script's Number() reads a text (kit::whole_number): hexadecimal too.
+                        Case{"0x10", 16}, Case{"inf", std::nullopt}, Case{"nan", std::nullopt},
                         Case{"+-5", std::nullopt}, Case{"5 5", std::nullopt}, Case{"1e999", std::nullopt}}) {
     EXPECT_EQ(reward_cost_of(c.typed), c.cost) << '"' << c.typed << '"';
   }

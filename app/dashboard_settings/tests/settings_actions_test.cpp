@@ -124,7 +124,7 @@ std::vector<GuardClass> settings_table() {
             }},
            {.method = "exportRouting", .capability = ""}}),
       guard_class<KitchenStationsPageModel>(
-          "station stationName", "retry",
+          "station stationName", "retry retryMode",
           {{.method = "remove", .capability = "kitchen.stations.delete", .args_from = first_id},
            {.method = "setMode", .capability = "kitchen.stations.edit", .args = {"kds"}}}),
       guard_class<LinksPageModel>(

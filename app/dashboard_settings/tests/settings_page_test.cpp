@@ -31,6 +31,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/page_view.h"
+#include "palvo/testing/app/reader_list.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 #include "palvo/app/services/area_openers.h"
@@ -282,6 +283,74 @@ TEST(SettingsPages, BrandPageWithoutTheRightToEditOffersNoUploadAndSaysWhy) {
   }
 }
 
+// A social link is checked when Save asks, not while it is typed: a field
+// turns red only after a Save it refused, says "Enter a full https:// link"
+// in the person's language, and from then on follows each edit; nothing is
+// sent until every link is an https address. The fields go by their
+// platforms' names in that language, under the card's heading and hint.
+TEST(SettingsPages, ASocialLinkIsCheckedWhenSaveAsks) {
+  const struct {
+    const char* lang;
+    const char* invalid;
+    const char* label;
+    const char* heading;
+  } cases[] = {{"en", "Enter a full https:// link", "Instagram", "Social links"},
+               {"ar", "أدخل رابطًا كاملًا يبدأ بـ https://", "إنستجرام", "روابط التواصل"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    SettingsWorld w(c.lang);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900));
+    auto* model = view.model<BrandPageModel>();
+    ASSERT_TRUE(model && model->hasBrand());
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(palvo::testing::wait_until([&] { return (field = view.find("social-instagram")) != nullptr; }));
+    EXPECT_EQ(field->property("label").toString().toStdString(), c.label);
+    QQuickItem* heading = view.find("socialLinksHeading");
+    EXPECT_EQ(heading ? heading->property("text").toString().toStdString() : "no heading", c.heading);
+    const std::string org = mock::SeedIds::cafe_org();
+    QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, QStringLiteral("http://instagram.com/beans")));
+    view.pump();
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), "") << "not red while typed";
+    QQuickItem* save = view.find("saveSocial");
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->isEnabled()) << "Save asks, and says what it refuses";
+    QMetaObject::invokeMethod(save, "clicked");
+    view.pump();
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), c.invalid);
+    EXPECT_EQ(w.requests->count("PATCH", "/orgs/" + org), 0u);
+    QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, QStringLiteral(" https://instagram.com/beans ")));
+    view.pump();
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), "") << "after a refused Save each edit is checked";
+    QMetaObject::invokeMethod(field, "changed", Q_ARG(QString, QStringLiteral("instagram")));
+    view.pump();
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), c.invalid);
+    model->setSocial("instagram", "https://instagram.com/beans");
+    QMetaObject::invokeMethod(save, "clicked");
+    view.pump();
+    EXPECT_EQ(w.requests->count("PATCH", "/orgs/" + org), 1u);
+    EXPECT_EQ(field->property("errorText").toString().toStdString(), "");
+
+    // The public links editor holds the same fields and checks them on its Save.
+    SettingsView links_view(w);
+    ASSERT_TRUE(links_view.open("LinksPage", "/settings/links"));
+    auto* links = links_view.model<LinksPageModel>();
+    ASSERT_TRUE(links && links->loaded());
+    const auto instagram = [&] {
+      for (const auto& f : links->socialFields())
+        if (f.toMap().value("key") == "instagram") return f.toMap();
+      return QVariantMap();
+    };
+    links->setSocial("instagram", "http://instagram.com/beans");
+    EXPECT_TRUE(instagram().value("valid").toBool()) << "not red while typed";
+    EXPECT_FALSE(links->save());
+    EXPECT_FALSE(instagram().value("valid").toBool());
+    links->setSocial("instagram", "https://instagram.com/beans");
+    EXPECT_TRUE(instagram().value("valid").toBool());
+    EXPECT_TRUE(links->save());
+  }
+}
+
 // A brand's picture is decoded at the size it is shown (twice over for a
 // sharp screen), not at the size it was made: a logo of thousands of pixels a
 // side shown in a small tile keeps the memory of a small one.
@@ -366,11 +435,8 @@ TEST(SettingsPages, AppearanceFollowsThePreferences) {
   EXPECT_EQ(w.container->read(localeProvider), "ar");
   EXPECT_FALSE(model->openDocument("file:///etc/passwd"));
   EXPECT_TRUE(model->openDocument(model->documents().first().toMap().value("url").toString()));
-  // It lists the privacy policy and the terms itself: the frame's footer leaves its links to them out.
+  // It lists the privacy policy and the terms itself (and the frame's footer its links to them too).
   EXPECT_TRUE(view.find("doc-legal.privacy") && view.find("doc-legal.terms"));
-  QQuickItem* page = view.find("page");
-  ASSERT_TRUE(page);
-  EXPECT_TRUE(page->property("listsLegalLinks").toBool());
 }
 
 // Signing out and in again after the appearance page was closed: the page's
@@ -1713,7 +1779,9 @@ TEST(AdjustPoints, AmountsReasonsAndBranches) {
                           Amount{"2.5", false, "loyalty.errors.adjustAmount"}, Amount{"abc", false, "loyalty.errors.adjustAmount"},
                           Amount{"1000001", false, "loyalty.errors.adjustAmount"}, Amount{"1000000", false, ""},
                           Amount{" 12 ", false, ""}, Amount{"51", true, "loyalty.errors.adjustOverdraw"},
-                          Amount{"50", true, ""}}) {
+                          Amount{"50", true, ""},
+                          // The amount is read as a number: a sign and an exponent too.
+                          Amount{"1e1", false, ""}, Amount{"+5", false, ""}, Amount{"5.0", false, ""}}) {
     form->setDeduct(a.deduct);
     EXPECT_EQ(form->amount_error_of(QString::fromUtf8(a.text)), QString::fromUtf8(a.error)) << a.text;
   }
@@ -1723,6 +1791,8 @@ TEST(AdjustPoints, AmountsReasonsAndBranches) {
   form->setDeduct(false);
   form->setAmount(" 12 ");
   EXPECT_EQ(form->signed_points(), std::optional<int64_t>(12));
+  form->setAmount("1e1");
+  EXPECT_EQ(form->signed_points(), std::optional<int64_t>(10));
 
   struct Reason {
     QString text;
@@ -2174,8 +2244,11 @@ TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
             << i;
       }
       ASSERT_TRUE(in_window("walletPassClassToggle"));
+      // It shows or hides the class's JSON: a reader hears which.
+      EXPECT_EQ(app::testing::disclosure_state(in_window("walletPassClassToggle")).toStdString(), "collapsed");
       QMetaObject::invokeMethod(in_window("walletPassClassToggle"), "activated");
       view.pump();
+      EXPECT_EQ(app::testing::disclosure_state(in_window("walletPassClassToggle")).toStdString(), "expanded");
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-report-" + tag + ".png"));
 
       // A refused push: its error replaces the report, the stored pass stays.
@@ -2505,20 +2578,20 @@ TEST(LinksPage, TheFooterSignsTheMakerAndLinksTheLegalPages) {
   struct Case {
     const char* lang;
     const char* site;
-    QString year;
+    const char* line;
   };
   // The test clock stands at the first hour of 2026 in Cairo; the year is
-  // written in Western digits in both languages, as every figure is.
-  const QString year = QStringLiteral("2026");
-  for (const Case& c : {Case{"en", "https://www.palvo.app/en/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year},
-                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year}}) {
+  // written in Western digits in both languages, as every figure is, and the
+  // line in the person's language.
+  for (const Case& c : {Case{"en", "https://www.palvo.app/en/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", "© 2026 Palvo"},
+                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", "© 2026 بالفو"}}) {
     SCOPED_TRACE(c.lang);
     SettingsWorld w(c.lang);
     SettingsView view(w);
     ASSERT_TRUE(view.open("LinksPage", "/settings/links", 1440, 2200));
     auto* links = view.model<LinksPageModel>();
     ASSERT_TRUE(links && links->loaded());
-    EXPECT_EQ(links->copyrightLine(), QStringLiteral("© %1 Palvo").arg(c.year));
+    EXPECT_EQ(links->copyrightLine().toStdString(), c.line);
     QQuickItem* footer = view.find("linksFooter");
     ASSERT_TRUE(footer && footer->isVisible());
     EXPECT_EQ(view.find("linksCopyright")->property("text").toString(), links->copyrightLine());

@@ -10,16 +10,13 @@ Rectangle {
     objectName: "dashFooter"
     height: 44
     color: Theme.background
-    // The legal links; left out under a page that lists the same documents
-    // itself (a reader met each of them twice there).
-    property bool legalShown: true
     // What the copyright line and the credit share.
-    readonly property real free: Math.max(0, width - 32 - (legal.visible ? legal.width + 12 : 0) - (credit.visible ? 12 : 0))
+    readonly property real free: Math.max(0, width - 32 - legal.width - 12 - (credit.visible ? 12 : 0))
     PublicBrand { id: publicBrand }
     Rectangle { anchors { left: parent.left; right: parent.right; top: parent.top } height: 1; color: Theme.divider }
     Text {
         objectName: "footerCopyright"
-        anchors { left: parent.left; leftMargin: 16; right: credit.visible ? credit.left : legal.visible ? legal.left : parent.right; rightMargin: credit.visible || legal.visible ? 12 : 16; verticalCenter: parent.verticalCenter }
+        anchors { left: parent.left; leftMargin: 16; right: credit.visible ? credit.left : legal.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
         text: ShellServices.copyrightLine
         font: Theme.small
         color: Theme.textMuted
@@ -35,7 +32,7 @@ Rectangle {
         visible: publicBrand.customBranding
         brand: publicBrand
         width: Math.min(implicitWidth, footer.free / 2)
-        anchors { right: legal.visible ? legal.left : parent.right; rightMargin: legal.visible ? 12 : 16; verticalCenter: parent.verticalCenter }
+        anchors { right: legal.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
     }
-    DashLegalLinks { id: legal; visible: footer.legalShown; anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter } }
+    DashLegalLinks { id: legal; anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter } }
 }

@@ -119,7 +119,6 @@ Rectangle {
         DashFooter {
             id: footer
             visible: !frame.phone && frame.footShown
-            legalShown: !(host.pageItem && host.pageItem.listsLegalLinks === true)
             anchors { bottom: parent.bottom; left: parent.left; right: parent.right }
         }
     }

@@ -1728,24 +1728,23 @@ QString page_file(const QTemporaryDir& dir, const char* name, const QByteArray& 
   return QUrl::fromLocalFile(path).toString();
 }
 
-// Under a page that lists the legal documents itself the footer leaves its
-// two links out (a reader met each twice there), and its copyright line
-// takes the room; under any other page it shows them.
-TEST(ShellQml, TheFooterLeavesItsLegalLinksToAPageThatListsThem) {
+// The footer gives its two legal links under every page, one that lists the
+// legal documents itself too; its copyright line stops short of them.
+TEST(ShellQml, TheFooterGivesItsLegalLinksUnderEveryPage) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString listing = page_file(dir, "ListingPage.qml", R"(import QtQuick
-Item { objectName: "listingPage"; readonly property bool listsLegalLinks: true }
+Column { objectName: "listingPage"; Text { text: "Privacy policy" } Text { text: "Terms of service" } }
 )");
   const QString plain = page_file(dir, "PlainPage.qml", R"(import QtQuick
 Item { objectName: "plainPage" }
 )");
   World w(user("u1"), false);
-  w.c.override_value(dashAreasProvider, areas_with_screens({{"setup", {{"/settings/qr", listing.toStdString()},
+  w.c.override_value(dashAreasProvider, areas_with_screens({{"setup", {{"/settings", listing.toStdString()},
                                                                       {"/settings/brand", plain.toStdString()}}}}));
   ShellView view(w);
   ASSERT_TRUE(view.load());
-  for (const auto& [path, shown] : {std::pair{"/settings/qr", false}, std::pair{"/settings/brand", true}}) {
+  for (const char* path : {"/settings", "/settings/brand"}) {
     SCOPED_TRACE(path);
     view.shell()->navigate(path);
     view.pump();
@@ -1754,13 +1753,12 @@ Item { objectName: "plainPage" }
     for (const char* link : {"legal-privacy", "legal-terms"}) {
       QQuickItem* item = in_scene(footer, QString::fromLatin1(link));
       ASSERT_TRUE(item) << link;
-      EXPECT_EQ(item->isVisible(), shown) << link;
+      EXPECT_TRUE(item->isVisible()) << link;
     }
     QQuickItem* copyright = in_scene(footer, QStringLiteral("footerCopyright"));
     ASSERT_TRUE(copyright);
     const double end = copyright->mapToItem(footer, QPointF(copyright->width(), 0)).x();
-    if (!shown) EXPECT_NEAR(end, footer->width() - 16, 0.5) << "the copyright line takes the room";
-    else EXPECT_LT(end, footer->width() - 100);
+    EXPECT_LT(end, footer->width() - 100);
   }
 }
 

@@ -386,6 +386,32 @@ TEST(TeamBoardModel, AFlagDeductionIsSentAsPiastresAndAHandledFlagClosesTheDialo
   EXPECT_FALSE(w.notices->errors.empty());
 }
 
+// A deduction typed with its thousands grouped is that many pounds, read as
+// every amount of pay is: no word that it is no amount above zero.
+TEST(TeamBoardModel, AFlagDeductionOfGroupedThousandsIsSentAsTyped) {
+  TeamWorld w;
+  auto board = attached<TeamBoardModel>(w);
+  ASSERT_EQ(board->flagsState(), "rows");
+  QString left_mid;
+  for (const auto& f : board->open_flags())
+    if (f.kind == "left_mid_shift") left_mid = QString::fromStdString(f.id);
+  ASSERT_FALSE(left_mid.isEmpty());
+  FlagDialogModel dialog;
+  dialog.setOrgId(QString::fromStdString(org()));
+  dialog.attach(w.container);
+  w.settle();
+  dialog.openFor(board->flagOf(left_mid));
+  dialog.setAmount("1,500");
+  dialog.deduct();
+  w.settle();
+  EXPECT_EQ(dialog.amountProblem().toStdString(), "");
+  const mock::Row* flag = w.db->table("attendance_flags").find(left_mid.toStdString());
+  ASSERT_NE(flag, nullptr);
+  const mock::Row* line = w.db->table("adjustments").find(mock::text_of(*flag, "deduction_id").value_or(""));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(mock::int_of(*line, "amount_piastres"), 150000);
+}
+
 TEST(StaffReportsModel, TabsFollowRightsAndTheCsvHoldsEveryRow) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());

@@ -818,6 +818,39 @@ TEST(EmployeeDialog, TheLastDayIsNotHeldToTheHireDate) {
   EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "termination_date"), std::optional<std::string>("2026-03-01"));
 }
 
+// A salary typed in pounds is read the one way wherever it is typed (adding a
+// person, editing one, a rate of the calculator): a comma grouping thousands,
+// a sign and an exponent are read, and what the form sends is that amount.
+TEST(EmployeeDialog, ASalaryReadsTheSameInEveryBoxAndIsSentAsRead) {
+  TeamWorld w;
+  serve_pay_basis(w, 25, 8, 1);
+  const std::string a6 = mock::SeedIds::employee("A6");
+  const std::vector<std::pair<const char*, int64_t>> salaries{
+      {"1,500", 150000}, {"+5000", 500000}, {"1e3", 100000}, {"12,500.50", 1250050}, {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 1250}};
+  for (const auto& [typed, piastres] : salaries) {
+    const std::string sent = "\"base_salary_piastres\":" + std::to_string(piastres) + ",";
+    auto add = attached<AddEmployeeModel>(w);
+    add->setName("Salma Fathy");
+    add->setPhone("0100 222 3344");
+    add->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+    add->setSalary(typed);
+    EXPECT_TRUE(add->ready()) << typed << ": " << add->needs().toStdString();
+    EXPECT_NE(json::write(add->request().to_json()).find(sent), std::string::npos) << typed;
+    auto edit = employee_dialog(w, a6);
+    edit->set("salary", typed);
+    EXPECT_NE(json::write(edit->request().to_json()).find(sent), std::string::npos) << typed;
+    // A daily rate of that many pounds over 25 working days.
+    auto calc = attached<SalaryCalculatorModel>(w);
+    EXPECT_EQ(calc->typeRate("daily", typed).toStdString(), js_number(static_cast<double>(piastres) * 25 / 100)) << typed;
+  }
+  // The edited salary is stored as read.
+  auto edit = employee_dialog(w, a6);
+  edit->set("salary", "1,500");
+  edit->save();
+  w.settle();
+  EXPECT_EQ(mock::int_of(*w.db->table("employees").find(a6), "base_salary_piastres"), 150000);
+}
+
 TEST(EmployeeDialog, ThePayrollBoxSendsItsOwnValueAndAHiddenSalaryIsNotOffered) {
   TeamWorld w;
   const std::string a6 = mock::SeedIds::employee("A6");

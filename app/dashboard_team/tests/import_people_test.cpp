@@ -417,8 +417,24 @@ TEST(ImportPeople, CellTextsOfAWorkbook) {
     const char* json;
     const char* text;
   } cases[] = {{"null", ""},  {"5000", "5000"},   {"5000.5", "5000.5"}, {"-12", "-12"},
-               {"true", "true"}, {"false", "false"}, {"\"x\"", "x"},      {"0.1", "0.1"}};
+               {"true", "true"}, {"false", "false"}, {"\"x\"", "x"},      {"0.1", "0.1"},
+               // From 10^21 on, a number's shortest text takes an exponent, as a number's text does.
+               {"1e21", "1e+21"}, {"1e308", "1e+308"}, {"-2.5e22", "-2.5e+22"}};
   for (const auto& c : cases) EXPECT_EQ(cell_text(palvo::json::parse(c.json).value()), c.text) << c.json;
+}
+
+// A salary cell holding a number too large for any salary is refused for its
+// amount, not for the length of a text the sheet never held.
+TEST(ImportPeople, AHugeSalaryIsRefusedForItsAmount) {
+  std::vector<SheetData> sheets(1);
+  const auto cell = [](const char* json) { return palvo::json::parse(json).value(); };
+  sheets[0].rows = {{cell("\"Name\""), cell("\"WhatsApp\""), cell("\"Branch\""), cell("\"Salary\"")},
+                    {cell("\"Mona\""), cell("\"01001234567\""), cell("\"Zamalek\""), cell("1e308")}};
+  const ParsedPeople p = parse_people(rows_of(sheets), kTwo, canon);
+  EXPECT_TRUE(p.people.empty());
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0].reason, "importBadSalary");
+  EXPECT_EQ(p.errors[0].value, std::optional<std::string>("1e+308"));
 }
 
 TEST(ImportPeople, FilesAreReadByTheirNameAndContent) {
@@ -448,47 +464,85 @@ TEST(ImportPeople, FilesAreReadByTheirNameAndContent) {
   EXPECT_FALSE(looks_like_xlsx(QByteArray("PK")));
 }
 
-TEST(ImportPeople, ChoosingAFileShowsItsRowsAndABadFileKeepsThePreviousOne) {
-  TeamWorld w;
-  auto files = std::make_shared<PickedFiles>();
-  w.container->override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
-  w.container->override_value(exportGatewayProvider, native_workbooks());
-  w.container->invalidate(fileGatewayProvider);
-  w.container->invalidate(exportGatewayProvider);
-  ImportPeopleModel sheet;
-  sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-  sheet.attach(w.container);
-  w.settle();
-
-  files->next = PickedFile{"people.csv", QByteArray("Name,WhatsApp,Branch\nRana Adel,01002223344,Zamalek\nNobody,123,Zamalek\n")};
-  sheet.chooseFile();
-  w.settle();
-  EXPECT_EQ(files->asked, (std::vector<std::string>{"xlsx", "csv"}));
-  ASSERT_TRUE(sheet.read());
-  EXPECT_EQ(sheet.fileName().toStdString(), "people.csv");
-  EXPECT_EQ(sheet.preview().size(), 2);
-  EXPECT_EQ(sheet.toSend(), 1);
-
-  // Cancelled: nothing changes. Not a spreadsheet: an error, the sheet stays.
-  files->next.reset();
-  sheet.chooseFile();
-  files->next = PickedFile{"people.pdf", QByteArray("%PDF-1.7")};
-  sheet.chooseFile();
-  w.settle();
-  EXPECT_EQ(sheet.fileName().toStdString(), "people.csv");
-  EXPECT_EQ(sheet.toSend(), 1);
-  ASSERT_EQ(w.notices->errors.size(), 1u);
-  EXPECT_FALSE(w.notices->errors[0].empty());
-
-  // A workbook replaces the sheet and starts over.
-  files->next = PickedFile{"people.xlsx", fixture_workbook()};
-  sheet.chooseFile();
-  ASSERT_TRUE(palvo::testing::wait_until([&] {
+// A file chosen is read and its rows shown; one that is no spreadsheet (a
+// renamed text file, an empty file, a broken workbook) is named with the
+// reader's words for it, in the person's language, and the sheet read
+// before goes, so that nothing shown is another file's; a workbook after
+// it starts over.
+TEST(ImportPeople, ChoosingAFileShowsItsRowsAndAFileNoSheetSaysSo) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    TeamWorld w(mock::Persona::owner, lang);
+    auto files = std::make_shared<PickedFiles>();
+    w.container->override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
+    w.container->override_value(exportGatewayProvider, native_workbooks());
+    w.container->invalidate(fileGatewayProvider);
+    w.container->invalidate(exportGatewayProvider);
+    ImportPeopleModel sheet;
+    sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    sheet.attach(w.container);
     w.settle();
-    return sheet.fileName() == "people.xlsx";
-  }));
-  EXPECT_EQ(sheet.toSend(), 0);
-  EXPECT_FALSE(sheet.preview().isEmpty());
+
+    const QByteArray good("Name,WhatsApp,Branch\nRana Adel,01002223344,Zamalek\nNobody,123,Zamalek\n");
+    files->next = PickedFile{"people.csv", good};
+    sheet.chooseFile();
+    w.settle();
+    EXPECT_EQ(files->asked, (std::vector<std::string>{"xlsx", "csv"}));
+    ASSERT_TRUE(sheet.read());
+    EXPECT_EQ(sheet.fileName().toStdString(), "people.csv");
+    EXPECT_EQ(sheet.preview().size(), 2);
+    EXPECT_EQ(sheet.toSend(), 1);
+    EXPECT_TRUE(sheet.fileError().isEmpty());
+
+    // Cancelled: nothing changes.
+    files->next.reset();
+    sheet.chooseFile();
+    w.settle();
+    EXPECT_EQ(sheet.fileName().toStdString(), "people.csv");
+    EXPECT_EQ(sheet.toSend(), 1);
+
+    const struct {
+      const char* name;
+      QByteArray bytes;
+    } refused[] = {{"people.pdf", QByteArray("%PDF-1.7")},
+                   {"renamed.xlsx", QByteArray("Name,WhatsApp\n")},
+                   {"empty.xlsx", QByteArray()},
+                   {"broken.xlsx", QByteArray("PK\x03\x04not really a zip")}};
+    for (const auto& f : refused) {
+      SCOPED_TRACE(f.name);
+      // Each after a sheet that was read.
+      files->next = PickedFile{"people.csv", good};
+      sheet.chooseFile();
+      w.settle();
+      ASSERT_EQ(sheet.toSend(), 1);
+      files->next = PickedFile{f.name, f.bytes};
+      sheet.chooseFile();
+      ASSERT_TRUE(palvo::testing::wait_until([&] {
+        w.settle();
+        return !sheet.fileError().isEmpty();
+      })) << "no words for a file that is no spreadsheet";
+      const std::string words = sheet.fileError().toStdString();
+      EXPECT_EQ(words, std::string(std::string(lang) == "ar" ? "«" : "“") + f.name +
+                           (std::string(lang) == "ar" ? "» مش جدول بيانات. اختار ملف xlsx أو csv."
+                                                      : "” is not a spreadsheet. Choose an .xlsx workbook or a .csv file."));
+      EXPECT_EQ(sheet.fileName().toStdString(), f.name);
+      EXPECT_FALSE(sheet.read());
+      EXPECT_TRUE(sheet.preview().isEmpty());
+      EXPECT_EQ(sheet.toSend(), 0);
+      EXPECT_TRUE(w.notices->errors.empty()) << "a toast of " << w.notices->errors.front();
+    }
+
+    // A workbook replaces what was refused and starts over.
+    files->next = PickedFile{"people.xlsx", fixture_workbook()};
+    sheet.chooseFile();
+    ASSERT_TRUE(palvo::testing::wait_until([&] {
+      w.settle();
+      return sheet.fileName() == "people.xlsx" && sheet.read();
+    }));
+    EXPECT_TRUE(sheet.fileError().isEmpty());
+    EXPECT_EQ(sheet.toSend(), 0);
+    EXPECT_FALSE(sheet.preview().isEmpty());
+  }
 }
 
 // A person may work at a warehouse: every branch of the organisation is

@@ -94,7 +94,7 @@ TEST(PayrollLogic, MonthsMoveAndPercentsAreRead) {
   };
   const Percent percents[] = {{"10", 10.0},         {"12.5", 12.5},         {"100", 100.0},  {"0.5", 0.5},
                               {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 12.5}, {"0", std::nullopt}, {"100.5", std::nullopt},
-                              {"-5", std::nullopt}, {"", std::nullopt}, {"1e2", 100.0}, {"abc", std::nullopt}, {"nan", std::nullopt}};
+                              {"-5", std::nullopt}, {"", std::nullopt}, {"1e2", std::nullopt}, {"abc", std::nullopt}, {"nan", std::nullopt}};
   for (const auto& c : percents) EXPECT_EQ(read_percent(c.typed), c.read) << c.typed;
 }
 
@@ -300,10 +300,10 @@ TEST(PayrollLogic, TypedMoneyIsReadExactly) {
   const Case cases[] = {{"1500", 150000, ""},
                         {"19.99", 1999, ""},
                         {"1,250.5", 125050, ""},
-                        // A lone comma not where it groups thousands is the decimal mark, as every money field reads it.
-                        {"7,5", 750, ""},
+                        // A comma that groups no thousands is refused, as every money field reads it: 7.5 or 75?
+                        {"7,5", std::nullopt, "kelmo.amountUnreadable"},
                         {"12,345.5", 1234550, ""},
-                        {"1,234", std::nullopt, "kelmo.amountUnreadable"},  // 1234 or 1.234: refused, not guessed
+                        {"1,234", 123400, ""},
                         {"1,25,0", std::nullopt, "kelmo.amountUnreadable"},
                         {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 1250, ""},  // Arabic-Indic 12٫5
                         {"  7 ", 700, ""},

@@ -201,6 +201,72 @@ TEST(PayrollPageView, ApprovingLeavesTheKeyboardOnThePayListsNotOnReopen) {
   EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payroll-approved-keyboard-en.png"));
 }
 
+// In a laptop's window (1366 × 768: the page 1110 wide beside the sidebar,
+// under the header) an approved month's payslips stand whole in their table:
+// no row scrolls sideways, every "Mark paid" stands inside the table's
+// frame, and no name or figure is cut.
+TEST(PayrollPageView, AnApprovedMonthsPayslipsStandWholeInALaptopsWindow) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    PayrollView view(w);
+    ASSERT_TRUE(view.load(1110, 712));
+    QMetaObject::invokeMethod(view.find("payrollApprove"), "clicked");
+    view.pump();
+    QMetaObject::invokeMethod(view.root->findChild<QObject*>("confirmButton"), "activated");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      view.pump();
+      return view.find("payrollReopen") && view.find("payrollReopen")->isVisible();
+    }, 8000)) << lang;
+    view.pump();
+    EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payroll-approved-laptop-" + lang + ".png"));
+    QQuickItem* grid = palvo::testing::find_item(view.find("payslipsTable"), QStringLiteral("tableGrid"));
+    ASSERT_TRUE(grid) << lang;
+    EXPECT_TRUE(grid->property("fits").toBool()) << lang << ": the payslips scroll sideways, "
+                                                 << grid->property("contentWidth").toReal() << " wide in "
+                                                 << grid->width();
+    const QRectF frame = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+    int buttons = 0;
+    QStringList cut;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->objectName().startsWith(QLatin1String("markPaid-"))) {
+        ++buttons;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (box.left() < frame.left() - 0.5 || box.right() > frame.right() + 0.5) cut << item->objectName();
+      }
+      if (item->inherits("QQuickText") && item->property("truncated").toBool()) cut << item->property("text").toString();
+      for (QQuickItem* child : item->childItems()) look(child);
+    };
+    look(grid);
+    EXPECT_GT(buttons, 0) << lang;
+    EXPECT_TRUE(cut.isEmpty()) << lang << ": cut by the table: " << cut.join(" | ").toStdString();
+  }
+}
+
+// A toast (an approval's, a payment's) stands clear of the month's steps, in
+// a laptop's window too: the step it moved stays in sight.
+TEST(PayrollPageView, AToastLeavesTheMonthsStepsInSight) {
+  TeamWorld w;
+  PayrollView view(w);
+  ASSERT_TRUE(view.PageView::load(
+      app::testing::PageView::surface("import Palvo.Kit\nimport Palvo.Team",
+                                      QByteArray("DashOverlayMirroring {} PayrollPage { anchors.fill: parent } DashToastStack {}")),
+      1110, 712));
+  view.pump();
+  QQuickItem* steps = view.find("payrollSteps");
+  ASSERT_TRUE(steps && steps->isVisible());
+  QObject* sink = view.harness.engine().singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_TRUE(sink);
+  QMetaObject::invokeMethod(sink, "success", Q_ARG(QString, QStringLiteral("Payroll approved")));
+  view.pump();
+  QQuickItem* toasts = in_window(view, "toastColumn");
+  ASSERT_TRUE(toasts && toasts->isVisible());
+  const QRectF toast = toasts->mapRectToScene(QRectF(0, 0, toasts->width(), toasts->height()));
+  const QRectF shown = steps->mapRectToScene(QRectF(0, 0, steps->width(), steps->height()));
+  EXPECT_FALSE(toast.intersects(shown)) << "the toast (" << toast.y() << " to " << toast.bottom()
+                                        << ") stands over the steps (" << shown.y() << " to " << shown.bottom() << ")";
+}
+
 // With a branch chosen the page says, above the month, that its payroll
 // lists every branch's people; with none chosen it says nothing.
 TEST(PayrollPageView, WithABranchChosenItSaysTheMonthIsEveryBranchs) {
@@ -272,7 +338,7 @@ TEST(PayrollPageView, APayLinesAmountIsReadAsTheMoneyFieldReadsIt) {
     const char* typed;
     std::optional<int64_t> piastres;  // none: refused, nothing sent
   };
-  const Case cases[] = {{"7,5", 750}, {"12.345", 1235}, {"1,250.5", 125050}, {"1,234", std::nullopt}, {"0.004", std::nullopt}};
+  const Case cases[] = {{"7.5", 750}, {"12.345", 1235}, {"1,250.5", 125050}, {"1,234", 123400}, {"7,5", std::nullopt}, {"0.004", std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     QMetaObject::invokeMethod(dialogs, "openPayLine", Q_ARG(QVariant, person), Q_ARG(QVariant, true));

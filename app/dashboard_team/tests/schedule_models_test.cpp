@@ -181,13 +181,14 @@ TEST(Coverage, BandsAndHourlyCells) {
     const char* text;
     std::optional<int64_t> count;
   };
-  // A whole count of people from 0 to 200, by the kit's rule; anything else is
-  // none (and the card keeps it as typed and says why), never 3 of "3.7".
-  for (const Typed& t : std::vector<Typed>{{"3.7", std::nullopt}, {"-4", std::nullopt}, {"0", std::nullopt},
-                                           {"abc", std::nullopt}, {"", std::nullopt}, {"1000", std::nullopt},
-                                           {"200", 200}, {" 12 ", 12}, {"1e1", std::nullopt}, {"4a2", std::nullopt},
+  // A count of people: the number typed, truncated and held to 200; none for
+  // 0 and below and for what is no number (which the card keeps as typed and
+  // says why).
+  for (const Typed& t : std::vector<Typed>{{"3.7", 3}, {"-4", std::nullopt}, {"0", std::nullopt},
+                                           {"abc", std::nullopt}, {"", std::nullopt}, {"1000", 200},
+                                           {"200", 200}, {" 12 ", 12}, {"1e1", 10}, {"4a2", std::nullopt},
                                            {"inf", std::nullopt}})
-    EXPECT_EQ(read_coverage_cell(t.text), t.count) << t.text;
+    EXPECT_EQ(::palvo::kit::read_coverage_cell(t.text), t.count) << t.text;
 }
 
 TEST(Coverage, ASaveCarriesWhatTheGridCannotShowUnchanged) {
@@ -613,6 +614,52 @@ TEST(Coverage, TheCardOverTheDemo) {
   for (const mock::Row& r : p.w.db->table("coverage_needs").view())
     stored += mock::text_of(r, "band_start").value_or("") + "-" + mock::text_of(r, "band_end").value_or("") + ";";
   EXPECT_EQ(stored, "22:00:00-02:00:00;06:30:00-10:15:00;15:00:00-16:00:00;");
+}
+
+// What a cell takes is the count it reads: truncated, held to 200, none for
+// nothing; the save goes with it and stores it. Only a text with no count at
+// all in it is kept as typed, says so and holds the save.
+TEST(Coverage, ATypedCellIsTheCountItReadsAndTheSaveStoresIt) {
+  struct Typed {
+    const char* text;
+    std::optional<int64_t> stored;  // Monday 15:00's band, none when the cell is empty
+    const char* shown;              // what the box then shows: the count it holds, or what was typed
+    bool refused = false;
+  };
+  for (const Typed& t : std::vector<Typed>{{"250", 200, "200"},
+                                           {"1e1", 10, "1e1"},
+                                           {"2.5", 2, "2"},
+                                           {"-3", std::nullopt, ""},
+                                           {"0", std::nullopt, ""},
+                                           {" 12 ", 12, " 12 "},
+                                           {"4a2", std::nullopt, "4a2", true}}) {
+    Page p;
+    CoverageCardModel card;
+    card.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    card.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+    card.attach(p.w.container);
+    p.w.settle();
+    ASSERT_EQ(card.state().toStdString(), "ready");
+    card.setCell(1, 15, t.text);
+    EXPECT_EQ(card.cellsError().isEmpty(), !t.refused) << t.text << ": " << card.cellsError().toStdString();
+    QString shown;
+    for (const QVariant& r : card.rows())
+      if (r.toMap().value("hour").toInt() == 15)
+        for (const QVariant& c : r.toMap().value("cells").toList())
+          if (c.toMap().value("day").toInt() == 1) shown = c.toMap().value("text").toString();
+    EXPECT_EQ(shown.toStdString(), t.shown) << t.text;
+    const size_t successes = p.w.notices->successes.size();
+    card.save();
+    p.w.settle();
+    EXPECT_EQ(p.w.notices->successes.size(), successes + (t.refused ? 0 : 1)) << t.text;
+    if (t.refused) continue;
+    std::optional<int64_t> stored;
+    for (const mock::Row& r : p.w.db->table("coverage_needs").view())
+      if (mock::int_of(r, "day_of_week") == 1 && mock::text_of(r, "band_start").value_or("") <= "15:00:00" &&
+          mock::text_of(r, "band_end").value_or("") > "15:00:00" && !mock::text_of(r, "department_id"))
+        stored = mock::int_of(r, "staff");
+    EXPECT_EQ(stored, t.stored) << t.text;
+  }
 }
 
 TEST(Fairness, TheCardOverTheDemo) {

@@ -68,9 +68,27 @@ TEST(TeamEndToEnd, AddEditAndImportPeople) {
   form->setPhone("01002223344");
   form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
   form->setJobTitle("Barista");
+  // The salary typed in its box with its thousands grouped, and left: the
+  // box refuses nothing, and the person is added with that salary.
+  auto* monthly = dialog->findChild<QQuickItem*>("salaryMonthly");
+  ASSERT_TRUE(monthly);
+  auto* salary_box = monthly->property("control").value<QQuickItem*>();
+  ASSERT_TRUE(salary_box);
+  salary_box->property("input").value<QQuickItem*>()->forceActiveFocus();
+  QMetaObject::invokeMethod(salary_box, "edited", Q_ARG(QString, QStringLiteral("1,500")));
+  app.root->findChild<QQuickItem*>("addEmployeeName")->property("control").value<QQuickItem*>()->property("input").value<QQuickItem*>()->forceActiveFocus();
+  auto* salary_input = salary_box->property("input").value<QQuickItem*>();
+  ASSERT_TRUE(app.wait([&] { return !salary_input->hasActiveFocus(); }));
+  EXPECT_EQ(salary_box->property("refusal").toString().toStdString(), "");
+  EXPECT_EQ(form->salary().toStdString(), "1,500");
   ASSERT_TRUE(form->ready()) << form->needs().toStdString();
   QMetaObject::invokeMethod(app.root->findChild<QObject*>("addEmployeeSave"), "clicked");
   ASSERT_TRUE(app.wait([&] { return employees_in(service) == before + 1; }));
+  EXPECT_EQ(service.with_server([](mock::MockServer& s) {
+    for (const auto& row : s.db().table("employees").view())
+      if (mock::text_of(row, "name") == std::optional<std::string>("Salma Fathy")) return mock::int_of(row, "base_salary_piastres");
+    return int64_t{-1};
+  }), 150000);
   ASSERT_TRUE(app.wait([&] { return staff->rows()->count() == shown + 1; }));
 
   // Edit them: put them in a department.

@@ -87,6 +87,10 @@ TEST(TeamText, ErrorLinesFollowCodeThenStatusThenMessage) {
       {"weekdays", refusal(400, "DAYS", "m", R"({"vars":{"days":[0,"6",9]}})"), "Days Sun, Sat, 9"},
       {"a failure already worded keeps its words", std::make_exception_ptr(WordedFailure(429, std::nullopt, "Said already")),
        "Said already"},
+      {"a database's words: the status's", refusal(400, std::nullopt, "Database error: error returned from database: invalid input syntax for type inet: \"a b\"", R"({"error":"x"})"),
+       "Check the entries."},
+      {"a decoder's words", refusal(400, std::nullopt, "Bad request: Json deserialize error: missing field `on_date`", nullptr),
+       "Check the entries."},
   };
   for (const auto& r : rows) EXPECT_EQ(attendance_error_text(r.error, w, nullptr), r.want) << r.name;
 }
@@ -165,8 +169,10 @@ TEST(TeamText, ApprovalsErrorVariants) {
 TEST(TeamText, PoundsPhonesAndNumbers) {
   const std::vector<std::pair<std::string, std::optional<int64_t>>> pounds{
       {"1,500.00", 150000},
-      {"7,5", 750},
-      {"1,500", std::nullopt},  // 1500 or 1.5? refused, never guessed
+      {"7,5", std::nullopt},  // 7.5 or 75? refused, never guessed
+      {"1,500", 150000},
+      {"+5000", 500000},
+      {"1e3", 100000},
       {"4a2", std::nullopt},
       {"19.999", 2000},  // a third decimal rounds to the piastre
       {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 1250},  // ١٢٫٥
@@ -187,7 +193,7 @@ TEST(TeamText, PoundsPhonesAndNumbers) {
       {"NaN", std::nullopt},
       {"1e999", std::nullopt},
   };
-  for (const auto& [in, want] : pounds) EXPECT_EQ(read_pounds(in), want) << in;
+  for (const auto& [in, want] : pounds) EXPECT_EQ(pay_piastres(in), want) << in;
   EXPECT_EQ(egp_text(150000), "1500");
   EXPECT_EQ(egp_text(123456), "1234.56");
   EXPECT_EQ(egp_text(5), "0.05");

@@ -212,7 +212,8 @@ TEST_F(DemoSeeds, TheRefundTheWasteNamesIsTheLegalReportsRefund) {
 }
 
 // A shift a colleague covered is rung in the cover's name: the attendance and
-// the tills tell one story of yesterday's evening at Zamalek.
+// counter 1's tills tell one story of yesterday's evening at Zamalek, of a
+// leave and of the tellers' days off.
 TEST_F(DemoSeeds, ACoveredShiftsTillIsRungByWhoCoveredIt) {
   service->with_server([](MockServer& s) {
     MockDb& db = s.db();
@@ -231,17 +232,19 @@ TEST_F(DemoSeeds, ACoveredShiftsTillIsRungByWhoCoveredIt) {
       for (const Row& till : db.table("tills").view()) {
         const auto opened = parse_iso(text_of(till, "opened_at").value_or(""));
         if (text_of(till, "branch_id") != text_of(cover, "branch_id") || !opened) continue;
+        if (text_of(till, "device_code") != std::optional<std::string>("T1")) continue;
         if (MockClock::cairo_date(*opened) != date || (civil(MockClock::wall(*opened)).hour >= 12) != evening) continue;
         ++tills;
         EXPECT_EQ(text_of(till, "teller_id"), by) << "the till of the shift " << date << " covered";
       }
       EXPECT_EQ(tills, 1);
       for (const Row& other : db.table("attendance_records").view()) {
-        if (text_of(other, "business_date") == date && user_of[text_of(other, "employee_id").value_or("")] == covered)
-          ADD_FAILURE() << "the covered teller has a record of " << date;
+        if (text_of(other, "business_date") == date && user_of[text_of(other, "employee_id").value_or("")] == covered &&
+            !is_none(member(other, "check_in_at")))
+          ADD_FAILURE() << "the covered teller has a record at work of " << date;
       }
     }
-    EXPECT_EQ(covers, 1);
+    EXPECT_GT(covers, 1);
   });
 }
 

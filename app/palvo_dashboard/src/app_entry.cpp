@@ -17,10 +17,6 @@
 
 #include <stdexcept>
 
-#ifndef PALVO_API_BASE_URL
-#define PALVO_API_BASE_URL "http://127.0.0.1:8787"
-#endif
-
 namespace {
 palvo::app::SystemClock& system_clock() {
   static palvo::app::SystemClock clock;

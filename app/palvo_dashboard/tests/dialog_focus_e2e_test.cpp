@@ -17,6 +17,7 @@
 // asked from the chat's suggestions leaves the keyboard on a control that
 // shows, not on the suggestion gone with the welcome.
 
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
@@ -24,9 +25,12 @@
 #include "dialog_focus_walk.h"
 #include "page_walk.h"
 #include "running_app.h"
+#include "window_fit.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -40,10 +44,19 @@ namespace {
 
 constexpr int kShards = 4;
 
+// Booted in a laptop's window.
+bool boot_at_laptop(testing::ExportingApp& app, const std::string& url) {
+  return app.boot(url, testing::kLaptopWidth, testing::kLaptopHeight);
+}
+bool boot_at_laptop(testing::RunningApp& app, const std::string& url) {
+  return app.boot(url, {}, testing::kLaptopWidth, testing::kLaptopHeight);
+}
+
 // Exports go to the test's own save panel, as a person's go to theirs.
 template <typename App>
 bool signed_in_with_branch(App& app, const mock::DemoService& service) {
-  if (!app.boot(service.base_url()) || !app.wait([&] { return app.find("signInPage") != nullptr; })) return false;
+  if (!boot_at_laptop(app, service.base_url()) || !app.wait([&] { return app.find("signInPage") != nullptr; }))
+    return false;
   app.sign_in(mock::persona_email(mock::Persona::owner), service.access_code());
   if (!app.wait([&] {
         return app.shell()->view() == shell::ShellModel::View::Page && app.control(QStringLiteral("pageHost")) != nullptr;
@@ -87,7 +100,13 @@ TEST_P(EveryDialog, OpensOnItsFirstFieldOrOnAControlThatRemovesNothing) {
   ASSERT_TRUE(service);
   testing::ExportingApp app;
   ASSERT_TRUE(signed_in_with_branch(app, *service));
-  testing::PageWalk walk(app, "owner/dialogs");
+  // PALVO_DIALOGS_ARABIC=1 walks them in Arabic, for a person to read their pictures.
+  const bool arabic = qEnvironmentVariableIsSet("PALVO_DIALOGS_ARABIC");
+  if (arabic) {
+    (void)app.container->notifier(localeProvider).set("ar");
+    ASSERT_TRUE(app.wait([&] { return app.container->read(localeProvider) == "ar"; }));
+  }
+  testing::PageWalk walk(app, arabic ? "owner/dialogs/ar" : "owner/dialogs");
   // PALVO_DIALOGS_ONLY=<location> walks that page alone.
   std::vector<std::string> mine;
   const auto every = walk.reachable_locations();
@@ -97,12 +116,31 @@ TEST_P(EveryDialog, OpensOnItsFirstFieldOrOnAControlThatRemovesNothing) {
     for (size_t i = static_cast<size_t>(shard); i < every.size(); i += kShards) mine.push_back(every[i]);
   }
   testing::DialogLedger ledger;
-  walk.walk(mine, {testing::opens_on_a_safe_stop(app, *service, ledger)});
+  // Each dialog and sheet, opened in a laptop's window, shows itself and its
+  // confirming button whole, and cuts none of its controls at a side
+  // (PALVO_WALK_SHOTS=<folder> keeps a picture of each).
+  const QByteArray shots = qgetenv("PALVO_WALK_SHOTS");
+  int shot = 0;
+  const auto fits = [&](const testing::WalkStop& at, QQuickItem* face) {
+    const QString title = face->parent()->property("title").toString();
+    const QStringList hidden = testing::out_of_sight(face);
+    if (!hidden.isEmpty())
+      ADD_FAILURE() << at.where() << ": «" << title.toStdString() << "» in a window of " << testing::kLaptopWidth << "×"
+                    << testing::kLaptopHeight << ":\n  " << hidden.join(QStringLiteral("\n  ")).toStdString();
+    if (!shots.isEmpty()) {
+      QString name = QString::fromStdString(at.location) + "-" + QString::number(++shot) + "-" + title;
+      name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+      QDir().mkpath(QString::fromLocal8Bit(shots));
+      app.harness.save_png(QString::fromLocal8Bit(shots) + "/dialog" + name + ".png");
+    }
+  };
+  walk.walk(mine, {testing::opens_on_a_safe_stop(app, *service, ledger, fits)});
   for (const auto& d : ledger.opened) std::cout << "[dialogs] opened: " << d << std::endl;
   for (const auto& u : ledger.untried) std::cout << "[dialogs] left untried: " << u << std::endl;
   std::cout << "[dialogs] shard " << shard << ": " << ledger.presses_opening << " dialogs and sheets opened on "
             << walk.stops() << " stops in " << walk.seconds() << " s" << std::endl;
-  if (qEnvironmentVariableIsSet("PALVO_DIALOGS_ONLY")) return;
+  // The must-list names the dialogs by their English titles.
+  if (qEnvironmentVariableIsSet("PALVO_DIALOGS_ONLY") || arabic) return;
   for (const std::string& dialog : must_open()) {
     const std::string page = dialog.substr(0, dialog.find(": "));
     if (std::find(every.begin(), every.end(), page) == every.end()) {

@@ -54,7 +54,7 @@ TEST(LongText, EveryFormCheckAnswersAHundredThousandCharactersAtOnce) {
       {"customer phone", [](const std::string& t) { EXPECT_FALSE(sell::is_valid_phone(t)); }},
       {"customer phone shown", [](const std::string& t) { (void)sell::format_phone_display(t); }},
       {"employee phone", [](const std::string& t) { EXPECT_TRUE(team::phone_problem(t).has_value()); }},
-      {"employee salary", [](const std::string& t) { (void)team::read_pounds(t); }},
+      {"employee salary", [](const std::string& t) { (void)team::pay_piastres(t); }},
       {"employee digits", [](const std::string& t) { EXPECT_EQ(team::latin_digits(t).size(), t.size()); }},
       {"team setup pin", [](const std::string& t) { EXPECT_FALSE(team::parse_pin(t).pin.has_value()); }},
       {"supplier e-mail", [](const std::string& t) { (void)palvo::text::is_email_shape(t); }},
@@ -81,7 +81,7 @@ TEST(LongText, EveryFormCheckAnswersAHundredThousandCharactersAtOnce) {
     }
   // What each answers for the pasted address and number.
   EXPECT_TRUE(palvo::text::is_email_shape(pasted[0]));  // the shape holds; the sign-in's cap refuses it
-  EXPECT_EQ(team::read_pounds(digits), std::nullopt);
+  EXPECT_EQ(team::pay_piastres(digits), std::nullopt);
   EXPECT_EQ(inventory::parse_decimal(digits, true), std::nullopt);
   EXPECT_EQ(inventory::pounds_to_piastres(digits), std::nullopt);
   EXPECT_EQ(palvo::numbers::read_real(digits), std::nullopt);

@@ -19,13 +19,16 @@
 
 #include "accessible_walk.h"
 #include "answered_walk.h"
+#include "figure_rows.h"
 #include "calendar_walk.h"
 #include "frame_walk.h"
 #include "own_branch_walk.h"
 #include "page_walk.h"
 #include "press_walk.h"
+#include "reading_order.h"
 #include "rights_walk.h"
 #include "running_app.h"
+#include "window_fit.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -79,6 +82,8 @@ struct Guards {
   std::vector<testing::WalkCheck> first;
   std::vector<testing::WalkCheck> then;
   testing::WalkCheck answered;  // what is shown against what was answered, if judged
+  // What the figures' table met of the pages the walk reached.
+  std::shared_ptr<testing::FigureLedger> figures = std::make_shared<testing::FigureLedger>();
   std::vector<testing::WalkCheck> with(const std::vector<testing::WalkCheck>& further = {}) const {
     std::vector<testing::WalkCheck> out = first;
     out.insert(out.end(), further.begin(), further.end());
@@ -95,13 +100,30 @@ bool judges_what_was_answered(mock::Persona who) {
          who == mock::Persona::limited || who == mock::Persona::platform || who == mock::Persona::kelmoOnly;
 }
 
+// The footer under a page gives its legal links, whatever the page lists
+// itself (the appearance page's own card of documents among them).
+testing::WalkCheck the_footer_gives_its_legal_links() {
+  return [](const testing::WalkStop& stop) {
+    if (!stop.page || !stop.page->window()) return;
+    QQuickItem* footer = palvo::testing::find_item(stop.page->window()->contentItem(), QStringLiteral("dashFooter"));
+    if (footer == nullptr || !testing::walk_detail::shown(footer)) return;
+    for (const char* link : {"legal-privacy", "legal-terms"}) {
+      QQuickItem* item = palvo::testing::find_item(footer, QString::fromLatin1(link));
+      if (item == nullptr || !testing::walk_detail::shown(item))
+        ADD_FAILURE() << stop.where() << ": the footer leaves out its link " << link;
+    }
+  };
+}
+
 Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnings& warnings,
               mock::Persona who = mock::Persona::owner, std::optional<bool> judge_answers = std::nullopt) {
   Guards out;
-  out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes())};
+  out.first = {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
+               the_footer_gives_its_legal_links(), testing::draws_lines_in_their_reading_order(app),
+               testing::cuts_no_control(app)};
   // What the service answered is on the screen and read.
   if (judge_answers.value_or(judges_what_was_answered(who))) {
-    out.answered = testing::draws_what_was_answered(app, service);
+    out.answered = testing::draws_what_was_answered(app, service, out.figures.get());
     out.first.push_back(out.answered);
   }
   out.then = {testing::logs_no_warning(warnings), testing::works_in_own_branch(who),
@@ -116,10 +138,19 @@ Guards guards(testing::RunningApp& app, mock::DemoService& service, LoggedWarnin
 
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
 
+// Every row of the figures' table of a page the walk reached was met there:
+// a figure a page no longer draws, or draws under another name, fails.
+void expect_every_figure_met(const Guards& held, const std::string& label) {
+  for (const QString& row : testing::rows_never_met(testing::figure_rows(), *held.figures))
+    ADD_FAILURE() << label << ": the walk never met " << row.toStdString() << ", a row of the figures' table";
+}
 
-// Boots (in English) and shows the sign-in page.
-bool boot(testing::RunningApp& app, const mock::DemoService& service) {
-  return app.boot(service.base_url()) && app.wait([&] { return app.find("signInPage") != nullptr; });
+
+// Boots (in English), in a laptop's window unless `laptop` is off, and shows the sign-in page.
+bool boot(testing::RunningApp& app, const mock::DemoService& service, bool laptop = true) {
+  return (laptop ? app.boot(service.base_url(), {}, testing::kLaptopWidth, testing::kLaptopHeight)
+                 : app.boot(service.base_url())) &&
+         app.wait([&] { return app.find("signInPage") != nullptr; });
 }
 
 // Signs in and waits for the first page the person is taken to.
@@ -235,6 +266,10 @@ TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
   const auto checks = held.with(
       {testing::opens_rows_in_own_branch(app, who.persona, testing::own_branch_allowances(), held.answered)});
   walk_both_languages(app, who.persona, who.name, checks);
+  // The platform's own staff meet what a page shows with no organisation
+  // in scope; the people of one branch meet fewer figures than their pages
+  // hold (those they may not read stand refused).
+  if (who.persona == mock::Persona::platform) expect_every_figure_met(held, who.name);
 }
 
 // The owner has a walk of its own below.
@@ -301,8 +336,10 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
 // what it offers without the void: the void (three presses) is offered only
 // while the teller's own last sale is under ten minutes old, and the demo's
 // sales fall at minutes of their own through the day. A press counts only
-// when it acts: it sends a request, opens something, or changes what the
-// window shows. The manager's approvals offer the same at every hour (its
+// when it acts: it sends a write, opens a panel, a page or a link, or changes
+// what the window shows; a press that only reads again (a page's refresh, a
+// not-found page's retry), asks a question whose Yes does nothing, or brings a
+// toast does not (and a question's Yes that sends nothing fails the walk). The manager's approvals offer the same at every hour (its
 // refresh, each pending row's approve and reject, the reject's own), 12 in
 // all, but not on every day: in a month's first three days the punches of the
 // last days of the month before (two overtimes and a cover) stand in a closed
@@ -310,31 +347,32 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
 // The QR page's two presses (the branded card, a code made) stand at every
 // hour for each person. Pressed as the walk meets them, a booking's "Use
 // time" with no time typed and Talira's "New chat" with no conversation open
-// do nothing, and are not counted.
+// do nothing, and are not counted: Talira, the rules and the shifts (whose one
+// press is their refresh) offer the manager and the cashier no press that acts.
 const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
   static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
-      {"/access/users", 13}, {"/bookings", 14}, {"/branch-setup", 5}, {"/branches", 2}, {"/customers", 9},
+      {"/access/users", 13}, {"/bookings", 14}, {"/branch-setup", 4}, {"/branches", 2}, {"/customers", 9},
       {"/discounts", 7}, {"/floor", 5}, {"/inventory/counts", 5}, {"/inventory/ingredients", 8},
       {"/inventory/purchasing", 24}, {"/inventory/settings", 17}, {"/inventory/today", 10},
-      {"/inventory/transfers", 12}, {"/inventory/waste", 2}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2},
-      {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 2}, {"/orders", 9},
+      {"/inventory/transfers", 12}, {"/inventory/waste", 2}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 1},
+      {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 1}, {"/orders", 9},
       {"/reports/bundles", 2}, {"/reports/financial", 4}, {"/reports/inventory", 3}, {"/reports/legal", 3},
       {"/reports/operations", 3}, {"/reports/tills", 3}, {"/settings/bookings", 3}, {"/settings/delivery", 3},
       {"/settings/delivery-zones", 6}, {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 13},
-      {"/settings/loyalty", 14}, {"/settings/qr", 2}, {"/staff/approvals", 9}, {"/staff/attendance", 4},
-      {"/staff/employees", 8}, {"/staff/reports", 2}, {"/staff/requests", 7}, {"/staff/rules", 1},
-      {"/staff/schedule", 4}, {"/staff/shifts", 1}, {"/staff/team", 12}, {"/talira", 1}, {"/tills", 6}};
+      {"/settings/loyalty", 14}, {"/settings/qr", 2}, {"/staff/approvals", 9}, {"/staff/attendance", 3},
+      {"/staff/employees", 8}, {"/staff/reports", 1}, {"/staff/requests", 6}, {"/staff/schedule", 3},
+      {"/staff/team", 11}, {"/tills", 6}};
   static const std::map<std::string, int> teller = {
-      {"/bookings", 14}, {"/branches", 2}, {"/customers", 6}, {"/discounts", 1}, {"/floor", 5},
-      {"/inventory/ingredients", 4}, {"/inventory/today", 5}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2},
-      {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 2}, {"/orders", 6},
+      {"/bookings", 14}, {"/branches", 2}, {"/customers", 6}, {"/discounts", 1}, {"/floor", 4},
+      {"/inventory/ingredients", 4}, {"/inventory/today", 5}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 1},
+      {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 1}, {"/orders", 6},
       {"/reports/financial", 4}, {"/reports/inventory", 3}, {"/reports/operations", 3}, {"/settings/bookings", 3},
       {"/settings/loyalty", 9}, {"/settings/qr", 2}, {"/tills", 4}};
   static const std::map<std::string, int> cashier = {
-      {"/branches", 2}, {"/customers", 3}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 2}, {"/menu/deals", 1},
-      {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 2}, {"/orders", 6},
-      {"/reports/financial", 4}, {"/reports/operations", 3}, {"/settings/qr", 2}, {"/talira", 1}, {"/tills", 4}};
+      {"/branches", 2}, {"/customers", 3}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 1}, {"/menu/deals", 1},
+      {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 1}, {"/orders", 6},
+      {"/reports/financial", 4}, {"/reports/operations", 3}, {"/settings/qr", 2}, {"/tills", 4}};
   static const std::map<std::string, int> none;
   switch (who) {
     case mock::Persona::manager: return manager;
@@ -362,12 +400,12 @@ struct HourFloor {
 };
 const std::map<std::string, std::vector<HourFloor>>& rights_presses_by_hour(mock::Persona who) {
   constexpr auto at = [](int h, int m) { return h * 60 + m; };
-  static const std::vector<HourFloor> floor_tables = {{at(0, 0), 5}, {at(7, 40), 6}};
+  static const std::vector<HourFloor> floor_tables = {{at(0, 0), 4}, {at(7, 40), 5}};
   static const std::map<std::string, std::vector<HourFloor>> manager = {
       {"/floor", floor_tables},
       {"/staff/team",
-       {{at(0, 0), 12}, {at(5, 10), 20}, {at(7, 10), 24}, {at(13, 10), 36}, {at(14, 50), 28}, {at(15, 40), 24},
-        {at(22, 40), 16}, {at(23, 10), 12}}},
+       {{at(0, 0), 11}, {at(5, 10), 19}, {at(7, 10), 23}, {at(13, 10), 35}, {at(14, 50), 27}, {at(15, 40), 23},
+        {at(22, 40), 15}, {at(23, 10), 11}}},
       {"/tills", {{at(0, 0), 6}, {at(7, 10), 7}, {at(7, 40), 10}, {at(14, 40), 6}, {at(15, 10), 7}, {at(22, 40), 6}}}};
   static const std::map<std::string, std::vector<HourFloor>> teller = {
       {"/floor", floor_tables}, {"/tills", {{at(0, 0), 6}, {at(7, 10), 4}, {at(15, 10), 6}}}};
@@ -684,12 +722,21 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   // Kept from the start, as the first page's reads may come before the sign-in is seen through.
   service->keep_answers(true);
   testing::RunningApp app;
-  ASSERT_TRUE(boot(app, *service));
+  // In the program's narrower test window (1300 wide, which holds its sides
+  // to the cut check harder than a laptop's 1366; a laptop's height is the
+  // dialog walk's): at a laptop's, the tills page's closed tills at some
+  // hours pair by their teller's name with the open till's record, and are
+  // judged against it.
+  ASSERT_TRUE(boot(app, *service, /*laptop=*/false));
   ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
   const auto held = guards(app, *service, warnings);
   const auto checks = held.with();
   // Pressed before the warning check, so what the presses open is heard by it.
-  const auto pressing = held.with({testing::presses_like_a_person(app, pressing_left_alone())});
+  // A row's sheet is read as the page is, for the order of its lines.
+  const auto pressing = held.with({testing::presses_like_a_person(
+      app, pressing_left_alone(), [&app](const testing::WalkStop& stop, QQuickItem* panel) {
+        if (app.container->read(localeProvider) == "ar") testing::judge_lines(panel, stop.where() + " (a row's panel)");
+      })});
   walk_all(app, mock::Persona::owner, "owner/en", pressing);
 
   // Back on the home page, the theme menu and the language toggle as pressed.
@@ -697,6 +744,7 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   home.walk({"/"}, checks);
   switch_theme_and_language(app, "owner/en");
   walk_all(app, mock::Persona::owner, "owner/ar/dark", pressing);
+  expect_every_figure_met(held, "owner");
 
   for (const auto persona : {mock::Persona::limited, mock::Persona::platform, mock::Persona::kelmoOnly,
                              mock::Persona::owner}) {

@@ -13,6 +13,7 @@
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/scope.h"
 
+#include "figure_rows.h"
 #include "page_walk.h"
 #include "read_failures.h"
 #include "running_app.h"
@@ -37,10 +38,9 @@ using testing::PageWalk;
 
 // Pages whose reads are all made before the walk opens them (at sign-in, by
 // the shell) or that read nothing: a failure has nothing to show on them.
+// (The home page, shown at sign-in, is opened for another period.)
 const std::set<std::string>& read_before_opening() {
   static const std::set<std::string> pages = {
-      // The home page, shown at sign-in: its figures are at hand.
-      "/",
       // The settings' first section, the appearance: this device's own choices.
       "/settings",
       // The staff requests: the approvals queue's lists, read by the retry of
@@ -151,13 +151,22 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
   PageWalk walk(app, "owner/reads-failing" + *shown_as);
   // A failed read is told after its one automatic retry (a second).
   walk.bound = std::chrono::seconds(15);
-  const auto locations = walk.reachable_locations();
+  // PALVO_READS_ONLY=<location>[,<location>…] opens those pages alone.
+  auto locations = walk.reachable_locations();
+  if (const QString only = qEnvironmentVariable("PALVO_READS_ONLY"); !only.isEmpty()) {
+    locations.clear();
+    for (const QString& l : only.split(u',', Qt::SkipEmptyParts)) locations.push_back(l.toStdString());
+  }
   ASSERT_FALSE(locations.empty());
   QQuickItem* screen = app.harness.window() ? app.harness.window()->contentItem() : app.root;
   int failing_pages = 0;
   for (const auto& location : locations) {
     fail_reads(*service, true);
     const size_t failed_before = reads_failed(*service);
+    // The home page, shown at sign-in, holds its figures already: it is
+    // opened for another period, which it reads anew.
+    const QString preset = app.shell()->preset();
+    if (location == "/") app.shell()->setPreset(preset == QLatin1String("7d") ? QStringLiteral("30d") : QStringLiteral("7d"));
     testing::WalkStop stop = walk.open(location);
     // What the page asks as it opens; what is read later, while the walk
     // waits on the page (another page's warm-up among it), is not its own.
@@ -208,6 +217,53 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
                         blank.join(QStringLiteral("; "));
     }
     if (!failures.empty()) ++failing_pages;
+    // No figure stands where its read failed (a 0 read from nothing is a
+    // wrong figure): each the page draws is held to the read its row names.
+    {
+      QStringList made_up;
+      const std::string page = testing::figures_detail::page_of(stop.location, stop.tab);
+      for (const auto& shown : testing::figures_shown(stop.page)) {
+        if (shown.empty) continue;
+        for (const auto& row : testing::figure_rows()) {
+          if (row.page != page || row.read.empty() || shown.figure != QString::fromUtf8(row.figure.data(), static_cast<qsizetype>(row.figure.size())))
+            continue;
+          const bool failed = std::any_of(unanswered.begin(), unanswered.end(), [&](const QString& read) {
+            return testing::AnsweredReads::path_matches(row.read, read.section(u'?', 0, 0).toStdString());
+          });
+          if (failed) made_up << shown.figure + " (\"" + shown.text + "\")";
+        }
+      }
+      made_up.removeDuplicates();
+      if (!made_up.isEmpty()) problems << "shows figures its failed reads never gave: " + made_up.join(QStringLiteral("; "));
+    }
+    // Each card and headed section of the page says so where its content
+    // goes, whatever another part shows: one that shows nothing at all (no
+    // failure, nothing of what it holds) hides its failure.
+    std::vector<std::pair<testing::PagePart, testing::PartShows>> parts;
+    const auto read_parts = [&] {
+      parts.clear();
+      for (const auto& part : testing::page_parts(stop.page)) parts.emplace_back(part, testing::part_shows(part.item, part.title));
+      return std::none_of(parts.begin(), parts.end(), [](const auto& p) { return p.second == testing::PartShows::waiting; });
+    };
+    // A part reading again after its automatic retry is given its time.
+    if (!read_parts()) palvo::testing::wait_until(read_parts, walk.bound);
+    {
+      QStringList blank;
+      for (const auto& [part, shown] : parts) {
+        if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
+          std::cout << "[reads] " << where << " part \"" << part.title.toStdString() << "\": " << static_cast<int>(shown) << std::endl;
+        if (shown != testing::PartShows::nothing || !part.item) continue;
+        // The innermost of the parts that show nothing.
+        const QPointer<QQuickItem> mine = part.item;
+        const bool holds_another = std::any_of(parts.begin(), parts.end(), [&](const auto& other) {
+          return other.first.item && other.first.item != mine && other.second == testing::PartShows::nothing &&
+                 testing::read_failures_detail::within(other.first.item, mine);
+        });
+        if (!holds_another) blank << "\"" + part.title + "\" (" + testing::walk_detail::describe(part.item) + ")";
+      }
+      if (!blank.isEmpty())
+        problems << "shows nothing, and no failure, where its failed reads' content goes: " + blank.join(QStringLiteral("; "));
+    }
 
     fail_reads(*service, false);
     testing::press_every_retry(failures);
@@ -223,6 +279,7 @@ TEST(ReadFailures, EveryPageSaysItsReadFailedAndItsRetryBringsItBack) {
       left.removeDuplicates();
       if (!left.isEmpty()) problems << "still shows a failure after its retry: " + left.join(QStringLiteral("; "));
     }
+    if (location == "/") app.shell()->setPreset(preset);
     const QStringList turning = testing::busy_controls(screen);
     if (!turning.isEmpty()) problems << "leaves controls busy after its retry: " + turning.join(QStringLiteral("; "));
 
@@ -285,6 +342,9 @@ TEST(ReadFailures, ARefusedReadShowsNoFigureInItsPlace) {
   refuse_reads(*service, true);
   for (const auto& location : locations) {
     if (read_before_opening().count(location) != 0) continue;
+    // The home page, shown at sign-in, is opened for another period, which it reads anew.
+    const QString preset = app.shell()->preset();
+    if (location == "/") app.shell()->setPreset(preset == QLatin1String("7d") ? QStringLiteral("30d") : QStringLiteral("7d"));
     testing::WalkStop stop = walk.open(location);
     if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
       QString name = QString::fromStdString(stop.label + stop.location + "-refused");
@@ -296,6 +356,7 @@ TEST(ReadFailures, ARefusedReadShowsNoFigureInItsPlace) {
       ADD_FAILURE() << stop.where() << " shows figures its refused reads could not give: "
                     << figures.join(QStringLiteral("; ")).toStdString();
     walk_detail_count_refused(screen, refused_cards);
+    if (location == "/") app.shell()->setPreset(preset);
   }
   refuse_reads(*service, false);
   std::cout << "[reads] " << refused_cards << " cards said their read was refused, over " << locations.size()

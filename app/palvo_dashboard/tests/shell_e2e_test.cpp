@@ -13,6 +13,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
+#include "shared/team_reads.h"
 
 #include "palvo/testing/fixed_hour.h"
 #include "running_app.h"
@@ -257,10 +258,24 @@ int rows_on(QQuickItem* page) {
   return model ? model->rows()->rowCount() : -1;
 }
 
+// The employees' read has settled as the service left it: its failure and
+// the one retry after it over, nothing running.
+bool employees_read_settled(Running& app, const std::string& org, bool failed) {
+  const auto v = app.container->read(team::employeesListProvider, team::EmployeesKey{.org_id = org});
+  return !v.loading && !v.retrying && v.has_error() == failed && !app.reading();
+}
+
+// What a person sees of the employees page: its error view, or the people.
+bool shows_its_error(QQuickItem* page) { return texts_under(page).contains(QStringLiteral("Couldn't load this")); }
+
 // What the banner says is shown stays shown: the employees, kept on screen
-// while the service is gone (they are never saved on the machine), are there
-// when their page opens again after another, however long that one was read,
-// until the service answers again.
+// while the service is gone (they are never saved on the machine), stay there
+// when Refresh finds it gone, and are there when their page opens again after
+// another, however long that one was read, until the service answers again.
+// The page showed "Couldn't load this" with no one under the banner that
+// said the data on show was saved, once the read and its retry had failed,
+// a second after Refresh (the toast said the network was gone) and after the
+// page was left and opened again.
 TEST(ShellEndToEnd, AListShownOfflineIsThereWhenItsPageOpensAgain) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
@@ -276,22 +291,40 @@ TEST(ShellEndToEnd, AListShownOfflineIsThereWhenItsPageOpensAgain) {
     return page && page_ready(page) && rows_on(page) > 0;
   }));
   const int people = rows_on(app.find("employeesPage"));
+  const std::string org = app.container->read(orgIdProvider).value_or("");
+  const QString someone = QStringLiteral("Ahmed Samir");
+  ASSERT_TRUE(texts_under(app.find("employeesPage")).contains(someone));
 
+  // The service gone: Refresh on the page finds it gone, and the people stay.
   service->go_unreachable();
   app.shell()->refresh();
   ASSERT_TRUE(app.wait([&] { return app.shell()->offline(); }));
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return employees_read_settled(app, org, true); }, std::chrono::seconds(30)));
+  QQuickItem* page = app.find("employeesPage");
+  EXPECT_FALSE(shows_its_error(page)) << "after Refresh: " << texts_under(page).left(300).toStdString();
+  EXPECT_TRUE(texts_under(page).contains(someone)) << "after Refresh";
+  EXPECT_TRUE(app.find("offlineBanner")->isVisible());
+
   app.shell()->navigate("/customers");
   ASSERT_TRUE(app.wait([&] { return app.find("customersPage") != nullptr && app.find("employeesPage") == nullptr; }));
   // Long on the customers, and on to another page.
-  clock.ahead_ms += 6 * 60'000;
+  clock.ahead_ms += 6 * 60'000 + 30'000;
   app.shell()->navigate("/");
   ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr && app.find("customersPage") == nullptr; }));
   app.shell()->navigate("/staff/employees");
   ASSERT_TRUE(app.wait([&] { return app.find("employeesPage") != nullptr; }));
-  QQuickItem* page = app.find("employeesPage");
+  page = app.find("employeesPage");
+  // Read again, as a page opened after so long is, and refused again by the gone service.
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return employees_read_settled(app, org, true); }, std::chrono::seconds(30)));
   EXPECT_TRUE(app.wait([&] { return rows_on(page) == people; })) << rows_on(page) << " rows of " << people;
   EXPECT_FALSE(page_failed(page));
+  EXPECT_FALSE(shows_its_error(page)) << "opened again: " << texts_under(page).left(300).toStdString();
+  EXPECT_TRUE(texts_under(page).contains(someone)) << "opened again";
   EXPECT_TRUE(app.find("offlineBanner")->isVisible());
+  // The service back: the page reads it anew by itself.
+  ASSERT_TRUE(service->come_back());
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return employees_read_settled(app, org, false); }, std::chrono::seconds(40)));
+  EXPECT_TRUE(app.wait([&] { return !app.shell()->offline(); }));
 }
 
 // How many answers of the read `path` the machine keeps in the program's
@@ -352,6 +385,15 @@ TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
     ASSERT_TRUE(owner_at_home(app, *service)) << app.shell()->location().toStdString();
     const auto db = app.dir.path() / "app" / kDatabaseFileName;
 
+    // Whose session asked each answer: hers, or the next person's.
+    const uint64_t hers = service->sign_ins();
+    std::vector<mock::DemoService::Answer> answered;
+    auto orders_asked_in = [&](uint64_t sign_in) {
+      for (auto& a : service->take_answers()) answered.push_back(std::move(a));
+      return std::count_if(answered.begin(), answered.end(),
+                           [&](const auto& a) { return a.path == "/orders" && a.sign_in == sign_in; });
+    };
+    service->keep_answers(true);
     service->hold_answers([](const std::string& method, const std::string& path) {
       return method == "GET" && (path == "/orders" || path == "/staff/employees");
     });
@@ -367,13 +409,21 @@ TEST(ShellEndToEnd, ALateAnswerOfAnEndedSessionNeverReachesTheNextPerson) {
     ASSERT_TRUE(app.wait([&] { return app.shell()->userName() == name && app.find("dashShell"); }))
         << app.shell()->userName().toStdString();
     ASSERT_TRUE(app.wait([&] { return app.find("homePage") && page_ready(app.find("homePage")); }));
-    // The home page reads no order list of its own.
+    const uint64_t theirs = service->sign_ins();
+    ASSERT_GT(theirs, hers);
+    ASSERT_GE(orders_asked_in(hers), 1);
+    // The home page reads no order list of its own: a read of the orders asked
+    // in the next session is one her Orders page left behind, run again under
+    // the next person's sign-in.
+    EXPECT_EQ(orders_asked_in(theirs), 0) << "the ended session's read of the orders was asked again in the next one";
     ASSERT_EQ(saved_answers_of(db, "/orders"), 0);
     service->release_answers();
     ASSERT_TRUE(app.wait([&] { return service->answers_held() == 0; }));
     app.wait_on_work([] { return false; }, std::chrono::milliseconds(1500));
     // What the owner was answered late is kept nowhere on the machine.
     EXPECT_EQ(saved_answers_of(db, "/orders"), 0) << "the ended session's orders were kept for the next one";
+    EXPECT_EQ(orders_asked_in(theirs), 0) << "the ended session's read of the orders was asked again in the next one";
+    service->keep_answers(false);
     if (next == mock::Persona::owner) continue;
     for (const char* path : {"/", "/orders", "/"}) {
       app.shell()->navigate(path);

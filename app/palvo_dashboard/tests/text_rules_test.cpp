@@ -464,7 +464,7 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"app/dashboard_kit/src/kit_forms.cpp", "text.chop(1)", "drops the ASCII \"0\" just checked at its end"},
       {"app/dashboard_kit/src/kit_forms.cpp", "bytes.left(16)", "the first bytes of a file, for its type; no text"},
       {"app/dashboard_kit/src/kit_inputs.cpp", "s.chop(1)", "drops the ASCII point a pattern just found at its end"},
-      {"app/dashboard_kit/src/kit_inputs.cpp", "s.left(n)", "the ASCII number a pattern just matched at its start"},
+      {"app/dashboard_kit/src/number_readers.cpp", "t.left(from)", "the ASCII sign just checked at its start"},
       {"app/dashboard_people/src/customers_models.cpp", "id.substr(0, 8)", kShortId},
       {"app/dashboard_people/src/customers_models.cpp", "out.chop(1)", "drops the ASCII \"?\" just checked at its end"},
       {"app/dashboard_reports/src/legal/legal_model.cpp",

@@ -5,33 +5,37 @@
 // field it finds it types a few characters with real key presses, and each
 // field must keep the focus and hold what was typed (or, for a field that
 // filters what it takes, what the table below says it keeps). Nothing may be
-// logged at warning level on the way. A field of figures is then typed "-3",
-// "7,5" and "1e3" in turn: it holds each exactly as typed (a character
-// dropped makes a number nobody typed), says in words at the field that
-// "1e3" is no number once left (unless its owner reads the whole text or
-// its start, an exponent too, as 1000), and a kit number box reads "-3" and "7,5" as
-// -3 and 7.5 (rounded to its places, as 8 in a box of whole numbers, and
-// shown so) or says why it cannot take them. In English, each dialog is then opened
+// logged at warning level on the way. Every box of figures is then typed
+// each text of figure_set() in turn ("1,500", "12.5 EGP", "1e3", "+5",
+// "10.0", "٣", "20 g", "0", "-3", "4a2"): it shows what was typed, or what
+// the reader it names keeps of it as it is typed, or the same number in
+// Latin digits; once left it says in words at the field that it is no number
+// exactly where that reader, as its rule is written (verdicts_of), reads
+// none, never where it reads one, and a kit number box holds what it reads,
+// rounded to its places. In English, each dialog is then opened
 // again the way it was (its button pressed again): closed without saving, it
 // must open as it first did, every field holding its opening value; and each
 // sheet or dialog a row opens is opened for another row after one was typed
 // and chosen in: every field and choice holds that row's own values. A
-// number or money field typed "4a2" must say in words at the field, once
-// left, that it is no number; a phone field typed so and an e-mail field
-// typed a text without "@" must say so at the field, never in silence. Every
-// dialog opened shows exactly one close mark, and in English a press on it
-// closes the dialog opened again. Each dialog with fields of figures is then
-// opened once more and saved with "4a2", "1e3", "-3" and "7,5" typed into
-// all of them in turn (and so is each page's own form, last on the page), and
-// the writes the demo service took are read back:
-// none may carry a number that was not typed (42 for "4a2", 75 for "7,5"),
-// and the walk's saves must store some number as it was typed. A walk of its
-// own, with every write refused, types letters into every box of one line
-// (and every box whose Enter sends) and presses Enter: no box may then read
-// as refusing a key it never refused (a chat's question sent and emptied).
+// phone field typed "4a2" and an e-mail field typed a text without "@" must
+// say so at the field, never in silence. Every dialog opened shows exactly
+// one close mark, and in English a press on it closes the dialog opened
+// again. Each dialog with fields of figures is then opened once more and
+// saved with each text of the set typed into all of them in turn (and so is
+// each page's own form, last on the page), and the writes the demo service
+// took are read back: a save that wrote carries the number each box showed,
+// as its reader reads it, and leaves out none it showed and could not read;
+// a save that wrote nothing says why at its fields; and no write carries a
+// number nobody typed (42 for "4a2", 150 for "1,500"). The boxes of figures
+// it could not type into are listed with why, and fail unless excused. A
+// walk of its own, with every write refused, types letters into every box of
+// one line (and every box whose Enter sends) and presses Enter: no box may
+// then read as refusing a key it never refused (a chat's question sent and
+// emptied).
 
 #include "palvo/app/catalog_offers/offers_mocks.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/numbers.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/scaffold/form_model.h"
@@ -72,22 +76,55 @@ constexpr const char* kOwner = "mona@nile-roasters.example";
 // made 42, a number nobody typed).
 constexpr const char* kTyped = "4a2";
 
-// What a field of figures is typed next, each with what a kit number box
-// must read it as when it takes it (else it says why not at the field);
-// none: no number box may take it.
-struct NumberTyping {
-  const char* typed;
-  std::optional<double> means;
+// What every box of figures is typed next, in turn, and then saved with: a
+// comma that groups thousands, a unit after the number, an exponent, a sign
+// of plus, a needless fraction, an Arabic-Indic digit, a quantity with its
+// unit, nothing, a number below nothing and a letter among digits.
+const std::vector<QString>& figure_set() {
+  static const std::vector<QString> set = {
+      QStringLiteral("1,500"), QStringLiteral("12.5 EGP"), QStringLiteral("1e3"), QStringLiteral("+5"),
+      QStringLiteral("10.0"),  QString::fromUtf8("\u0663"), QStringLiteral("20 g"),  QStringLiteral("0"),
+      QStringLiteral("-3"),    QStringLiteral("4a2")};
+  return set;
+}
+
+// What each reader a box can name (Kit.NumberReader, in its order) makes of
+// each text of figure_set(), as its rule is written: the number it reads, or
+// none where it reads none and its field must say so in words. Written out
+// here, not asked of the program: a box whose words or whose save disagree
+// with it reads otherwise than the reader it names. A reader that cleans the
+// text as it is typed shows `shown` (else the text stays as typed).
+struct Verdicts {
+  std::vector<std::optional<double>> read;
+  std::vector<QString> shown{};
 };
-const std::vector<NumberTyping>& number_typings() {
-  static const std::vector<NumberTyping> table = {
-      {"-3", -3.0},      // below zero: taken where the box allows it, else refused in words
-      {"7,5", 7.5},      // a lone comma is the decimal mark (the kit's rule), never 75
-      // Refused in words by a field that reads by the kit's strict rule; 1000
-      // to one that reads the whole text or its start as its owner does.
-      {"1e3", std::nullopt},
-  };
-  return table;
+const Verdicts& verdicts_of(int reader) {
+  const std::nullopt_t no = std::nullopt;
+  // The kit's (dash_parse_number), and the readers built on it.
+  static const Verdicts kit{{1500, no, no, no, 10, 3, no, 0, -3, no}};
+  // The whole text as a script's Number() reads it (js_number, whole_number, money_in).
+  static const Verdicts whole{{no, no, 1000, 5, 10, 3, no, 0, -3, no}};
+  // The number a text starts with (js_parse_float, parse_count, egp_text_to_piastres):
+  // "1" of "1,500" and "4" of "4a2" are not the numbers meant.
+  static const Verdicts leading{{no, 12.5, 1000, 5, 10, 3, 20, 0, -3, no}};
+  // Cleaned as typed (clean_decimal), then read whole.
+  static const Verdicts cleaned{{1.5, 12.5, 13, 5, 10, 3, 20, 0, 3, 42},
+                                {"1.500", "12.5", "13", "5", "10.0", "3", "20", "0", "3", "42"}};
+  // Pounds (read_pounds): commas dropped, a sign and an exponent read.
+  static const Verdicts pounds{{1500, no, 1000, 5, 10, 3, no, 0, -3, no}};
+  // A decimal text whole (read_coverage_cell, parse_seats).
+  static const Verdicts decimal{{no, no, 1000, 5, 10, 3, no, 0, -3, no}};
+  // A port's leading digits (parse_port).
+  static const Verdicts port{{no, no, no, 5, no, 3, 20, 0, -3, no}};
+  switch (reader) {
+    case 1: case 12: case 13: return whole;
+    case 2: case 6: case 10: return leading;
+    case 3: return cleaned;
+    case 4: return pounds;
+    case 5: case 14: return decimal;
+    case 15: return port;
+    default: return kit;
+  }
 }
 
 // Saved after being typed into every field of figures of a dialog, in this
@@ -95,19 +132,53 @@ const std::vector<NumberTyping>& number_typings() {
 // dialog), each with the numbers a field that dropped or misread a character
 // would store (a letter or a comma dropped, the text read up to it, the sign
 // lost), also in minor units or as a fraction: none of them may reach the
-// demo service, unless the dialog showed it before or another of the saves
-// stored it in the same place (a number of the record's own, a weekday).
+// demo service, unless the dialog showed it before or after it was typed, or
+// another of the saves stored it in the same place (a number of the record's
+// own, a weekday). Each save is also held to the readers' verdicts above.
 struct SavedTyping {
-  const char* typed;
+  QString typed;
   std::vector<double> never;
-  std::vector<double> means;  // what it stands for, stored as it is or scaled
 };
 const std::vector<SavedTyping>& saved_typings() {
   static const std::vector<SavedTyping> table = {
-      {kTyped, {42, 4200, 0.42, 4, 400}, {}},
-      {"1e3", {13, 1300, 1, 100}, {1000, 100000, 10}},
-      {"-3", {3, 300}, {-3, -300, -0.03}},
-      {"7,5", {75, 7500, 0.75, 7, 700}, {7.5, 750, 0.075}},
+      {QStringLiteral("20 g"), {2, 200}},
+      {QStringLiteral("4a2"), {42, 4200, 0.42, 4, 400}},
+      {QStringLiteral("1,500"), {150}},
+      {QStringLiteral("1e3"), {13, 1300, 1, 100}},
+      {QStringLiteral("-3"), {3, 300}},
+      {QStringLiteral("12.5 EGP"), {125, 12500, 12, 1200}},
+      {QStringLiteral("+5"), {}},
+      {QStringLiteral("10.0"), {100, 10000}},
+      {QString::fromUtf8("\u0663"), {}},
+      {QStringLiteral("0"), {}},
+  };
+  return table;
+}
+
+// Where the text stands in figure_set().
+int figure_index(const QString& typed) {
+  const auto& set = figure_set();
+  return static_cast<int>(std::find(set.begin(), set.end(), typed) - set.begin());
+}
+
+// Boxes of figures a person cannot type into where the walk meets them, by a
+// holder's objectName or its start, each with why no Part lets it be reached
+// there. Every other such box shown but not editable fails the walk.
+struct Unreached {
+  const char* holder;
+  const char* why;
+};
+const std::vector<Unreached>& unreached_fields() {
+  static const std::vector<Unreached> table = {
+  };
+  return table;
+}
+
+// Boxes of figures a save may leave out of what it writes, each with why: a
+// box that works the form's other fields (a calculator, a scale factor) or
+// whose number is written in another form than any the walk reads back.
+const std::vector<Unreached>& unwritten_fields() {
+  static const std::vector<Unreached> table = {
   };
   return table;
 }
@@ -123,10 +194,6 @@ const std::vector<PressedChoice>& pressed_choices() {
   static const std::vector<PressedChoice> table = {{"slot-", "booking-chosen-time"}};
   return table;
 }
-
-// What was typed, stored as it is, scaled to minor units or a fraction, or
-// (a distance typed in kilometres) in metres.
-bool stored_as_typed(const SavedTyping& entry, const std::string& at, double x);
 
 // Fields the walk must type in (by a holder's objectName or its start): those
 // that lost the focus at every key before, so that a walk that stops
@@ -296,8 +363,9 @@ Holders holders_of(QQuickItem* field) {
   return h;
 }
 
-// What the field may hold once kTyped is typed in: what was typed.
-QStringList expected_for(QQuickItem*) { return {QString::fromLatin1(kTyped)}; }
+bool among(double x, const std::vector<double>& values) {
+  return std::any_of(values.begin(), values.end(), [x](double v) { return std::abs(v - x) <= 1e-9 * std::max(1.0, std::abs(v)); });
+}
 
 bool of_figures(QQuickItem* field) {
   return (field->property("inputMethodHints").toInt() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly)) != 0;
@@ -323,10 +391,34 @@ int reader_of(QQuickItem* field) {
 
 QString text_of(QQuickItem* field) { return field->property("text").toString(); }
 
-// Every number in a request body, with where it stands ("lines[0].price").
+// What a box of figures shows of `typed` while typed in: what was typed, or
+// what its reader keeps of it as it is typed.
+QString shown_of(QQuickItem* field, const QString& typed) {
+  const Verdicts& v = verdicts_of(reader_of(field));
+  const int at = figure_index(typed);
+  return !v.shown.empty() && at < static_cast<int>(v.shown.size()) ? v.shown[static_cast<size_t>(at)] : typed;
+}
+
+// What the field may hold once kTyped is typed in: what was typed, or, in a
+// box of figures that cleans it, what it keeps.
+QStringList expected_for(QQuickItem* field) {
+  const QString typed = QString::fromLatin1(kTyped);
+  return {of_figures(field) ? shown_of(field, typed) : typed};
+}
+
+// A number as a save may write it: as it reads, in minor units, as a
+// fraction of a hundred, or (a distance in kilometres) in metres.
+bool written_as(double value, double x) {
+  return among(x, {value, value * 100, value / 100, value * 1000});
+}
+
+// Every number in a request body, with where it stands ("lines[0].price"):
+// a JSON number, or decimal text of one (a rate the service keeps exactly).
 void numbers_in(const Json& v, const std::string& at, std::vector<std::pair<std::string, double>>& out) {
   if (v.is_number()) {
     if (const auto d = v.as_double()) out.emplace_back(at, *d);
+  } else if (v.is_string()) {
+    if (const auto d = palvo::numbers::read_real(v.text())) out.emplace_back(at, *d);
   } else if (v.is_array()) {
     for (size_t i = 0; i < v.items().size(); ++i) numbers_in(v.items()[i], at + "[" + std::to_string(i) + "]", out);
   } else if (v.is_object()) {
@@ -356,15 +448,6 @@ std::vector<double> numbers_shown(const QString& text) {
 // them), not a number to store.
 bool stores_nothing(const mock::DemoService::Write& w) { return w.method == "POST" && w.path == "/loyalty/birthday-preview"; }
 
-bool among(double x, const std::vector<double>& values) {
-  return std::any_of(values.begin(), values.end(), [x](double v) { return std::abs(v - x) <= 1e-9 * std::max(1.0, std::abs(v)); });
-}
-
-bool stored_as_typed(const SavedTyping& entry, const std::string& at, double x) {
-  if (among(x, entry.means)) return true;
-  const std::string_view metres = "_meters";
-  return !entry.means.empty() && at.ends_with(metres) && among(x, {entry.means.front() * 1000});
-}
 
 struct Walk {
   explicit Walk(testing::RunningApp& running) : app(running) {}
@@ -501,12 +584,32 @@ struct Walk {
     turn();
   }
 
-  std::vector<QPointer<QQuickItem>> fields_under(QQuickItem* under) {
+  std::vector<QPointer<QQuickItem>> fields_under(QQuickItem* under, const QString& where = QString()) {
     std::vector<QPointer<QQuickItem>> out;
     each_item(under, [&](QQuickItem* i) {
-      if (editable(i) && std::find(typed_in.begin(), typed_in.end(), i) == typed_in.end()) out.emplace_back(i);
+      if (!editable(i)) {
+        if (!where.isEmpty()) note_unreached(i, where);
+      } else if (std::find(typed_in.begin(), typed_in.end(), i) == typed_in.end()) {
+        out.emplace_back(i);
+      }
     });
     return out;
+  }
+
+  // The boxes of figures shown where the walk could not type, each once by
+  // its name, with why.
+  QStringList unreached;
+  void note_unreached(QQuickItem* i, const QString& where, const char* why = nullptr) {
+    if (!(i->inherits("QQuickTextEdit") || i->inherits("QQuickTextInput")) || !shown(i) || !of_figures(i)) return;
+    if (i->width() <= 0 || i->height() <= 0) return;
+    const Holders h = holders_of(i);
+    const QString reason = why ? QString::fromLatin1(why)
+                           : !i->isEnabled()              ? QStringLiteral("disabled")
+                           : i->property("readOnly").toBool() ? QStringLiteral("read only")
+                                                               : QStringLiteral("not editable");
+    const QString line = where + " › " + h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»") +
+                         ": " + reason;
+    if (!unreached.contains(line)) unreached << line;
   }
 
   // Types kTyped into the field (everything in it chosen first, as a person
@@ -523,7 +626,10 @@ struct Walk {
     const QString name = where + " › " + h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»");
     field->forceActiveFocus(Qt::TabFocusReason);
     turn();
-    if (!field || !field->hasActiveFocus()) return;  // a field that does not take the focus here
+    if (!field || !field->hasActiveFocus()) {  // a field that does not take the focus here
+      if (field) note_unreached(field, where, "does not take the keyboard");
+      return;
+    }
     ++fields;
     holders += h.names;
     QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
@@ -583,18 +689,22 @@ struct Walk {
       faults << name + ": reads as refusing a key after Enter (holds \"" + text_of(field) + "\")";
   }
 
-  // Everything in the field chosen, then `text` typed over it with real key presses.
-  void type_over(const QPointer<QQuickItem>& field, const char* text) {
+  // Everything in the field chosen, then `text` typed over it with real key
+  // presses (a character beyond ASCII as the key that types it).
+  void type_over(const QPointer<QQuickItem>& field, const QString& text) {
     field->forceActiveFocus(Qt::TabFocusReason);
     turn();
     QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
     turn();
-    for (const char* c = text; *c && field; ++c) {
-      QTest::keyClick(window(), *c);
+    for (const QChar c : text) {
+      if (!field) break;
+      if (c.unicode() < 0x80) QTest::keyClick(window(), static_cast<char>(c.unicode()));
+      else QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
       turn();
     }
     turn();
   }
+  void type_over(const QPointer<QQuickItem>& field, const char* text) { type_over(field, QString::fromUtf8(text)); }
 
   bool exempt(const Holders& h) const {
     for (const Unrefused& u : unrefused_fields())
@@ -603,18 +713,35 @@ struct Walk {
     return false;
   }
 
-  // A field of figures typed each of number_typings() in turn.
+  // The box shows the same number in another form than typed, which the
+  // person sees (its digits made Latin, its grouping commas dropped), or it
+  // refused a key and says so.
+  static bool same_number_shown(QQuickItem* field, const QString& typed) {
+    const QString now = text_of(field);
+    if (now == palvo::kit::latinDigits(typed) || now == QString(typed).remove(u',')) return true;
+    if (QQuickItem* box = text_box_of(field)) return box->property("refusedKey").toBool();
+    return false;
+  }
+
+  // A field of figures typed each of figure_set() in turn: it shows what was
+  // typed (or what its reader keeps of it as typed), and once left it says
+  // in words that it is no number exactly where the reader it names reads
+  // none; where its reader reads one, no words say it is none, and a kit
+  // number box holds it rounded to its places.
   void type_numbers(const QPointer<QQuickItem>& field, const Holders& h, const QString& name) {
-    for (const NumberTyping& n : number_typings()) {
+    for (const QString& typed : figure_set()) {
       if (!field || !editable(field)) return;
-      type_over(field, n.typed);
+      type_over(field, typed);
       if (!field) return;
-      const QString typed = QString::fromLatin1(n.typed);
-      if (text_of(field) != typed) {
-        faults << name + ": typed \"" + typed + "\", holds \"" + text_of(field) + "\"";
+      const QString shown = shown_of(field, typed);
+      if (text_of(field) != shown && !same_number_shown(field, typed) &&
+          !(typed.startsWith(text_of(field)) && refused_at(field))) {  // a key refused, and marked so
+        faults << name + ": typed \"" + typed + "\", holds \"" + text_of(field) + "\", not \"" + shown + "\"";
         continue;
       }
       QQuickItem* box = number_box_of(field);
+      const int reader = box ? 0 : reader_of(field);
+      const std::optional<double> reads = verdicts_of(reader).read[static_cast<size_t>(figure_index(typed))];
       field->setFocus(false);  // leaves the field, as a person moving on does
       turn();
       if (!field) return;
@@ -622,23 +749,28 @@ struct Walk {
       // mark alone told nobody why): a kit number box under its box, another
       // in its form field's message or a line of its own beside it.
       const bool said = said_at(field);
-      // A box whose owner reads a sign or an exponent takes "1e3" as 1000.
-      if (!n.means && reader_of(field) != 0) continue;
-      if (!n.means) {
+      if (!reads) {
         if (!said && !exempt(h)) faults << name + ": takes \"" + typed + "\" without words at the field";
         continue;
       }
-      if (!box || said) continue;
-      // A number box rounds to its places, halves away from zero (7,5 in a
-      // box of whole numbers is 8), and shows what it holds once left.
-      const double means = palvo::kit::roundTo(box->property("places").toInt(), *n.means);
+      if (!box) {
+        // Its own words say no number stands there: read otherwise than its reader reads it.
+        if (!palvo::kit::readNumberAs(text_of(field), static_cast<palvo::kit::NumberReader>(reader)).read())
+          faults << name + ": says \"" + typed + "\" is no number, where its reader (" + QString::number(reader) +
+                        ") reads " + QString::number(*reads);
+        continue;
+      }
+      // A number box rounds to its places, halves away from zero, and shows
+      // what it holds once left; out of its range, it says so.
+      const double means = palvo::kit::roundTo(box->property("places").toInt(), *reads);
       const QVariant read = box->property("emitted");
       bool number = false;
       const double value = read.toDouble(&number);
-      if (!number || value != means)
-        faults << name + ": reads \"" + typed + "\" as " + (read.isValid() ? read.toString() : QString("nothing")) +
-                      " without a word, not " + QString::number(means);
-      else if (palvo::kit::parseNumber(text_of(field)) != std::optional<double>(means))
+      if (!number || std::isnan(value))
+        faults << name + ": reads no number in \"" + typed + "\", where its reader reads " + QString::number(means);
+      else if (value != means)
+        faults << name + ": reads \"" + typed + "\" as " + read.toString() + ", not " + QString::number(means);
+      else if (!said && palvo::kit::parseNumber(text_of(field)) != std::optional<double>(means))
         faults << name + ": holds " + QString::number(means) + " of \"" + typed + "\" but shows \"" + text_of(field) + "\"";
     }
   }
@@ -651,6 +783,8 @@ struct Walk {
                       Qt::ImhEmailCharactersOnly;
     if (!(hints & kinds)) return;
     ++refusable;
+    // A box that cleans what is typed shows a number it reads ("4a2" stands as 42).
+    if (of_figures(field) && shown_of(field, QString::fromLatin1(kTyped)) != QString::fromLatin1(kTyped)) return;
     // A field of figures says it in words once left; a phone or an e-mail
     // may say it by its mark.
     const bool figures = of_figures(field);
@@ -716,7 +850,7 @@ struct Walk {
   }
 
   void type_everywhere(QQuickItem* under, const QString& where) {
-    for (const auto& f : fields_under(under))
+    for (const auto& f : fields_under(under, where))
       if (f) type_into(f, where);
   }
 
@@ -847,9 +981,15 @@ struct Walk {
     wait_for([&] {
       QList<ScreenModel*> models = app.root->findChildren<ScreenModel*>();
       models += window()->findChildren<ScreenModel*>();
-      return std::none_of(models.begin(), models.end(), [](ScreenModel* m) {
+      // A model of its own that says it saves (a modelling editor's), or a
+      // button still showing its save under way, is a write in flight too.
+      bool button_busy = false;
+      each_item(window()->contentItem(), [&](QQuickItem* i) {
+        button_busy = button_busy || (shown(i) && i->inherits("palvo::kit::DashButtonItem") && i->property("loading").toBool());
+      });
+      return !button_busy && std::none_of(models.begin(), models.end(), [](ScreenModel* m) {
         const auto* form = qobject_cast<FormModel*>(m);
-        return m->busy() || (form && form->saving());
+        return m->busy() || (form && form->saving()) || m->property("saving").toBool();
       });
     });
     turn();
@@ -860,7 +1000,9 @@ struct Walk {
   static bool named_save(QQuickItem* i) {
     if (!i->inherits("palvo::kit::DashButtonItem")) return false;
     const QString n = i->objectName().toLower();
-    return (n.contains(QLatin1String("save")) || n.contains(QLatin1String("submit"))) && !n.contains(QLatin1String("cancel"));
+    // ("unsavedDiscard", the unsaved bar's other button, throws the changes away.)
+    return (n.contains(QLatin1String("save")) || n.contains(QLatin1String("submit"))) &&
+           !n.contains(QLatin1String("cancel")) && !n.contains(QLatin1String("discard"));
   }
 
   QQuickItem* save_button(QQuickItem* dialog) const {
@@ -878,9 +1020,9 @@ struct Walk {
 
   // Opens the dialog again with its button and fills it for a save: every
   // field of figures typed `typed`, every empty plain field the walk's text
-  // (a name it needs); the rest as it opens. The opening numbers are added to
-  // `held`. None when it does not open.
-  QQuickItem* fill_for_save(const QPointer<QQuickItem>& button, QQuickItem* before, const char* typed,
+  // (a name it needs); the rest as it opens. The numbers it shows before and
+  // after are added to `held`. None when it does not open.
+  QQuickItem* fill_for_save(const QPointer<QQuickItem>& button, QQuickItem* before, const QString& typed,
                             std::vector<double>& held) {
     if (!button || !shown(button) || !button->isEnabled()) return nullptr;
     writes_end();
@@ -905,25 +1047,69 @@ struct Walk {
     return dialog;
   }
 
-  // The dialog saved with each of saved_typings() in its fields of figures in
-  // turn (opened again after a save that closed it): every number the demo
-  // service was asked to store is one that was typed or held before, never
-  // one a dropped or misread character makes.
-  // A number a save asked the service to store, other than one typed.
+  // A number a save asked the service to store, other than one a field showed.
   struct Stored {
     const SavedTyping* entry;
     std::string where;  // the write and the place in its body
     double x;
-    bool held;  // shown before the walk typed
+    bool held;  // shown before the walk typed, or after, or written as a box showed it
   };
 
-  // Presses `save` and answers yes to a question it asks; the numbers the
-  // writes it made carry go to `stored`, unless stored as typed.
+  // A box of figures as the save found it: what it showed, by what reader.
+  struct Showing {
+    QPointer<QQuickItem> field;
+    QString name;
+    int reader = 0;
+    QString text;
+  };
+  std::vector<Showing> showing(QQuickItem* under) const {
+    std::vector<Showing> out;
+    for (const auto& f : fields_of_figures(under)) {
+      const Holders h = holders_of(f);
+      out.push_back({f, h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»"),
+                     number_box_of(f) ? 0 : reader_of(f), text_of(f)});
+    }
+    return out;
+  }
+
+  static bool excused(const std::vector<Unreached>& table, const QString& name) {
+    return std::any_of(table.begin(), table.end(), [&](const Unreached& u) { return name.contains(QLatin1String(u.holder)); });
+  }
+
+  // Words shown anywhere under `under` that hold a save: a field's message,
+  // a marked box or a kit error line; or a message of the window's saying
+  // what the form's checks refused (a studio's first problem).
+  bool says_why(QQuickItem* under) const {
+    bool found = false;
+    each_item(window()->contentItem(), [&](QQuickItem* e) {
+      // A toast of the kit's stack drawn as an error (its octagon mark).
+      if (!found && shown(e) && e->objectName().startsWith(QLatin1String("toast")) &&
+          e->property("glyph").toString() == QLatin1String("octagon-x"))
+        found = true;
+    });
+    each_item(under, [&](QQuickItem* e) {
+      if (found || !shown(e)) return;
+      if (e->property("marked").toBool()) found = true;
+      if (e->property("kitFieldError").toBool() && e->property("showing").toBool()) found = true;
+      for (const char* p : {"error", "errorText"}) {
+        const QVariant v = e->property(p);
+        if (v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty()) found = true;
+      }
+    });
+    return found;
+  }
+
+  // Presses `save` and answers yes to a question it asks, then holds what it
+  // did to what its boxes of figures showed (`boxes`): a save that wrote
+  // carries the number each box showed, as its reader reads it, and leaves
+  // none out it could not read; one that wrote nothing said why at its
+  // fields. The numbers its writes carry that no box showed go to `stored`.
   void save_and_read(QQuickItem* save, QQuickItem* under, const SavedTyping& entry, const std::vector<double>& held,
-                     std::vector<Stored>& stored) {
+                     const std::vector<Showing>& boxes, const QString& in, std::vector<Stored>& stored) {
     writes_end();
     service->take_writes();
     ++saves;
+    const QString save_name = save->objectName();
     QMetaObject::invokeMethod(save, "clicked");
     writes_end();
     // A question before the save (the kit's confirmation): answered yes.
@@ -937,14 +1123,53 @@ struct Walk {
         writes_end();
       }
     }
-    for (const mock::DemoService::Write& w : service->take_writes()) {
+    const size_t at = static_cast<size_t>(figure_index(entry.typed));
+    const auto a_box_showed = [&](double x) {
+      return std::any_of(boxes.begin(), boxes.end(), [&](const Showing& b) {
+        const std::optional<double> reads = verdicts_of(b.reader).read[at];
+        return reads && written_as(*reads, x);
+      });
+    };
+    std::vector<double> written;
+    bool wrote = false;
+    const auto writes_now = service->take_writes();
+    for (const mock::DemoService::Write& w : writes_now) {
       if (stores_nothing(w)) continue;
+      wrote = true;
       std::vector<std::pair<std::string, double>> numbers;
       numbers_in(w.body, "", numbers);
-      for (const auto& [at, x] : numbers) {
-        if (stored_as_typed(entry, at, x)) ++saved_typed;
-        else stored.push_back({&entry, w.method + " " + w.path + " stored " + at, x, among(x, held)});
+      for (const auto& [where, x] : numbers) {
+        written.push_back(x);
+        stored.push_back({&entry, w.method + " " + w.path + " stored " + where, x, among(x, held) || a_box_showed(x)});
       }
+    }
+    const QString typed = "\"" + entry.typed + "\"";
+    if (!wrote) {
+      // Held: said at its fields, unless it closed with nothing to save.
+      const bool open = top_popup() == under || (!under && !top_popup());
+      if (open && !says_why(under ? under : app.root)) {
+        QStringList showed;
+        for (const Showing& b : boxes) showed << b.name + " \"" + (b.field ? text_of(b.field) : QString()) + "\"";
+        faults << in + ": typed " + typed + " and pressed " + save_name + ": nothing was written and no field says why (" +
+                      showed.join(", ") + ")";
+      }
+      return;
+    }
+    for (const Showing& b : boxes) {
+      if (excused(unwritten_fields(), b.name)) continue;
+      const std::optional<double> reads = verdicts_of(b.reader).read[at];
+      if (!reads) {
+        faults << in + " › " + b.name + ": typed " + typed + " and saved while it showed \"" + b.text +
+                      "\", which its reader reads as no number";
+        continue;
+      }
+      if (*reads == 0) continue;  // nothing may be written for nothing
+      if (std::any_of(written.begin(), written.end(), [&](double x) { return written_as(*reads, x); })) {
+        ++saved_typed;
+        continue;
+      }
+      faults << in + " › " + b.name + ": typed " + typed + " and saved without the " + QString::number(*reads) +
+                    " it showed (\"" + b.text + "\")";
     }
   }
 
@@ -957,8 +1182,8 @@ struct Walk {
         return o.entry != s.entry && o.where == s.where && among(o.x, {s.x});
       });
       if (!own)
-        faults << in + ": typed \"" + QString::fromLatin1(s.entry->typed) + "\" and saved, " +
-                  QString::fromStdString(s.where + " = ") + QString::number(s.x) + ", a number nobody typed";
+        faults << in + ": typed \"" + s.entry->typed + "\" and saved, " + QString::fromStdString(s.where + " = ") +
+                      QString::number(s.x) + ", a number nobody typed";
     }
   }
 
@@ -972,9 +1197,10 @@ struct Walk {
   }
 
   // The dialog saved with each of saved_typings() in its fields of figures in
-  // turn (opened again after a save that closed it): every number the demo
-  // service was asked to store is one that was typed or held before, never
-  // one a dropped or misread character makes.
+  // turn (opened again after a save that closed it): each save is held to
+  // what its boxes showed, and every number the demo service was asked to
+  // store is one that was typed, shown or held before, never one a dropped
+  // or misread character makes.
   void saves_what_was_typed(const QPointer<QQuickItem>& button, QQuickItem* before, const QString& in) {
     if (!service) return;
     const QString path = app.shell()->path();
@@ -990,23 +1216,91 @@ struct Walk {
       } else {
         type_figures(dialog, entry.typed);
       }
+      const std::vector<double> after = numbers_under(dialog);
+      held.insert(held.end(), after.begin(), after.end());
       QQuickItem* save = save_button(dialog);
       if (!save || !save->isEnabled()) continue;  // refused at the form: nothing can be stored
-      save_and_read(save, dialog, entry, held, stored);
+      save_and_read(save, dialog, entry, held, showing(dialog), in, stored);
       if (back_on(path)) dialog = nullptr;
+      // Then, with boxes of several readers, the text in the boxes of one
+      // reader at a time, every other holding a number each reads: a box
+      // that refuses the text cannot then hide, by holding the save, a box
+      // whose save leaves out what it showed.
+      for (const int kind : kinds_under(dialog && top_popup() == dialog ? dialog : nullptr)) {
+        if (!dialog || top_popup() != dialog) {
+          close_popups(before);
+          held.clear();
+          dialog = fill_for_save(button, before, entry.typed, held);
+          if (!dialog) break;
+        }
+        const std::vector<Showing> boxes = type_one_kind(dialog, entry.typed, kind);
+        const std::vector<double> now = numbers_under(dialog);
+        held.insert(held.end(), now.begin(), now.end());
+        save = save_button(dialog);
+        if (!save || !save->isEnabled()) continue;
+        save_and_read(save, dialog, entry, held, boxes, in, stored);
+        if (back_on(path)) dialog = nullptr;
+      }
     }
     close_popups(before);
     report_untyped(stored, in);
   }
 
+  // The readers the boxes of figures under `under` name, when more than one.
+  std::vector<int> kinds_under(QQuickItem* under) const {
+    std::vector<int> kinds;
+    if (!under) return kinds;
+    for (const auto& f : fields_of_figures(under)) {
+      const int k = number_box_of(f) ? 0 : reader_of(f);
+      if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
+    }
+    if (kinds.size() < 2) kinds.clear();
+    return kinds;
+  }
+
+  // `typed` into the boxes of figures of one reader, "3" (which every reader
+  // reads) into the others; the boxes typed, as they show it.
+  std::vector<Showing> type_one_kind(QQuickItem* under, const QString& typed, int kind) {
+    for (const auto& f : fields_of_figures(under)) {
+      if (!f || !editable(f)) continue;
+      type_over(f, (number_box_of(f) ? 0 : reader_of(f)) == kind ? typed : QStringLiteral("3"));
+      if (f) f->setFocus(false);
+      turn();
+    }
+    std::vector<Showing> out;
+    for (const Showing& b : showing(under))
+      if (b.reader == kind) out.push_back(b);
+    return out;
+  }
+
   // The page's own saves (its shown buttons named as saving), pressed with
   // each of saved_typings() in its fields of figures in turn; `held`: the
   // numbers it showed before the walk typed.
-  void page_saves_what_was_typed(const std::vector<double>& held, const QString& where) {
+  void page_saves_what_was_typed(std::vector<double> held, const QString& where) {
     if (!service || fields_of_figures(app.root).empty()) return;
+    // The walk's text typed into every plain field made them alike (three
+    // sizes of one name): each is told apart, as a person names what they
+    // add, so that the form's own checks leave its figures to be judged.
+    int n = 0;
+    const int kinds = Qt::ImhDialableCharactersOnly | Qt::ImhEmailCharactersOnly;
+    std::vector<QPointer<QQuickItem>> plain;
+    each_item(app.root, [&](QQuickItem* i) {
+      if (editable(i) && !of_figures(i) && !(i->property("inputMethodHints").toInt() & kinds) &&
+          text_of(i) == QLatin1String(kTyped))
+        plain.emplace_back(i);
+    });
+    for (const auto& f : plain) {
+      if (!f || !editable(f)) continue;
+      type_over(f, QString::fromLatin1(kTyped) + " " + QString::number(++n));
+      if (f) f->setFocus(false);
+      turn();
+    }
     std::vector<Stored> stored;
     for (const SavedTyping& entry : saved_typings()) {
       type_figures(app.root, entry.typed);
+      const std::vector<double> after = numbers_under(app.root);
+      held.insert(held.end(), after.begin(), after.end());
+      const std::vector<Showing> boxes = showing(app.root);
       QStringList pressed;
       for (;;) {
         QQuickItem* save = nullptr;
@@ -1015,7 +1309,34 @@ struct Walk {
         });
         if (!save) break;
         pressed << save->objectName();
-        save_and_read(save, nullptr, entry, held, stored);
+        save_and_read(save, nullptr, entry, held, boxes, where, stored);
+        close_popups();
+        if (back_on(where)) break;
+      }
+      // One reader's boxes at a time, as a dialog's are.
+      for (const int kind : kinds_under(app.root)) {
+        if (app.shell()->path() != where) break;
+        const std::vector<Showing> some = type_one_kind(app.root, entry.typed, kind);
+        const std::vector<double> now = numbers_under(app.root);
+        held.insert(held.end(), now.begin(), now.end());
+        QQuickItem* save = nullptr;
+        bool offered = false;
+        each_item(app.root, [&](QQuickItem* i) {
+          offered = offered || (shown(i) && named_save(i));
+          if (!save && shown(i) && i->isEnabled() && named_save(i)) save = i;
+        });
+        if (!save) {
+          // A page that saves, its boxes showing what was typed, that offers
+          // no save at all takes what they show for nothing changed: it is
+          // left out unseen.
+          // (A text every reader reads as the 3 the others hold may leave it unchanged.)
+          if (!pressed.isEmpty() && !offered && verdicts_of(kind).read[static_cast<size_t>(figure_index(entry.typed))] != 3.0)
+            for (const Showing& b : some)
+              faults << where + " › " + b.name + ": typed \"" + entry.typed + "\", shows \"" + b.text +
+                            "\", and the page offers no save: what it shows is left out";
+          break;
+        }
+        save_and_read(save, nullptr, entry, held, some, where, stored);
         close_popups();
         if (back_on(where)) break;
       }
@@ -1023,7 +1344,7 @@ struct Walk {
     report_untyped(stored, where);
   }
 
-  void type_figures(QQuickItem* under, const char* typed) {
+  void type_figures(QQuickItem* under, const QString& typed) {
     for (const auto& f : fields_of_figures(under)) {
       if (!f || !editable(f)) continue;
       type_over(f, typed);
@@ -1646,8 +1967,15 @@ void walk_in(const std::string& language) {
   for (ViewModel* m : app.root->findChildren<ViewModel*>()) walk.frame_models.emplace_back(m);
   for (const std::string& location : locations()) walk.page(location);
   std::cout << "fields typed in: " << walk.fields << " (" << walk.refusable << " of figures, phones or e-mails)\n";
-  std::cout << "saves pressed: " << walk.saves << ", numbers stored as typed: " << walk.saved_typed << "\n";
+  std::cout << "saves pressed: " << walk.saves << ", numbers stored as their boxes showed them: " << walk.saved_typed
+            << "\n";
   for (const QString& d : walk.reached) std::cout << "reached: " << d.toStdString() << "\n";
+  // The boxes of figures it could not type into, each with why; one no
+  // table excuses fails.
+  for (const QString& u : walk.unreached) {
+    std::cout << "not reached: " << u.toStdString() << "\n";
+    if (!Walk::excused(unreached_fields(), u)) walk.faults << u + " (not reached, and no Part keeps it so)";
+  }
   EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
   // The saves reach the service: a walk that stops saving fails rather than
   // passing on nothing stored.

@@ -4,6 +4,7 @@
 // support headers, and each type name the walks match, is shown the control
 // it looks for, in the booted program's own engine, and must see it.
 
+#include "held_figures.h"
 #include "page_walk.h"
 #include "read_failures.h"
 
@@ -51,6 +52,27 @@ struct FinderCase {
   bool seen;  // whether the finder must see it
 };
 
+// The figures the figures' walk names `name` under `root`.
+Finder figures_named(const char* name) {
+  return [name](QQuickItem* root) {
+    QStringList out;
+    for (const auto& f : testing::figures_shown(root->parentItem() ? root->parentItem() : root))
+      if (f.figure == QLatin1String(name) && f.item && testing::figures_detail::within(f.item, root)) out << f.figure;
+    return out;
+  };
+}
+
+// The parts of `root` the read-failures walk finds showing `shows`.
+Finder part_showing(testing::PartShows shows) {
+  return [shows](QQuickItem* root) {
+    QStringList out;
+    for (const auto& part : testing::page_parts(root->parentItem() ? root->parentItem() : root))
+      if (part.item && testing::figures_detail::within(part.item, root) && testing::part_shows(part.item, part.title) == shows)
+        out << testing::walk_detail::describe(part.item);
+    return out;
+  };
+}
+
 TEST(WalkFindersEndToEnd, EachFinderSeesTheControlItLooksFor) {
   auto service = testing::start_demo_now();
   ASSERT_TRUE(service);
@@ -91,6 +113,21 @@ TEST(WalkFindersEndToEnd, EachFinderSeesTheControlItLooksFor) {
       {"a skeleton", "DashSkeleton {}", of_type_named("DashSkeleton"), true},
       {"a list's skeleton row", "DashListSkeletonRow {}", of_type_named("DashListSkeletonRow"), true},
       {"a filter", "DashFilterSelect { label: \"Status\" }", of_type_named("DashFilterSelect"), true},
+      // The figures' walk names a card by its holder and its own name, an
+      // empty state and an amount a text draws by theirs, and leaves a
+      // request to choose a branch out of the empty states.
+      {"a stat card of a strip", "Item { objectName: \"finderStrip\"; DashStatCard { objectName: \"ledger:sales\"; label: \"Sales\"; value: 12 } }",
+       figures_named("card finderStrip/sales"), true},
+      {"an empty state of its own name", "DashEmptyState { objectName: \"finderEmpty\"; title: \"Nothing\" }",
+       figures_named("empty finderEmpty"), true},
+      {"a request to choose a branch", "DashEmptyState { objectName: \"finder-pick-branch\"; title: \"Choose one\" }",
+       figures_named("empty finder-pick-branch"), false},
+      {"an amount a text draws", "Item { objectName: \"finderCard\"; Text { objectName: \"finderAmount\"; text: \"EGP 1,250.00\" } }",
+       figures_named("text finderCard/finderAmount"), true},
+      // The read-failures walk takes a card for a part of the page, and sees
+      // whether it says its read failed or shows nothing at all.
+      {"a card saying its read failed", "DashCard { DashErrorState { message: \"x\" } }", part_showing(testing::PartShows::failure), true},
+      {"a card showing nothing", "DashCard { Item {} }", part_showing(testing::PartShows::nothing), true},
   };
   for (const FinderCase& c : cases) {
     QQmlComponent component(&app.harness.engine());
@@ -181,11 +218,60 @@ TEST(WalkFindersEndToEnd, EachFinderSeesTheControlItLooksFor) {
   // exist under that name.
   for (const char* name : {"palvo::kit::DashButtonItem", "palvo::kit::DashIconButtonItem", "palvo::kit::DashStatCardItem",
                            "palvo::kit::DashTabRowItem", "palvo::kit::DashTableCellItem",
-                           "palvo::kit::DashTableRowFocusItem", "palvo::kit::KitPressable"}) {
+                           "palvo::kit::DashTableRowFocusItem", "palvo::kit::KitPressable", "palvo::kit::DashSwitchItem",
+                           "palvo::kit::DashSelectTriggerItem", "palvo::kit::KitPressableRow", "palvo::kit::PaintedFace"}) {
     const QMetaType type = QMetaType::fromName(QByteArray(name) + "*");
     ASSERT_TRUE(type.isValid() && type.metaObject()) << name << " is no type of the kit's";
     EXPECT_STREQ(type.metaObject()->className(), name);
   }
+}
+
+// The figures' table writes where an answer holds a figure in a few words
+// ("summary.revenue", "sum(branches[].total_revenue)", "count(users[role=teller])"):
+// each is read as it says, for the record a drawn row holds where it names one.
+TEST(WalkFigures, EachFieldOfTheTableReadsWhatItSays) {
+  const auto answer = json::parse(R"({"summary": {"revenue": 125000, "orders": 8},
+    "data": [{"id": "a", "total": 500, "kind": "cash"}, {"id": "b", "total": 700, "kind": "card"},
+             {"id": "c", "total": 300, "kind": "cash"}],
+    "branches": [{"by_method": {"cash": 100, "card": 40}}, {"by_method": {"cash": 5}}],
+    "empty": []})");
+  ASSERT_TRUE(answer.ok());
+  struct Case {
+    const char* field;
+    const char* key;
+    const char* by;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {"summary.revenue", "", "", {125000}},
+      {"data[].total", "b", "id", {700}},                 // the row's own record
+      {"data[].total", "x", "id", {}},                    // a record the answer does not hold
+      {"data[].total", "", "", {500, 700, 300}},          // a line that names no record: any of them
+      {"sum(data[].total)", "", "", {1500}},
+      {"sum(data[kind=cash].total)", "", "", {800}},
+      {"sum(data[kind=none].total)", "", "", {0}},        // none picked: nothing summed
+      {"count(data[kind=cash|card])", "", "", {3}},
+      {"count(data[kind=card])", "", "", {1}},
+      {"count([])", "", "", {}},                          // no list there
+      {"sum(branches[].by_method{})", "cash", "method", {105}},
+      {"branches[].by_method{}", "card", "", {40}},       // the one branch that took cards
+      {"summary.revenue / summary.orders", "", "", {15625}},
+      {"sum(data[].total) / count(data[])", "", "", {500}},
+      {"summary.revenue - sum(data[].total)", "", "", {123500}},
+      {"summary.orders | summary.revenue", "", "", {8, 125000}},
+      {"summary.missing", "", "", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(testing::figures_detail::values_of(answer.value(), c.field, QString::fromLatin1(c.key), c.by), c.values)
+        << c.field << " for " << c.key;
+  // An empty state's list: the records it stands in place of.
+  EXPECT_EQ(testing::figures_detail::records_of(answer.value(), "data[]"), std::optional<size_t>(3));
+  EXPECT_EQ(testing::figures_detail::records_of(answer.value(), "empty[]"), std::optional<size_t>(0));
+  EXPECT_EQ(testing::figures_detail::records_of(answer.value(), "summary[]"), std::nullopt);
+  // A read's path, an id as "{}".
+  EXPECT_TRUE(testing::AnsweredReads::path_matches("/reports/branches/{}/sales", "/reports/branches/b1/sales"));
+  EXPECT_FALSE(testing::AnsweredReads::path_matches("/reports/branches/{}/sales", "/reports/branches/b1/sales/timeseries"));
+  EXPECT_FALSE(testing::AnsweredReads::path_matches("/orders/{}", "/orders"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "palvo/text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace palvo::text {
@@ -143,6 +144,68 @@ bool is_ipv4(std::string_view text) noexcept {
     text.remove_prefix(part < 3 ? dot + 1 : dot);
   }
   return text.empty();
+}
+
+bool is_network_address(std::string_view text) noexcept {
+  if (text.empty() || text.size() > 254) return false;
+  if (is_ipv4(text)) return true;
+  if (text.find(':') != std::string_view::npos) {
+    for (const char c : text) {
+      if (!is_hex_digit(c) && c != ':' && c != '.') return false;
+    }
+    return true;
+  }
+  std::string_view name = text;
+  if (name.back() == '.') name.remove_suffix(1);
+  if (name.empty() || name.size() > 253) return false;
+  bool all_digits = true;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t dot = std::min(name.find('.', start), name.size());
+    const std::string_view label = name.substr(start, dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (const char c : label) {
+      const bool digit = c >= '0' && c <= '9';
+      if (!digit && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '-') return false;
+      if (!digit) all_digits = false;
+    }
+    start = dot + 1;
+  }
+  // Figures and dots alone are an address mistyped ("192.168.1.256"), not a name.
+  return !all_digits;
+}
+
+bool is_machine_words(std::string_view sentence) noexcept {
+  std::string_view s = trim_ascii(sentence);
+  for (const std::string_view kind : {"Unauthorized: ", "Forbidden: ", "Not found: ", "Bad request: ", "Conflict: ",
+                                      "Service unavailable: "}) {
+    if (s.substr(0, kind.size()) == kind) {
+      s = trim_ascii(s.substr(kind.size()));
+      break;
+    }
+  }
+  // Whether the sentence begins with `head` (lower case), letters compared in either case.
+  const auto starts = [&s](std::string_view head) {
+    if (s.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i) {
+      const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+      if (c != head[i]) return false;
+    }
+    return true;
+  };
+  for (const std::string_view head : {"database error", "error returned from database", "json deserialize error",
+                                      "query deserialize error", "path deserialize error", "failed to deserialize",
+                                      "internal error", "unexpected server data"}) {
+    if (starts(head)) return true;
+  }
+  for (const std::string_view said : {"duplicate key value violates", "invalid input syntax for type",
+                                      "violates foreign key constraint", "violates check constraint",
+                                      "violates not-null constraint"}) {
+    for (size_t at = 0; at + said.size() <= s.size(); ++at) {
+      if (iequals_ascii(s.substr(at, said.size()), said)) return true;
+    }
+  }
+  return false;
 }
 
 bool is_loose_uuid(std::string_view t) noexcept {

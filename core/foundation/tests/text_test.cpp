@@ -101,6 +101,31 @@ TEST(Text, Ipv4) {
     EXPECT_FALSE(is_ipv4(no)) << no;
 }
 
+TEST(Text, NetworkAddresses) {
+  for (std::string_view yes : {"192.168.1.100", "receipt-printer.local", "printer", "PRINTER-2.lan", "printer.local.",
+                               "fe80::1", "::ffff:10.0.0.1", "10-0-0-5.example"})
+    EXPECT_TRUE(is_network_address(yes)) << yes;
+  for (std::string_view no : {"", " printer", "printer one", "-printer.local", "printer-.local", "printer..local",
+                              ".local", "192.168.1.256", "1.2.3", "http://printer", "printer:9100x", "قاعة.local",
+                              "printer_1.local", "a/b"})
+    EXPECT_FALSE(is_network_address(no)) << no;
+  EXPECT_TRUE(is_network_address(std::string(63, 'a') + ".local"));
+  EXPECT_FALSE(is_network_address(std::string(64, 'a') + ".local"));
+}
+
+TEST(Text, MachineWords) {
+  for (std::string_view yes :
+       {"Database error: error returned from database: invalid input syntax for type inet: \"x\"",
+        "error returned from database: duplicate key value violates unique constraint \"uq_branches_org_name\"",
+        "Bad request: Json deserialize error: missing field `name`", "Bad request: Query deserialize error: missing field",
+        "Internal error: reads are failing", "  json DESERIALIZE error: x", "Conflict: duplicate key value violates x",
+        "Unexpected server data at Branch.name"})
+    EXPECT_TRUE(is_machine_words(yes)) << yes;
+  for (std::string_view no : {"", "Conflict: Name already used", "That short name is reserved.", "Bad request: Unknown branch",
+                              "Forbidden: You can only grant what you hold yourself (x)", "الاسم مستخدم"})
+    EXPECT_FALSE(is_machine_words(no)) << no;
+}
+
 TEST(Text, Clocks) {
   EXPECT_EQ(leading_clock("9:05 am"), (std::pair{9, 5}));
   EXPECT_EQ(leading_clock("23:59:59"), (std::pair{23, 59}));

@@ -1,6 +1,8 @@
 #include "branches/branches_models.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/numbers.h"
+#include "palvo/text.h"
 #include "shared/admin_helpers.h"
 
 #include "palvo/app/export/export_builder.h"
@@ -22,9 +24,10 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::optional<std::string> present(const std::string& s) {
   return s.empty() ? std::nullopt : std::optional<std::string>(s);
 }
-// A typed number by the kit's rule (no exponent or plus; a comma for the decimals).
+// A typed number by the kit's reader (kit::dash_parse_number: no exponent or
+// plus; a comma only between thousands), as the dialog's number boxes read it.
 std::optional<double> number_of(const std::string& s) {
-  const auto x = ::palvo::kit::parseNumber(QString::fromStdString(s));
+  const auto x = ::palvo::kit::dash_parse_number(QString::fromStdString(s));
   if (!x || !std::isfinite(*x)) return std::nullopt;
   return x;
 }
@@ -252,8 +255,8 @@ void BranchDialogModel::start(const QVariantMap& b) {
 void BranchDialogModel::changed() {
   mark_edited();
   // After the first attempt to save, every edit checks again.
-  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
-                            "taxRate", "serviceCharge"}) {
+  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerIp", "printerPort", "latitude", "longitude",
+                            "radius", "taxRate", "serviceCharge"}) {
     if (!errorKey(field).isEmpty()) set_error(field, problem(field));
   }
   emit formChanged();
@@ -334,6 +337,12 @@ std::string BranchDialogModel::problem(const std::string& field) const {
     const auto f = number_of(standard_float_);
     return f && *f >= 0 ? "" : "inputs.atLeast";
   }
+  // A printer is reached by its address or by its name on the network, as a
+  // kitchen station's is; what is neither is no printer the till can reach.
+  if (field == "printerIp" && branch && printer_ != "none") {
+    const std::string typed = std::string(palvo::text::trim_ascii(printer_ip_));
+    return typed.empty() || palvo::text::is_network_address(typed) ? "" : "branches.printerIpInvalid";
+  }
   // Only a port a printer can listen on is stored: the till could never
   // reach one outside 1 to 65535, and a long run of digits is no number.
   if (field == "printerPort" && branch && printer_ != "none" && !printer_port_.empty()) {
@@ -387,8 +396,8 @@ QString BranchDialogModel::fieldError(const QString& field) const {
 }
 
 bool BranchDialogModel::check() {
-  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
-                            "taxRate", "serviceCharge"}) {
+  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerIp", "printerPort", "latitude", "longitude",
+                            "radius", "taxRate", "serviceCharge"}) {
     set_error(field, problem(field));
   }
   return !has_errors();
@@ -419,7 +428,7 @@ void BranchDialogModel::put_printer(std::optional<api::PrinterBrand>& brand, std
                                     std::optional<int64_t>& port) const {
   if (printer_ == "none") return;
   brand = api::PrinterBrand::from_json(printer_);
-  ip = present(printer_ip_);
+  ip = present(std::string(palvo::text::trim_ascii(printer_ip_)));
   port = whole(number_of(printer_port_));
 }
 
@@ -533,7 +542,29 @@ void BranchDialogModel::save() {
                        {api::branches_prefixes::branches}});
     }
   }
-  run_steps(std::move(steps), [this] { emit saved(); }, WriteNotice{notice});
+  // A refusal about one field (in the database's words the service may use)
+  // is shown at that field as well as said.
+  run_steps(std::move(steps), [this] { emit saved(); }, WriteNotice{notice}, [this](const std::exception_ptr& error) {
+    if (const auto refused = branch_refusal(error)) {
+      set_error(refused->first, refused->second);
+      emit formChanged();
+    }
+  });
+}
+
+std::optional<std::pair<std::string, std::string>> branch_refusal(const std::exception_ptr& error) {
+  const auto* e = as_api_exception(error);
+  if (e == nullptr || e->status() < 400 || e->status() >= 500) return std::nullopt;
+  const std::string sentence = palvo::text::ascii_lower(raw_server_sentence(error));
+  if (sentence.find("uq_branches_org_name") != std::string::npos) return std::pair{"name", "branches.nameTaken"};
+  if (sentence.find("type inet") != std::string::npos || sentence.find("printer_ip") != std::string::npos)
+    return std::pair{"printerIp", "branches.printerIpInvalid"};
+  return std::nullopt;
+}
+
+std::string branch_error_words(const std::exception_ptr& error, const Words& words) {
+  if (const auto refused = branch_refusal(error)) return words.text(refused->second, refused->second);
+  return org_error_words(error, words);
 }
 
 }  // namespace palvo::app::admin

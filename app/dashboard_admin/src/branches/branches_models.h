@@ -90,6 +90,13 @@ class BranchesPageModel : public AdminListPage {
 // The typed standard float (pounds) in piastres; none when empty or not a number.
 std::optional<int64_t> float_piastres(const std::string& text);
 
+// The field a refused save of a branch is about, with the key of its words:
+// a name another branch of the business has, a printer address the service
+// cannot store (in the database's words it may use); none for any other.
+std::optional<std::pair<std::string, std::string>> branch_refusal(const std::exception_ptr& error);
+// A refused save's words: the field's for one branch_refusal() names, else the area's.
+std::string branch_error_words(const std::exception_ptr& error, const Words& words);
+
 class BranchDialogModel : public FormModel {
   Q_OBJECT
   QML_ELEMENT
@@ -120,7 +127,7 @@ class BranchDialogModel : public FormModel {
   Q_PROPERTY(QVariantList timezones READ timezones NOTIFY formChanged)
 
  public:
-  explicit BranchDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
+  explicit BranchDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&branch_error_words); }
 
   // From a branch ({id, kind} at least: the listed record is the seed), or {kind} for a new one.
   Q_INVOKABLE void start(const QVariantMap& branch);

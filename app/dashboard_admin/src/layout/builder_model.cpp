@@ -1,4 +1,5 @@
 #include "layout/builder_model.h"
+#include "palvo/app/kit/number_readers.h"
 #include "shared/admin_helpers.h"
 
 #include "palvo/api/devices_api.h"
@@ -873,7 +874,7 @@ void BranchBuilderModel::setPrinterField(const QString& field, const QString& va
     const std::string trimmed = trim_text(v);
     p.ip = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
   } else if (f == "port") {
-    p.port = parse_port(v);
+    p.port = ::palvo::kit::parse_port(QString::fromStdString(v));
   } else if (f == "paper") {
     bool ok = false;
     const int mm = value.toInt(&ok);

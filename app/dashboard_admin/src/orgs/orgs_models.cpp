@@ -5,6 +5,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
@@ -280,7 +281,7 @@ std::string org_logo_mime(const std::string& file_name) {
 }
 
 std::string percent_problem(const std::string& text) {
-  const auto p = parse_percent_input(text);
+  const auto p = ::palvo::kit::parse_percent_input(QString::fromStdString(text));
   return p && !std::isnan(*p) && *p >= 0 && *p <= 100 ? "" : "orgs.taxRateRange";
 }
 
@@ -441,13 +442,13 @@ api::UpdateOrgRequest OrgDialogModel::request() const {
   if (!footer_.empty()) body.receipt_footer = footer_;
   else body.explicit_nulls = {"receipt_footer"};
   body.require_table_for_orders = require_table_;
-  const auto charge = parse_percent_input(service_charge_);
+  const auto charge = ::palvo::kit::parse_percent_input(QString::fromStdString(service_charge_));
   body.service_charge_rate = percent_to_fraction(charge && !std::isnan(*charge) ? *charge : 0.0);
   body.service_charge_taxable = service_charge_taxable_;
   body.slug = slug_;
   body.social_links = social_links_patch(social_, stored_social_);
   body.tax_inclusive = tax_inclusive_;
-  const auto rate = parse_percent_input(tax_rate_);
+  const auto rate = ::palvo::kit::parse_percent_input(QString::fromStdString(tax_rate_));
   body.tax_rate = percent_to_fraction(rate && !std::isnan(*rate) ? *rate : 0.0);
   body.timezone = timezone_;
   return body;
@@ -587,13 +588,12 @@ std::string slugify(const std::string& text) {
     const char16_t u = c.unicode();
     if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-') dashed += static_cast<char>(u);
   }
-  return dashed;
-}
-
-std::optional<double> parse_percent_input(const std::string& text) {
-  const QString t = QString::fromStdString(text).trimmed();
-  if (t.isEmpty()) return 0.0;
-  return ::palvo::kit::parseNumber(t);
+  // What stood round a hyphen may have gone (the Arabic words of "بن الواحة"
+  // left "-" alone): a short name neither starts nor ends with one, and a
+  // name of none of its letters leaves it empty, for Next to ask for it.
+  const size_t first = dashed.find_first_not_of('-');
+  if (first == std::string::npos) return {};
+  return dashed.substr(first, dashed.find_last_not_of('-') - first + 1);
 }
 
 bool provision_email_valid(const std::string& text) {
@@ -664,7 +664,7 @@ QVariantList ProvisionModel::timezones() const {
 
 QString ProvisionModel::summaryRate() const {
   // Written as every percentage is (in Arabic its sign held to its figure).
-  const auto rate = parse_percent_input(v("taxRate"));
+  const auto rate = ::palvo::kit::parse_percent_input(QString::fromStdString(v("taxRate")));
   const double percent = rate && !std::isnan(*rate) ? *rate : 0.0;
   if (container() == nullptr) return {};
   return QString::fromStdString(container()->read(formatProvider).fmt_percent(percent / 100));
@@ -694,7 +694,7 @@ std::string ProvisionModel::problem(const std::string& field) const {
   if (field == "template") return value.empty() ? "orgs.wizard.templateRequired" : "";
   if (field == "timezone") return value.empty() ? "common.requiredField" : "";
   if (field == "taxRate") {
-    const auto p = parse_percent_input(value);
+    const auto p = ::palvo::kit::parse_percent_input(QString::fromStdString(value));
     return p && !std::isnan(*p) && *p >= 0 && *p <= 100 ? "" : "orgs.taxRateRange";
   }
   if (field == "email") return provision_email_valid(value) ? "" : "orgs.wizard.emailInvalid";
@@ -770,7 +770,7 @@ api::ProvisionOrgRequest ProvisionModel::request() const {
   body.template_ = v("template");
   body.currency_code = QString::fromStdString(trimmed("currency")).toUpper().toStdString();
   body.timezone = v("timezone");
-  const auto rate = parse_percent_input(v("taxRate"));
+  const auto rate = ::palvo::kit::parse_percent_input(QString::fromStdString(v("taxRate")));
   body.tax_rate = percent_to_fraction(rate && !std::isnan(*rate) ? *rate : 0.0);
   body.branch.name = trimmed("branchName");
   if (!trimmed("address").empty()) body.branch.address = trimmed("address");

@@ -220,8 +220,6 @@ extern FutureProvider<std::vector<api::OrgTemplate>> orgTemplatesProvider;
 
 // "Blue Door Cafe" -> "blue-door-cafe"; a name in Arabic script gives "".
 std::string slugify(const std::string& text);
-// A typed percent: empty (after trimming) reads as 0; none when it is not a plain decimal.
-std::optional<double> parse_percent_input(const std::string& text);
 // The owner's e-mail as typed (not trimmed).
 bool provision_email_valid(const std::string& text);
 

@@ -153,6 +153,7 @@ DashDialog {
                     Field {
                         width: parent.half; key: "printerPort"; objectName: "branch-printer-port"; label: Tr.lang.t("branches.printerPort"); leftToRight: true
                         inputMethodHints: Qt.ImhDigitsOnly
+                        reader: Kit.DashParseNumber
                         value: form.printerPort
                         // Digits only: anything else typed is taken back.
                         onChanged: (t) => form.printerPort = t

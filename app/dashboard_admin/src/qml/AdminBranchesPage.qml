@@ -91,10 +91,10 @@ DashPageScaffold {
             spacing: 12
             readonly property int perRow: body.width >= 1024 ? 4 : 2
             readonly property real cardWidth: (body.width - 12 * (perRow - 1)) / perRow
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.total"); value: model.total; loading: model.awaiting; refused: model.readRefused }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.active"); value: model.active; loading: model.awaiting; refused: model.readRefused }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("branches.warehouses"); value: model.warehouses; loading: model.awaiting; refused: model.readRefused }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.inactive"); value: model.inactive; loading: model.awaiting; refused: model.readRefused }
+            DashStatCard { objectName: "branches-total"; width: parent.cardWidth; label: Tr.lang.t("common.total"); value: model.total; loading: model.awaiting; refused: model.readRefused; failed: model.readFailed }
+            DashStatCard { objectName: "branches-active"; width: parent.cardWidth; label: Tr.lang.t("common.active"); value: model.active; loading: model.awaiting; refused: model.readRefused; failed: model.readFailed }
+            DashStatCard { objectName: "branches-warehouses"; width: parent.cardWidth; label: Tr.lang.t("branches.warehouses"); value: model.warehouses; loading: model.awaiting; refused: model.readRefused; failed: model.readFailed }
+            DashStatCard { objectName: "branches-inactive"; width: parent.cardWidth; label: Tr.lang.t("common.inactive"); value: model.inactive; loading: model.awaiting; refused: model.readRefused; failed: model.readFailed }
         }
 
         DashDataTable {

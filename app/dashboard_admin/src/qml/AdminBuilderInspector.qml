@@ -470,6 +470,8 @@ Rectangle {
                                     label: Tr.lang.t("builder.port")
                                     mono: true
                                     textDirection: Kit.LeftToRight
+                                    inputMethodHints: Qt.ImhDigitsOnly
+                                    reader: Kit.ParsePort
                                     value: panel.piece.port !== undefined ? String(panel.piece.port) : ""
                                     enabled: panel.editable
                                     onCommit: (t) => builder.setPrinterField("port", t)
@@ -828,6 +830,9 @@ Rectangle {
         property string placeholder
         property int textDirection: Kit.NoDirection
         property bool mono: false
+        property int inputMethodHints: Qt.ImhNone
+        // How the box reads a number typed in it: the reader its commit is read with.
+        property int reader: Kit.DashParseNumber
         // A number goes into the box as its exact digits (JavaScript would write 1e-7).
         function _textOf(v) { return v === undefined || v === null ? "" : typeof v === "number" ? KitLogic.numberText(v) : String(v) }
         property string _text: _textOf(value)
@@ -853,6 +858,8 @@ Rectangle {
             enabled: cf.enabled
             textDirection: cf.textDirection
             mono: cf.mono
+            inputMethodHints: cf.inputMethodHints
+            reader: cf.reader
             maxLines: 1
             onEdited: (t) => { cf._text = t }
             onSubmitted: cf._commit()

@@ -205,15 +205,17 @@ DashPageScaffold {
                     width: clientsView.width
                     spacing: 12
                     readonly property real cardWidth: (clientsView.width - 24) / 3
-                    DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.seen"); value: model.clientsSeen; loading: model.clientsLoading }
+                    DashStatCard { objectName: "devices-seen"; width: parent.cardWidth; label: Tr.lang.t("devices.clients.seen"); value: model.clientsSeen; loading: model.clientsLoading; failed: model.clientsError.length > 0 }
                     DashStatCard {
+                        objectName: "devices-on-legacy"
                         width: parent.cardWidth
                         label: Tr.lang.t("devices.clients.onLegacy")
                         value: model.clientsOnLegacy
                         tone: model.clientsOnLegacy === 0 ? Theme.Success : Theme.Warning
                         loading: model.clientsLoading
+                        failed: model.clientsError.length > 0
                     }
-                    DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.versions"); value: model.clientVersions; loading: model.clientsLoading }
+                    DashStatCard { objectName: "devices-versions"; width: parent.cardWidth; label: Tr.lang.t("devices.clients.versions"); value: model.clientVersions; loading: model.clientsLoading; failed: model.clientsError.length > 0 }
                 }
                 // The client programs seen in the window, twenty to a page.
                 DashDataTable {

@@ -82,6 +82,7 @@ DashPopover {
                     placeholder: Tr.lang.t("access.noLimit")
                     semanticLabel: parent.modelData.label
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    reader: Kit.DashParseNumber
                     // Kept as typed: what is no limit is said under the box.
                     onEdited: (text) => pop.edit(parent.modelData.kind, text)
                 }

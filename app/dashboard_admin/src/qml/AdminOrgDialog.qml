@@ -87,6 +87,7 @@ DashDialog {
                 Field {
                     key: "taxRate"; width: (parent.width - 12) / 2; label: Tr.lang.t("orgs.taxRate"); leftToRight: true
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    reader: Kit.ParsePercentInput
                     value: form.taxRate
                     onChanged: (t) => form.taxRate = t
                 }
@@ -95,6 +96,7 @@ DashDialog {
             Field {
                 key: "serviceCharge"; label: Tr.lang.t("orgs.serviceCharge"); description: Tr.lang.t("orgs.serviceChargeHint"); leftToRight: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                reader: Kit.ParsePercentInput
                 value: form.serviceCharge
                 onChanged: (t) => form.serviceCharge = t
             }

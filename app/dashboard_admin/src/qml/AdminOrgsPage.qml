@@ -76,10 +76,10 @@ DashPageScaffold {
             spacing: 12
             readonly property int perRow: body.width >= 1024 ? 4 : 2
             readonly property real cardWidth: (body.width - 12 * (perRow - 1)) / perRow
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.total"); value: model.total; loading: model.awaiting }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.active"); value: model.active; loading: model.awaiting }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.inactive"); value: model.inactive; loading: model.awaiting }
-            DashStatCard { objectName: "orgs-avg-tax"; width: parent.cardWidth; label: Tr.lang.t("orgs.avgTax"); text: model.averageTax; loading: model.awaiting }
+            DashStatCard { objectName: "orgs-total"; width: parent.cardWidth; label: Tr.lang.t("common.total"); value: model.total; loading: model.awaiting; failed: model.readFailed }
+            DashStatCard { objectName: "orgs-active"; width: parent.cardWidth; label: Tr.lang.t("common.active"); value: model.active; loading: model.awaiting; failed: model.readFailed }
+            DashStatCard { objectName: "orgs-inactive"; width: parent.cardWidth; label: Tr.lang.t("common.inactive"); value: model.inactive; loading: model.awaiting; failed: model.readFailed }
+            DashStatCard { objectName: "orgs-avg-tax"; width: parent.cardWidth; label: Tr.lang.t("orgs.avgTax"); text: model.averageTax; loading: model.awaiting; failed: model.readFailed }
         }
         DashDataTable {
             id: orgsTable

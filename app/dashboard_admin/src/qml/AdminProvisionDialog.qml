@@ -35,6 +35,20 @@ DashDialog {
         onSubmitted: form.step < 2 ? form.next() : form.save()
     }
 
+    // A step shown anew starts with the keyboard on its first field: the
+    // button that moved to it (Next, Back) is no longer in the footer.
+    readonly property int shownStep: form.step
+    onShownStepChanged: if (visible) stepShown.restart()
+    // Held in a property: an object declared in a dialog goes into its content.
+    readonly property Timer stepShown: Timer {
+        interval: 0
+        onTriggered: {
+            const first = dialog.visible ? KitLogic.firstStop(dialog.contentItem) : null
+            if (first) first.forceActiveFocus(DashOverlays.keyboardLast(dialog.parent) || Kit.keyboardHighlight ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        }
+    }
+
+    // Cancel or Back, then Next or Create: the footer holds the two of the step shown.
     property list<Item> buttons: [
         DashButton { objectName: "wizard-cancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !form.busy; onClicked: dialog.close() },
         DashButton { objectName: "wizard-back"; variant: Kit.Outline; text: Tr.lang.t("common.back"); enabled: !form.busy; onClicked: form.back() },
@@ -183,7 +197,7 @@ DashDialog {
                     width: parent.width
                     spacing: 12
                     Field { width: (parent.width - 12) / 2; key: "currency"; label: Tr.lang.t("orgs.currency"); leftToRight: true }
-                    Field { width: (parent.width - 12) / 2; key: "taxRate"; label: Tr.lang.t("orgs.taxRate"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly }
+                    Field { width: (parent.width - 12) / 2; key: "taxRate"; label: Tr.lang.t("orgs.taxRate"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; reader: Kit.ParsePercentInput }
                 }
                 DashTimezoneSelect {
                     objectName: "wizard-timezone"

@@ -104,10 +104,10 @@ DashPageScaffold {
             spacing: 12
             readonly property int perRow: body.width >= 1024 ? 4 : 2
             readonly property real cardWidth: (body.width - 12 * (perRow - 1)) / perRow
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.totalUsers"); value: model.total; loading: model.loading; refused: model.readRefused }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.orgAdmins"); value: model.orgAdmins; loading: model.loading; refused: model.readRefused }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.branchManagers"); value: model.branchManagers; loading: model.loading; refused: model.readRefused }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.tellers"); value: model.tellers; loading: model.loading; refused: model.readRefused }
+            DashStatCard { objectName: "users-total-users"; width: parent.cardWidth; label: Tr.lang.t("users.totalUsers"); value: model.total; loading: model.loading; refused: model.readRefused; failed: model.readFailed }
+            DashStatCard { objectName: "users-org-admins"; width: parent.cardWidth; label: Tr.lang.t("users.orgAdmins"); value: model.orgAdmins; loading: model.loading; refused: model.readRefused; failed: model.readFailed }
+            DashStatCard { objectName: "users-branch-managers"; width: parent.cardWidth; label: Tr.lang.t("users.branchManagers"); value: model.branchManagers; loading: model.loading; refused: model.readRefused; failed: model.readFailed }
+            DashStatCard { objectName: "users-tellers"; width: parent.cardWidth; label: Tr.lang.t("users.tellers"); value: model.tellers; loading: model.loading; refused: model.readRefused; failed: model.readFailed }
         }
 
         DashDataTable {

@@ -9,6 +9,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/scaffold/export_run.h"
 #include "palvo/app/scaffold/routes.h"
+#include "palvo/text.h"
 
 #include <array>
 #include <charconv>
@@ -90,7 +91,10 @@ std::string org_error_words(const std::exception_ptr& error, const Words& words)
       break;
     }
   }
-  if (!message.empty() && (words.language() != "ar" || !only_ascii_text(message))) return message;
+  // A database's or a decoder's words are said by the status instead.
+  if (!message.empty() && !palvo::text::is_machine_words(e->message()) &&
+      (words.language() != "ar" || !only_ascii_text(message)))
+    return message;
   return status_words(e->status(), words);
 }
 
@@ -107,9 +111,11 @@ std::string raw_server_sentence(const std::exception_ptr& error) {
 
 std::optional<ConflictTarget> provision_conflict_target(const std::exception_ptr& error, const Words& words) {
   const auto* e = as_api_exception(error);
-  if (!e || e->status() != 409) return std::nullopt;
+  // A short name or an e-mail taken (409), or refused as malformed (400, 422).
+  if (!e || (e->status() != 409 && e->status() != 400 && e->status() != 422)) return std::nullopt;
   const std::string sentence = ascii_lower(raw_server_sentence(error));
-  if (sentence.find("slug") != std::string::npos) return ConflictTarget{"slug", org_error_words(error, words), 0};
+  if (sentence.find("slug") != std::string::npos || sentence.find("short name") != std::string::npos)
+    return ConflictTarget{"slug", org_error_words(error, words), 0};
   if (sentence.find("email") != std::string::npos) return ConflictTarget{"email", org_error_words(error, words), 2};
   return std::nullopt;
 }

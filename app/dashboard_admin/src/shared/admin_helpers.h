@@ -46,12 +46,15 @@ std::string status_words(int status, const Words& words);
 // The words a toast or an inline message shows for any failure: the service's
 // code when it has a translation, the status for throttling and refusals, the
 // service's own sentence without its technical prefix (never an English one in
-// the Arabic interface), else the words of the status.
+// the Arabic interface, nor a database's or a decoder's words), else the words
+// of the status.
 std::string org_error_words(const std::exception_ptr& error, const Words& words);
 // The service's own sentence: the error body's "error", else its "message", else the exception's message.
 std::string raw_server_sentence(const std::exception_ptr& error);
 
-// The field a refused provisioning request names: "slug" (step 0) or "email" (step 2).
+// The field a refused provisioning request names, taken (409) or refused as
+// malformed (400, 422): "slug" (step 0, its sentence naming the slug or the
+// short name) or "email" (step 2).
 struct ConflictTarget {
   std::string field;
   std::string words;

@@ -92,6 +92,17 @@ std::optional<std::string> ModelingEditorModel::checked_name() {
     return std::nullopt;
   }
   if (!can(caps::kItemsEdit)) return std::nullopt;
+  // A quantity that reads as no number would leave its line out of what is
+  // sent: the save holds, naming the column; the cell is marked.
+  if (const auto key = block_with_unread_quantity(blocks_)) {
+    std::string label = *key;
+    for (const auto& b : blocks_)
+      if (b.key == *key) label = b.label;
+    Json args = Json::object();
+    args.add("size", label);
+    notify(NoticeKind::Error, qtext("menu.studio.validate.quantityFor", args));
+    return std::nullopt;
+  }
   return name;
 }
 

@@ -29,7 +29,7 @@ QString pq(const std::string& s) {
 // A stored decimal text as a number's text; empty reads as 0.
 std::string quantity_of(const std::string& text) {
   const std::string t = menu_trimmed(text);
-  const double n = t.empty() ? 0 : typed_real(t);
+  const double n = js_number(t);
   return js_number_text(std::isfinite(n) ? n : 0.0);
 }
 std::string isolated(const std::string& s) {

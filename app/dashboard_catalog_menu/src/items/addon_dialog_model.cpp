@@ -119,8 +119,8 @@ void AddonDialogModel::save() {
   // of 0 (the box says it is no number); a blank price is 0; a number beyond
   // what piastres hold is refused, not wrapped.
   const std::string shown = menu_trimmed(price_text_);
-  const std::optional<int64_t> typed = typed_leading_piastres(shown);
-  const bool unread = !shown.empty() && std::isnan(typed_leading(shown));
+  const std::optional<int64_t> typed = egp_text_to_piastres(shown);
+  const bool unread = !shown.empty() && std::isnan(js_parse_float(shown));
   set_error("price", unread ? "menu.groups.editor.notANumber"
                      : (!shown.empty() && !typed) ? "menu.priceTooLarge"
                      : (typed && *typed < 0) ? "menu.groups.editor.priceMin" : "");

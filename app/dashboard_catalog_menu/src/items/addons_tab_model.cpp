@@ -1,6 +1,9 @@
 #include "addons_tab_model.h"
 
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
+#include "palvo/numbers.h"
 #include "palvo/app/services/query_cache.h"
 #include "shared/menu_controls.h"
 #include "shared/menu_search.h"
@@ -158,8 +161,10 @@ void AddonsTabModel::commit(const QString& id, const QString& field, const QVari
     if (value.typeId() == QMetaType::QString) {
       // The whole text must be a number; it becomes piastres from its decimal digits.
       const std::string typed = value.toString().trimmed().toStdString();
-      if (typed.empty() || std::isnan(typed_number(typed))) return;
-      piastres = typed_piastres(typed);
+      const QString text = QString::fromStdString(typed);
+      if (typed.empty() || !::palvo::kit::dash_parse_number(text)) return;
+      piastres = ::palvo::kit::parsePiastres(text);
+      if (piastres && (*piastres > palvo::numbers::kMaxFieldPiastres)) piastres.reset();
       if (!piastres) {
         // A number, but beyond what piastres hold: refused, never wrapped.
         notify(NoticeKind::Error, qtext("menu.priceTooLarge"));

@@ -49,7 +49,7 @@ std::string CreateIngredientModel::trimmed_name() const {
 // 10); a text that starts with none, or with one below nothing, is said at
 // the field rather than sent as no cost.
 QString CreateIngredientModel::costError() const {
-  return kit::figureWords(QString::fromStdString(cost_text_), true, language(), kit::NumberReader::Leading);
+  return kit::figureWords(QString::fromStdString(cost_text_), true, language(), kit::NumberReader::JsParseFloat);
 }
 
 QString CreateIngredientModel::saveBlockedReason() const {
@@ -106,7 +106,7 @@ void CreateIngredientModel::save() {
   api::CreateCatalogItemRequest body{.name = trimmed_name(), .unit = unit_};
   body.category_id = category_id();
   // Piastres per unit from the decimal text (a cost the field refuses never gets here).
-  if (const auto cost = typed_leading_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
+  if (const auto cost = egp_text_to_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
   body.explicit_nulls = {"category_id", "cost_per_unit"};
   auto made = std::make_shared<api::OrgIngredient>();
   run_steps({{"create",

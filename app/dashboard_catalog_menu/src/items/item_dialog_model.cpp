@@ -297,7 +297,7 @@ QVariantMap ItemDialogModel::sizePrices() const {
   for (const auto& r : size_rows_) {
     Json s = Json::object();
     s.add("label", r.label);
-    const auto p = typed_leading_piastres(r.price_text);
+    const auto p = egp_text_to_piastres(r.price_text);
     s.add("price", p ? Json(*p) : Json());
     s.add("is_active", true);
     s.add("branch_price", Json());
@@ -334,7 +334,9 @@ void ItemDialogModel::setSizePrice(int key, const QString& price) {
   touched_ = true;
   for (auto& r : size_rows_) {
     if (r.key != key) continue;
-    r.price_text = price.toStdString();
+    // An owner that reads a price whole (the onboarding) keeps it cleaned as
+    // it is typed, as its box shows it ("12.5 EGP" stands as 12.5).
+    r.price_text = price_messages_.whole ? clean_decimal(price.toStdString()) : price.toStdString();
     r.price_error.clear();
   }
   recheck();
@@ -363,8 +365,13 @@ void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
   mark_edited();
   recipe_reported_ = true;
   recipe_rows_.clear();
+  recipe_unread_.clear();
   for (const QVariant& v : rows) {
     const QVariantMap m = v.toMap();
+    if (m.contains("unreadName")) {
+      recipe_unread_ = m.value("unreadName").toString().toStdString();
+      continue;
+    }
     RecipeRow r;
     r.size_label = m.value("sizeLabel").toString().toStdString();
     const QString ing = m.value("ingredientId").toString();
@@ -686,7 +693,7 @@ std::vector<api::GroupAttachInput> ItemDialogModel::attachments() const {
 }
 
 int64_t ItemDialogModel::piastres_of(const SizeRow& row) const {
-  return typed_leading_piastres(row.price_text).value_or(0);
+  return egp_text_to_piastres(row.price_text).value_or(0);
 }
 
 std::string ItemDialogModel::price_error_of(const std::string& text) const {
@@ -700,11 +707,11 @@ std::string ItemDialogModel::price_error_of(const std::string& text) const {
   // The price is the number its text starts with ("12.5 EGP" is 12.5, "1e1"
   // is 10), as the item is created with it; an owner that reads it whole
   // (the onboarding) refuses what does not read whole ("12abc").
-  const double x = m.whole ? typed_whole(t) : typed_leading(t);
-  if (std::isnan(x)) return said(m.not_a_number, defaults.not_a_number);
+  const double x = m.whole ? js_number(t) : js_parse_float(t);
+  if (!std::isfinite(x)) return said(m.not_a_number, defaults.not_a_number);
   if (x < 0) return said(m.price_min, defaults.price_min);
   // An amount beyond what a price takes is refused, never wrapped (a third decimal rounds).
-  if (!typed_leading_piastres(t)) return said(m.too_large, defaults.too_large);
+  if (!egp_text_to_piastres(t)) return said(m.too_large, defaults.too_large);
   return {};
 }
 
@@ -719,6 +726,14 @@ bool ItemDialogModel::validate() {
     rows_ok = rows_ok && r.label_error.empty() && r.price_error.empty();
   }
   emit formChanged();
+  // A recipe row whose quantity reads as no number would be left out of the
+  // item: the save holds, naming it.
+  if (!recipe_unread_.empty() && name_error_.empty() && category_error_.empty() && sizes_error_.empty() && rows_ok) {
+    Json args = Json::object();
+    args.add("name", recipe_unread_);
+    notify(NoticeKind::Error, qtext("recipes.quantityUnread", args));
+    return false;
+  }
   return name_error_.empty() && category_error_.empty() && sizes_error_.empty() && rows_ok;
 }
 

@@ -226,6 +226,8 @@ class ItemDialogModel : public MenuFormModel {
   std::vector<SizeRow> size_rows_;
   int next_key_ = 1;
   std::vector<RecipeRow> recipe_rows_;
+  // The ingredient of a recipe row the builder could not read, "" for none.
+  std::string recipe_unread_;
   std::vector<std::string> selected_;  // insertion order
   std::string addon_search_;
   std::optional<Image> image_;

@@ -50,10 +50,10 @@ std::optional<int64_t> paste_price_piastres(const PasteRow& row) {
   const std::string text = cell(row, "base_price");
   // The number the cell starts with: a price list copied from a sheet
   // formatted as currency ("12.5 EGP") keeps its rows.
-  const double x = typed_leading(text);
+  const double x = js_parse_float(text);
   if (std::isnan(x) || std::isinf(x) || x < 0) return std::nullopt;
   // Read from the decimal text itself, and refused past what piastres hold.
-  return typed_leading_piastres(text);
+  return egp_text_to_piastres(text);
 }
 
 std::optional<std::string> paste_category_id(const PasteRow& row, const std::vector<api::Category>& categories) {

@@ -248,7 +248,11 @@ void RecipeBuilderModel::emit_live() {
   }
   if (last_signature_ == signature) return;
   last_signature_ = signature;
-  const QVariantList lines = lines_to_variant(clean());
+  QVariantList lines = lines_to_variant(clean());
+  // A row whose quantity reads as no number is no line: its host is told,
+  // so that its save holds rather than go without it.
+  if (const auto unread = unread_recipe_row(rows_))
+    lines.push_back(QVariantMap{{"unreadName", QString::fromStdString(*unread)}});
   QMetaObject::invokeMethod(
       this, [this, lines] { if (live_) emit changed(lines); }, Qt::QueuedConnection);
 }
@@ -300,6 +304,12 @@ void RecipeBuilderModel::applyScaling() {
 
 void RecipeBuilderModel::save() {
   if (saving_) return;
+  if (const auto unread = unread_recipe_row(rows_)) {
+    Json args = Json::object();
+    args.add("name", *unread);
+    notify(NoticeKind::Error, qtext("recipes.quantityUnread", args));
+    return;
+  }
   snapshot_ = rows_;
   std::vector<RemovedLine> previous;
   for (const auto& l : initial_) previous.push_back({l.ingredient_name, l.size_label});

@@ -185,10 +185,10 @@ TypedPrice typed_price(const std::string& text) {
   if (t.empty()) return {true, std::nullopt};
   // The number the price starts with ("12.5 EGP" is 12.5); a start that
   // leaves a digit after it ("4a2") is no price.
-  const double v = typed_leading(t);
+  const double v = js_parse_float(t);
   if (!std::isfinite(v) || v < 0) return {false, std::nullopt};
   // Read exactly from the digits; an amount beyond what piastres hold is refused.
-  const auto p = typed_leading_piastres(t);
+  const auto p = egp_text_to_piastres(t);
   if (!p || *p < 0) return {false, std::nullopt};
   return {true, p};
 }

@@ -318,7 +318,7 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
 QString PricingPageModel::price_words(const std::string& text) const {
   if (typed_price(text).valid) return {};
   const QString typed = QString::fromStdString(text);
-  const QString words = ::palvo::kit::figureWords(typed, true, q(lang()), ::palvo::kit::NumberReader::Leading);
+  const QString words = ::palvo::kit::figureWords(typed, true, q(lang()), ::palvo::kit::NumberReader::JsParseFloat);
   return words.isEmpty()
              ? QString::fromStdString(::palvo::kit::kitText(lang(), "inputs.notANumber", {{"text", menu_trimmed(text)}}))
              : words;
@@ -489,17 +489,16 @@ void PricingPageModel::save() {
     rebuild();
   }
   if (pending.empty()) return;
-  // A refused save names the cell it stops at, the column and why, and the
-  // keyboard goes to that cell: the message shows away from the table.
-  for (const auto& p : pending) {
-    const QString reason = price_words(p.draft.price);
-    if (reason.isEmpty()) continue;
-    std::string where = p.label;
-    for (const auto& row : rows_)
-      for (const auto& c : row.toMap().value("cells").toList())
-        if (c.toMap().value("key").toString().toStdString() == p.key) where = c.toMap().value("spoken").toString().toStdString();
-    notify(NoticeKind::Error, qtext("menu.pricing.invalidPriceAt", args_of({{"name", where}, {"reason", reason.toStdString()}})));
-    emit cellRefused(q(p.key));
+  // A refused save names the row it stops at, and the keyboard goes to the
+  // cell at fault, whose own line says the column and why: the message
+  // shows away from the table.
+  if (const auto label = first_invalid_label(pending)) {
+    notify(NoticeKind::Error, qtext("menu.pricing.invalidPriceFor", args_of({{"name", *label}})));
+    for (const auto& p : pending) {
+      if (typed_price(p.draft.price).valid) continue;
+      emit cellRefused(q(p.key));
+      break;
+    }
     return;
   }
   std::vector<std::optional<CellPlan>> plans;

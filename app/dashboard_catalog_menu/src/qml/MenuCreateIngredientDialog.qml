@@ -102,8 +102,8 @@ MenuDialogFrame {
                 semanticLabel: Tr.lang.t("inventory.catalog.costPerUnit")
                 textDirection: Kit.LeftToRight
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                // Read as the dialog reads the cost: the number the text starts with.
-                reader: Kit.LeadingReader
+                // Cleaned as it is typed ("12.5 EGP" stands as 12.5), as the dialog keeps it.
+                reader: Kit.CleanDecimal
                 onEdited: (text) => form.costText = text
                 onSubmitted: form.save()
             }

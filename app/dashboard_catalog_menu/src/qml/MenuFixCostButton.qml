@@ -76,6 +76,8 @@ DashPressable {
                     mono: true
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    // Read as the studio reads the cost: the number it starts with ("3 EGP" is 3).
+                    reader: Kit.JsParseFloat
                     onEdited: (t) => chip.cost = t
                     onSubmitted: chip.submit()
                 }

@@ -251,6 +251,7 @@ MenuDialogFrame {
                             value: form.upTo
                             semanticLabel: Tr.lang.t("menu.groups.editor.upToCount")
                             inputMethodHints: Qt.ImhDigitsOnly
+                            reader: Kit.JsNumber
                             invalid: (form.errors["up_to"] || "").length > 0
                             onEdited: (t) => form.upTo = t
                             onSubmitted: form.save()

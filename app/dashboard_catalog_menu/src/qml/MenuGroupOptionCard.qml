@@ -61,6 +61,8 @@ Rectangle {
                 label: Tr.lang.t("menu.groups.editor.priceAdds")
                 mono: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                // Cleaned as it is typed, as the editor keeps a price.
+                reader: Kit.CleanDecimal
                 money: true
                 value: card.option.price
                 errorText: card.option.priceError || ""
@@ -217,6 +219,8 @@ Rectangle {
                             mono: true
                             horizontalAlignment: Text.AlignRight
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            // Cleaned as it is typed ("250 g" stands as 250), as the editor keeps it.
+                            reader: Kit.CleanDecimal
                             value: lineRow.modelData.quantity
                             placeholder: "0"
                             semanticLabel: Tr.lang.t("menu.groups.editor.amount")

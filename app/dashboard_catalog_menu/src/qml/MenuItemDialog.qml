@@ -255,7 +255,9 @@ MenuDialogFrame {
                                 reserveMessage: true
                                 MenuPriceInput {
                                     objectName: "sizePrice-" + sizeBox.key
-                                    reader: form.priceMessages.readsWhole === true ? Kit.WholeReader : Kit.LeadingReader
+                                    // The onboarding's copy cleans a price as it is typed and reads what is
+                                    // left whole; the menu's reads the number a price starts with.
+                                    reader: form.priceMessages.readsWhole === true ? Kit.CleanDecimal : Kit.JsParseFloat
                                     width: parent.width
                                     price: sizeBox.row.priceText
                                     onPriceEdited: (text) => form.setSizePrice(sizeBox.key, text)

@@ -13,7 +13,9 @@ Column {
         id: header
         objectName: disclosure.objectName.length > 0 ? disclosure.objectName + "-header" : ""
         text: disclosure.title
-        selected: disclosure.open
+        // Read expanded or collapsed, as it shows or hides its part.
+        expandable: true
+        expanded: disclosure.open
         implicitHeight: Math.max(44, face.implicitHeight)
         width: disclosure.width
         onActivated: disclosure.open = !disclosure.open

@@ -19,11 +19,11 @@ DashTextInput {
     money: true
     // A price is the number its text starts with, as the menu's dialogs read
     // it ("12.5 EGP" is 12.5).
-    reader: Kit.LeadingReader
+    reader: Kit.JsParseFloat
     value: price
     onPriceChanged: value = price
     onEdited: (text) => {
-        const next = MenuFormat.cleanDecimal(text)
+        const next = MenuFormat.latinForms(text)
         box.value = next
         if (next !== box.price) box.priceEdited(next)
     }

@@ -71,7 +71,7 @@ Column {
         // Left, a price shows the amount it saves (4.567 is 4.57), read as
         // the matrix reads it: the number the text starts with.
         money: true
-        reader: Kit.LeadingReader
+        reader: Kit.JsParseFloat
         invalid: control.cell.invalid === true || control.failed
         trailingItem: control.cell.canClear === true ? clearButton : null
         passesTab: control.ownKeys
@@ -79,7 +79,7 @@ Column {
         Keys.onPressed: (event) => control.arrow(event, false)
         // Kept as typed (digits in Latin forms): the model reads it and marks
         // the cell when it is no price.
-        onEdited: (text) => control.priceEdited(MenuFormat.cleanDecimal(text))
+        onEdited: (text) => control.priceEdited(MenuFormat.latinForms(text))
         Component {
             id: clearButton
             // Drawn as a 24 square like the field's own clear glyph, so the field
@@ -126,7 +126,9 @@ Column {
             id: source
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - eye.width - 4
+            // Up to the eye's drawn box, 4 apart: its touch area's rim reaches
+            // over the line's end, which takes no press of its own.
+            width: parent.width - eye.width + (eye.width - (control.large ? 36 : 28)) / 2 - 4
             spacing: 4
             DashIcon {
                 visible: !control.typed && !control.failed

@@ -127,8 +127,8 @@ Column {
                             textDirection: Kit.LeftToRight
                             alignEnd: true
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            // Read as the builder reads a factor: the number the text starts with.
-                            reader: Kit.LeadingReader
+                            // Cleaned as it is typed, as the builder keeps a factor.
+                            reader: Kit.CleanDecimal
                             leadingItem: Component {
                                 Text { text: "\u00D7"; font: Theme.body; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
                             }
@@ -236,8 +236,8 @@ Column {
                                     textDirection: Kit.LeftToRight
                                     alignEnd: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                    // Read as the builder costs it: the number the text starts with ("1e3" is 1000).
-                                    reader: Kit.LeadingReader
+                                    // Cleaned as it is typed ("20 g" stands as 20), as the builder keeps it.
+                                    reader: Kit.CleanDecimal
                                     semanticLabel: Tr.lang.t("modeling.grid.cellAria", "",
                                                              { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient"),
                                                                size: section.modelData.labelText })

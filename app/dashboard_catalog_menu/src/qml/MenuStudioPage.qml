@@ -495,7 +495,7 @@ MenuUnsavedBarHost {
                                 semanticLabel: Tr.lang.t("modeling.grid.factor")
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                reader: Kit.WholeReader
+                                reader: Kit.JsNumber
                                 onEdited: (t) => { scaleDialog.factor = t; scaleDialog.error = "" }
                                 onSubmitted: scaleDialog.apply()
                             }
@@ -759,7 +759,7 @@ MenuUnsavedBarHost {
                                         required property var modelData
                                         objectName: "chip-" + groupCard.group.groupId + "-" + modelData.id
                                         label: modelData.name
-                                        suffix: modelData.price >= 1 ? "+" + Kit.lang.money(modelData.price) : ""
+                                        suffix: modelData.price >= 1 ? Kit.lang.moneySigned(modelData.price) : ""
                                         selected: modelData.selected === true
                                         onActivated: studio.toggleGroupOption(groupCard.index, modelData.id)
                                     }
@@ -890,7 +890,7 @@ MenuUnsavedBarHost {
                                     label: Tr.lang.t("common.price")
                                     mono: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                    reader: Kit.LeadingReader
+                                    reader: Kit.JsParseFloat
                                     value: optionCard.option.price || ""
                                     onChanged: (t) => studio.setOptionField(optionCard.index, "price", t)
                                 }
@@ -936,9 +936,13 @@ MenuUnsavedBarHost {
                                     visible: (optionCard.option.ingredientId || "").length > 0
                                     width: 144
                                     enabled: optionCard.editable
+                                    objectName: "studioOptionQuantity-" + optionCard.index
                                     placeholder: "0.000"
+                                    label: Tr.lang.t("common.quantity")
                                     mono: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    // Read as the save reads it: the number it starts with ("15 g" is 15).
+                                    reader: Kit.JsParseFloat
                                     value: optionCard.option.quantity || ""
                                     onChanged: (t) => studio.setOptionField(optionCard.index, "quantity", t)
                                 }

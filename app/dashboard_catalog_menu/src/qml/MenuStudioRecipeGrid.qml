@@ -207,10 +207,10 @@ Column {
                                     enabled: recipeGrid.canEdit
                                     horizontalAlignment: Text.AlignRight
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                    // Read as the save reads a price: the number the text starts with.
-                                    reader: Kit.LeadingReader
-                                    // Kept as typed (digits in Latin forms); the save says at the field what is no price.
-                                    onEdited: (t) => recipeGrid.host.setSizePrice(priceCell.index, MenuFormat.cleanDecimal(t))
+                                    // Cleaned as it is typed ("12.5 EGP" stands as 12.5); the save
+                                    // reads the number it starts with and says at the field what is no price.
+                                    reader: Kit.CleanDecimal
+                                    onEdited: (t) => recipeGrid.host.setSizePrice(priceCell.index, t)
                                     onFocusShown: (f) => { if (!f) recipeGrid.host.leaveSizePrice(priceCell.index) }
                                     enterMoves: true
                                     onEnterKey: (modifiers) => recipeGrid.enterKey(modifiers, -1, priceCell.index)
@@ -349,8 +349,8 @@ Column {
                                         selectAllOnFocus: true
                                         horizontalAlignment: Text.AlignRight
                                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                        // Read whole, as the save reads a quantity: "1e3" is 1000.
-                                        reader: Kit.WholeReader
+                                        // Cleaned as it is typed ("20 g" stands as 20), as the save reads it.
+                                        reader: Kit.CleanDecimal
                                         trailingItem: Component {
                                             Text { text: gridRow.modelData.unit || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         }

@@ -16,9 +16,10 @@ class MenuFormat : public QObject {
 
  public:
   explicit MenuFormat(QObject* parent = nullptr) : QObject(parent) {}
-  // A typed decimal as a draft keeps it (see clean_decimal): nothing dropped.
-  Q_INVOKABLE QString cleanDecimal(const QString& text) const {
-    return QString::fromStdString(clean_decimal(text.toStdString()));
+  // A typed price as its box keeps it: digits and the decimal mark in Latin
+  // forms, nothing dropped (latin_forms).
+  Q_INVOKABLE QString latinForms(const QString& text) const {
+    return QString::fromStdString(latin_forms(text.toStdString()));
   }
   // Piastres as pounds without a currency label.
   Q_INVOKABLE QString pounds(qlonglong piastres) const { return QString::fromStdString(egp_text(piastres)); }

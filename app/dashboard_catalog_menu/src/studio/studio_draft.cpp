@@ -308,9 +308,9 @@ std::vector<SizeBlock> with_blocks(std::vector<SizeBlock> sizes, const GridBlock
 
 // A price is the number its text starts with ("12.5 EGP" is 12.5).
 std::optional<int64_t> studio_piastres(const std::string& text) {
-  const double n = typed_leading(text);
+  const double n = js_parse_float(text);
   if (!std::isfinite(n) || n < 0) return std::nullopt;
-  return typed_leading_piastres(text);
+  return egp_text_to_piastres(text);
 }
 
 api::UpdateMenuItemRequest item_payload(const ItemDraft& item, bool remove_image) {
@@ -410,7 +410,7 @@ api::PutItemOptionsRequest options_payload(const std::vector<OptionRow>& options
     in.price = studio_piastres(o.price).value_or(0);
     if (o.ingredient_id.empty()) {
       in.recipe = std::vector<api::OptionRecipeLineInput>{};
-    } else if (const double q = typed_real(o.quantity); std::isfinite(q)) {
+    } else if (const double q = js_parse_float(o.quantity); std::isfinite(q)) {
       in.recipe = std::vector<api::OptionRecipeLineInput>{{.ingredient_id = o.ingredient_id, .quantity = q, .unit = o.unit}};
     } else {
       in.explicit_nulls.insert("recipe");
@@ -438,6 +438,12 @@ std::optional<StudioProblem> validate_studio(const std::vector<SizeBlock>& sizes
     // A single-size item has no size of its own to name: its price is the item's.
     if (!studio_piastres(s.price))
       return named("menu.studio.validate.priceFor", "name", label == "one_size" ? trim(item.name) : label);
+    // A quantity that reads as no number would leave its line out of the
+    // recipe the save sends: the save holds instead, naming the size.
+    for (const auto& l : s.block.lines) {
+      if (l.source == LineSource::own && !l.key.empty() && unread_quantity(l.quantity))
+        return named("menu.studio.validate.quantityFor", "size", label == "one_size" ? trim(item.name) : label);
+    }
   }
   for (const auto& s : steps) {
     if (s.kind != "preset" && trim(s.title).empty() && trim(s.title_ar).empty()) {
@@ -448,6 +454,10 @@ std::optional<StudioProblem> validate_studio(const std::vector<SizeBlock>& sizes
     const std::string name = trim(o.name);
     if (name.empty()) return StudioProblem{"menu.studio.validate.optionName"};
     if (!studio_piastres(o.price)) return named("menu.studio.validate.priceFor", "name", name);
+    // An ingredient whose quantity reads as no number would be sent as no
+    // deduction at all: the save holds instead.
+    if (!o.ingredient_id.empty() && !std::isfinite(js_parse_float(o.quantity)))
+      return named("menu.studio.validate.optionQuantity", "name", name);
   }
   // A pick rule no customer could meet is refused before it reaches the till.
   for (const auto& a : attachments) {

@@ -40,8 +40,8 @@ QVariantList StudioModel::missingCosts() const {
 void StudioModel::setIngredientCost(const QString& ingredientId, const QString& text) {
   if (org().empty() || !attached() || !canEditItem() || cost_busy_) return;
   const std::string typed = text.toStdString();
-  const double amount = typed_real(typed);
-  const auto piastres = std::isfinite(amount) && amount >= 0 ? typed_piastres(typed) : std::nullopt;
+  const double amount = js_parse_float(typed);
+  const auto piastres = std::isfinite(amount) && amount >= 0 ? egp_text_to_piastres(typed) : std::nullopt;
   if (!piastres) {
     notify(NoticeKind::Error, qtext("menu.studio.recipe.invalidCost"));
     return;

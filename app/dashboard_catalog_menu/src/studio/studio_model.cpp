@@ -3,6 +3,8 @@
 
 #include "studio/studio_model.h"
 
+#include <algorithm>
+
 #include "items/item_dialog_model.h"
 #include "shared/menu_controls.h"
 #include "palvo/app/catalog/recipe_rules.h"
@@ -273,7 +275,11 @@ bool StudioModel::stepsDirty() const {
   return seeded_id_ && steps_sig(steps_) != pristine_.steps;
 }
 bool StudioModel::modifiersDirty() const {
-  return seeded_id_ && modifiers_sig(attachments_) != pristine_.modifiers;
+  // A count typed that is no count is a change too: left out of the section's
+  // signature, it offered no save and stood in its box unsaid.
+  const bool typed = std::any_of(attachments_.begin(), attachments_.end(),
+                                 [](const AttachDraft& a) { return a.min_typed || a.max_typed; });
+  return seeded_id_ && (typed || modifiers_sig(attachments_) != pristine_.modifiers);
 }
 bool StudioModel::optionsDirty() const {
   return seeded_id_ && options_sig(options_) != pristine_.options;

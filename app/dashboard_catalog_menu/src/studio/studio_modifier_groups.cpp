@@ -42,7 +42,7 @@ QVariantList StudioModel::attachments() const {
       for (const auto& o : a.options) {
         QStringList stock;
         for (const auto& l : o.lines) {
-          const double n = typed_real(l.quantity);
+          const double n = js_number(l.quantity);
           stock << q(l.name + " \u2066" + (std::isfinite(n) ? js_number_text(n) : l.quantity) + "\u2069 ") +
                        unit_text(l.unit);
         }

@@ -43,7 +43,7 @@ QVariantList StudioModel::sizes() const {
       std::vector<port::CostLine> lines;
       for (const auto& l : s.block.lines) {
         if (menu_trimmed(l.quantity).empty()) continue;
-        lines.push_back(recipe_cost_line(ingredient(l.key), l.unit, typed_whole(menu_trimmed(l.quantity))));
+        lines.push_back(recipe_cost_line(ingredient(l.key), l.unit, js_number(menu_trimmed(l.quantity))));
       }
       if (!s.block.lines.empty()) cost = recipe_cost_of(lines);
     } else if (!s.block.lines.empty() && s.saved_cost && s.saved_cost->second) {
@@ -185,7 +185,7 @@ QString StudioModel::row_tag(const GridRow& row, const GridBlocks& blocks) const
 
 QString StudioModel::gridScale(const QString& toKey, const QString& fromKey, const QString& factorText) {
   if (!can(caps::kItemsEdit) || !recipeSourceName().isEmpty()) return {};
-  const double factor = typed_whole(factorText.toStdString());
+  const double factor = js_number(factorText.toStdString());
   if (!std::isfinite(factor) || factor <= 0) return qtext("modeling.grid.factorInvalid");
   const GridBlocks blocks = blocks_of(sizes_);
   const std::string to = toKey.toStdString();
@@ -290,7 +290,7 @@ QString StudioModel::price_words(const SizeBlock& size) const {
   // Read as the save reads it: the number the text starts with; a size has a price.
   if (QString::fromStdString(size.price).trimmed().isEmpty())
     return ::palvo::kit::readTypedMoney(q(size.price), false, language()).words;
-  return ::palvo::kit::figureWords(q(size.price), true, language(), ::palvo::kit::NumberReader::Leading);
+  return ::palvo::kit::figureWords(q(size.price), true, language(), ::palvo::kit::NumberReader::JsParseFloat);
 }
 
 void StudioModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {

@@ -63,13 +63,12 @@ std::optional<std::string> hhmm(const std::optional<std::string>& text) {
 }
 
 std::optional<double> money_in(const std::string& text) {
-  const std::string t = trim(text);
-  if (t.empty()) return std::nullopt;
-  // The whole text as an amount ("1e1" is 10), to the piastre from its digits
-  // (a third decimal rounds, halves away from zero), within what a money
-  // field takes.
-  const auto p = ::palvo::kit::readPiastresAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
-                                              ::palvo::kit::NumberReader::Whole);
+  // The kit's money_in: blank is none; the whole text as an amount ("1e1" is
+  // 10), to the piastre from its digits, half a piastre up; within what a
+  // money field takes, else no amount.
+  const ::palvo::kit::MoneyIn m = ::palvo::kit::money_in(QString::fromStdString(text));
+  if (m.blank) return std::nullopt;
+  const auto p = m.piastres;
   if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nan("");
   return static_cast<double>(*p);
 }

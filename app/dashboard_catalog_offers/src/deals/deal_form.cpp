@@ -37,16 +37,10 @@ std::vector<std::string> entry_errors(const std::vector<PoolEntryDraft>& entries
 }  // namespace
 
 std::optional<int64_t> whole_number(const std::string& text) {
-  const std::string t = deal_trim(text);
-  if (t.empty()) return std::nullopt;
-  // The whole text as a number, a sign or an exponent too ("+2" is 2, "1e1"
-  // is 10), from the digits themselves: "2.0" is 2, "2.5" none. A number in
-  // another base ("0x10") is no count a person means, and is refused.
-  const auto r = ::palvo::kit::readNumberAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
-                                           ::palvo::kit::NumberReader::Whole);
-  if (!r.value || !std::isfinite(*r.value) || std::fabs(*r.value) > 1e15 || *r.value != std::floor(*r.value))
-    return std::nullopt;
-  return static_cast<int64_t>(*r.value);
+  // The kit's whole_number: "+2" is 2, "1e1" 10, "2.0" 2, "2.5" none.
+  const auto n = ::palvo::kit::whole_number(QString::fromStdString(text));
+  if (!n || *n > 1'000'000'000'000'000 || *n < -1'000'000'000'000'000) return std::nullopt;
+  return n;
 }
 
 PoolEntryDraft PoolEntryDraft::empty(PoolTarget target) {

@@ -202,17 +202,15 @@ void DiscountDialogModel::setActive(bool v) {
 }
 
 DiscountDialogModel::TypedValue DiscountDialogModel::typed_value() const {
-  const bool fixed = dtype_ == "fixed";
   const QString typed = QString::fromStdString(value_);
-  const kit::NumberBounds bounds{0, fixed ? static_cast<double>(kMaxFixedPounds) : 100.0, 6, true};
-  // What is no number at all is refused in the kit's words; a number out of
-  // range is left to the discount's own rule, which says which end it passed
-  // ("A percentage can't be above 100", "Enter a number of 0 or more").
-  const kit::NumberRead read = kit::readNumber(typed, bounds);
-  if (read.kind == kit::NumberRead::Kind::Invalid && !read.outOfRange) {
-    return {{}, kit::numberWords(read, typed, bounds, fixed ? kit::moneyUnit(language()) : QString(), language())};
-  }
-  return {kit::plainNumber(typed).value_or(QString()).toStdString(), {}};
+  // Read whole, as the discount's rule reads it (js_number: "1e1" is 10).
+  // What is no number at all is refused in the reader's words; a number out
+  // of range is left to the discount's own rule, which says which end it
+  // passed ("A percentage can't be above 100", "Enter a number of 0 or more").
+  const kit::ReaderReading read = kit::readNumberAs(typed, kit::NumberReader::JsNumber);
+  if (read.blank) return {std::string(), {}};
+  if (!read.read()) return {{}, kit::readerWords(typed, kit::NumberReader::JsNumber, language())};
+  return {read.number.toStdString(), {}};
 }
 
 QString DiscountDialogModel::nameError() const {

@@ -179,7 +179,7 @@ Item {
                                 label: Tr.lang.t("combos.price")
                                 hint: Tr.lang.t("combos.priceHint")
                                 error: editor.priceError
-                                DashTextInput { objectName: "comboPrice"; width: parent.width; enabled: editor.canEdit; value: editor.price; mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; reader: Kit.WholeReader; onEdited: (t) => editor.price = t; onSubmitted: editor.save() }
+                                DashTextInput { objectName: "comboPrice"; width: parent.width; enabled: editor.canEdit; value: editor.price; mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; reader: Kit.MoneyIn; onEdited: (t) => editor.price = t; onSubmitted: editor.save() }
                             }
                             DashSelectField {
                                 objectName: "comboCategory"

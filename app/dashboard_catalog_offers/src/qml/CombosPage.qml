@@ -129,7 +129,8 @@ Item {
                     { id: "margin", label: Tr.lang.t("combos.col.margin"), flex: 3, minWidth: 180, numeric: true, hideable: true },
                     { id: "status", label: Tr.lang.t("combos.col.status"), flex: 2, minWidth: 170, hideable: true }
                 ]
-                trailingWidth: combos.canEdit ? 80 : 0
+                // Both icon buttons whole (44 each, 4 apart) with room at the row's end.
+                trailingWidth: combos.canEdit ? 96 : 0
                 trailing: combos.canEdit ? rowActions : null
                 onRowTapped: (row, record) => combos.open(record.id)
                 onRowIntent: (row, record) => combos.warmEditor(record.id)

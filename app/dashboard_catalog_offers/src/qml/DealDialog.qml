@@ -150,7 +150,8 @@ DashDialog {
                                 mono: true
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                reader: Kit.WholeReader
+                                // Read as the deal's rule reads it: counts by whole_number, the price by money_in.
+                                reader: modelData.f === "price" ? Kit.MoneyIn : Kit.WholeNumber
                                 // The price is money: once left it shows what it saves, and says what it refuses.
                                 money: modelData.f === "price"
                                 value: form[modelData.f]
@@ -231,7 +232,7 @@ DashDialog {
                     mono: true
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhDigitsOnly
-                    reader: Kit.WholeReader
+                    reader: Kit.WholeNumber
                     value: form.maxPerOrder
                     onEdited: (text) => form.maxPerOrder = text
                     onSubmitted: form.save()

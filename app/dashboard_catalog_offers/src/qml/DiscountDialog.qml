@@ -94,9 +94,10 @@ DashDialog {
                         semanticLabel: form.dtype === "fixed" ? Tr.lang.t("discounts.amountValue") : Tr.lang.t("discounts.percentageValue")
                         value: form.value
                         textDirection: Kit.LeftToRight
-                        // What is typed stays as typed; the form reads it by the kit's
-                        // rule and says at the field what it cannot take.
+                        // What is typed stays as typed; the form reads it whole, as
+                        // js_number does, and says at the field what it cannot take.
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        reader: Kit.JsNumber
                         onEdited: (text) => form.value = text
                         onSubmitted: form.save()
                     }

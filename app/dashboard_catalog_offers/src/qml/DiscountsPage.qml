@@ -62,10 +62,10 @@ Item {
                 readonly property real cell: (width - spacing * (columns - 1)) / columns
                 // Loading only while the first list is awaited: a failed read shows in the table.
                 readonly property bool awaiting: !discounts.loaded && discounts.status !== ViewModel.Error
-                DashStatCard { width: counts.cell; label: Tr.lang.t("common.total"); value: discounts.totalCount; loading: counts.awaiting; refused: discounts.readRefused }
-                DashStatCard { width: counts.cell; label: Tr.lang.t("common.active"); value: discounts.activeCount; loading: counts.awaiting; refused: discounts.readRefused }
-                DashStatCard { width: counts.cell; label: Tr.lang.t("discounts.percentage"); value: discounts.percentageCount; loading: counts.awaiting; refused: discounts.readRefused }
-                DashStatCard { width: counts.cell; label: Tr.lang.t("discounts.fixed"); value: discounts.fixedCount; loading: counts.awaiting; refused: discounts.readRefused }
+                DashStatCard { objectName: "discounts-total"; width: counts.cell; label: Tr.lang.t("common.total"); value: discounts.totalCount; loading: counts.awaiting; refused: discounts.readRefused; failed: discounts.readFailed }
+                DashStatCard { objectName: "discounts-active"; width: counts.cell; label: Tr.lang.t("common.active"); value: discounts.activeCount; loading: counts.awaiting; refused: discounts.readRefused; failed: discounts.readFailed }
+                DashStatCard { objectName: "discounts-percentage"; width: counts.cell; label: Tr.lang.t("discounts.percentage"); value: discounts.percentageCount; loading: counts.awaiting; refused: discounts.readRefused; failed: discounts.readFailed }
+                DashStatCard { objectName: "discounts-fixed"; width: counts.cell; label: Tr.lang.t("discounts.fixed"); value: discounts.fixedCount; loading: counts.awaiting; refused: discounts.readRefused; failed: discounts.readFailed }
             }
             DashSearchInput {
                 objectName: "discountsSearch"

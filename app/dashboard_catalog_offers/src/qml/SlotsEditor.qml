@@ -96,7 +96,7 @@ Column {
                             DashTextInput {
                                 objectName: "slot_" + modelData.f + card.index
                                 width: parent.width; enabled: slotsEditor.editor.canEdit
-                                mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDigitsOnly; reader: Kit.WholeReader
+                                mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDigitsOnly; reader: Kit.JsNumber
                                 // Digits (Latin or Arabic-Indic), a point and a minus: an edit with
                                 // anything else is refused whole; the form keeps the digits in Latin.
                                 value: card.modelData[modelData.f]
@@ -183,7 +183,7 @@ Column {
                                     DashTextInput {
                                         objectName: "choiceSurcharge" + card.index + "_" + choiceRow.index
                                         width: 112; enabled: slotsEditor.editor.canEdit
-                                        mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; reader: Kit.WholeReader
+                                        mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; reader: Kit.MoneyIn
                                         placeholder: "0"
                                         semanticLabel: Tr.lang.t("combos.choice.surcharge")
                                         // Marked, so a save refused for it is scrolled to.
@@ -257,7 +257,7 @@ Column {
                                                 DashTextInput {
                                                     objectName: "sizeExtra" + card.index + "_" + choiceRow.index + "_" + extraBox.index
                                                     width: parent.width; enabled: slotsEditor.editor.canEdit
-                                                    mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; reader: Kit.WholeReader
+                                                    mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; reader: Kit.MoneyIn
                                                     placeholder: extraBox.extra.placeholder || ""
                                                     semanticLabel: Tr.lang.t("combos.choice.sizeExtra", "", { size: extraBox.extra.display || "" })
                                                     value: extraBox.extra.text || ""

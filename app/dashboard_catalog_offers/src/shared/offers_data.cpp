@@ -263,13 +263,11 @@ std::string translated_name(const std::string& name, const Json& translations, c
 // ---- Numbers -----------------------------------------------------------------------------------
 
 double typed_number(std::string_view text) {
-  const std::string t = trim(text);
-  if (t.empty()) return 0;
-  // The whole text as a number, a sign or an exponent too ("1e1" is 10), as
-  // the offers read a typed count or amount.
-  const auto r = ::palvo::kit::readNumberAs(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())),
-                                           ::palvo::kit::NumberReader::Whole);
-  return r.value ? *r.value : std::nan("");
+  // The whole text as js_number reads it, a sign or an exponent too ("1e1"
+  // is 10), as the offers read a typed count or amount; an infinity is no
+  // amount any offer takes.
+  const double x = ::palvo::kit::js_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  return std::isfinite(x) ? x : std::nan("");
 }
 
 std::optional<int64_t> scaled_decimal(std::string_view text, int places) {
@@ -479,7 +477,7 @@ std::string discount_error_text(const std::exception_ptr& error, const Words& wo
   } else if (e->status() == 403) {
     return words.text("errors.unauthorized", "You don't have permission to do this.");
   }
-  if (!e->message().empty()) return without_kind_prefix(e->message());
+  if (!e->message().empty() && !palvo::text::is_machine_words(e->message())) return without_kind_prefix(e->message());
   return error_message(error, words);
 }
 

@@ -110,7 +110,7 @@ GridBlocks set_grid_cell(const GridBlocks& blocks, const std::string& block_key,
 std::string scale_quantity_text(const std::string& quantity, double factor) {
   const std::string t = menu_trimmed(quantity);
   if (t.empty()) return quantity;
-  const double n = typed_whole(t);
+  const double n = js_number(t);
   if (!std::isfinite(n)) return quantity;
   return js_number_text(rules::scale_qty(n, factor));
 }
@@ -165,11 +165,25 @@ std::vector<OwnLine> own_payload(const std::vector<GridLine>& lines) {
     if (l.source != LineSource::own || l.key.empty()) continue;
     const std::string t = menu_trimmed(l.quantity);
     if (t.empty()) continue;
-    const double n = typed_whole(t);
+    const double n = js_number(t);
     if (!std::isfinite(n)) continue;
     out.push_back(OwnLine{l.key, n, l.unit});
   }
   return out;
+}
+
+bool unread_quantity(const std::string& quantity) {
+  const std::string t = menu_trimmed(quantity);
+  return !t.empty() && !std::isfinite(js_number(t));
+}
+
+std::optional<std::string> block_with_unread_quantity(const GridBlocks& blocks) {
+  for (const auto& b : blocks) {
+    for (const auto& l : b.lines) {
+      if (l.source == LineSource::own && !l.key.empty() && unread_quantity(l.quantity)) return b.key;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string own_recipe_sig(const std::vector<GridLine>& lines) {

@@ -14,10 +14,9 @@ namespace palvo::app::menu {
 
 namespace {
 
-// A typed decimal: blank text is 0, unreadable text NaN.
-double typed_number(const std::string& text) {
-  return menu::typed_number(std::string_view(menu_trimmed(text)));
-}
+// A typed decimal, read whole as js_number reads it: blank text is 0,
+// unreadable text NaN.
+double typed_number(const std::string& text) { return js_number(menu_trimmed(text)); }
 
 }  // namespace
 
@@ -298,7 +297,7 @@ std::optional<int64_t> option_price_piastres(const std::string& price) {
   const std::string t = menu_trimmed(price);
   if (t.empty()) return 0;
   if (std::isnan(typed_number(t))) return std::nullopt;
-  return typed_piastres(t);
+  return js_number_piastres(t);
 }
 
 GroupErrors validate_group(const GroupDraft& draft, const GroupMessages& m) {
@@ -329,6 +328,12 @@ GroupErrors validate_group(const GroupDraft& draft, const GroupMessages& m) {
     }
     if (draft.effect != GroupEffect::adds) continue;
     if (o.labelled) {
+      // A cell that reads as no number left no line: the grid says so
+      // rather than save the option without it.
+      if (o.blocks && block_with_unread_quantity(*o.blocks)) {
+        add(GroupField::option_grid(i), m.not_a_number);
+        continue;
+      }
       const bool bad = std::any_of(o.lines.begin(), o.lines.end(), [](const OptionLineDraft& l) {
         const double q = typed_number(l.quantity);
         return !(q > 0);

@@ -29,7 +29,7 @@ GridBlocks to_label_blocks(const std::vector<LabelLine>& lines, const std::vecto
   blocks.push_back(GridBlock{.key = kAllLabelsKey, .label = all_sizes_heading});
   for (const auto& l : labels) blocks.push_back(GridBlock{.key = "L:" + l, .label = l});
   for (const auto& l : lines) {
-    const double value = typed_number(menu_trimmed(l.quantity));
+    const double value = js_number(menu_trimmed(l.quantity));
     const std::string text = std::isfinite(value) ? js_number_text(rules::scale_qty(1.0, value)) : l.quantity;
     const std::string key = label_key(l.size_label);
     auto it = std::find_if(blocks.begin(), blocks.end(), [&](const GridBlock& b) { return b.key == key; });
@@ -45,7 +45,7 @@ std::vector<LabelLineOut> from_label_blocks(const GridBlocks& blocks) {
       if (l.key.empty()) continue;
       const std::string t = menu_trimmed(l.quantity);
       if (t.empty()) continue;
-      const double n = typed_number(t);
+      const double n = js_number(t);
       if (!std::isfinite(n)) continue;
       out.push_back(LabelLineOut{l.key, n,
                                  b.key == kAllLabelsKey ? std::nullopt : std::optional<std::string>(b.label),

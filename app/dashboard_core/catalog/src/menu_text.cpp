@@ -3,6 +3,7 @@
 
 #include "palvo/app/format/number.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/app/services/words.h"
 
 #include <charconv>
@@ -33,31 +34,24 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
-double typed_real(std::string_view text) {
-  text = trim(text);
-  if (text.empty()) return kNaN;
-  const auto v = kit::parseNumber(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  return v ? *v : kNaN;
-}
-
-double typed_leading(std::string_view text) {
-  const auto r = kit::readNumberAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                   kit::NumberReader::Leading);
-  return r.value ? *r.value : kNaN;
-}
-
-double typed_whole(std::string_view text) {
-  const auto r = kit::readNumberAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                   kit::NumberReader::Whole);
-  if (r.blank) return 0;
-  return r.value ? *r.value : kNaN;
-}
-
-std::optional<int64_t> typed_leading_piastres(std::string_view text) {
-  const auto p = kit::readPiastresAs(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                     kit::NumberReader::Leading);
+namespace {
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::optional<int64_t> within_field(std::optional<int64_t> p) {
   if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nullopt;
   return p;
+}
+}  // namespace
+
+double js_number(std::string_view text) { return kit::js_number(qtext(text)); }
+
+double js_parse_float(std::string_view text) { return kit::js_parse_float(qtext(text)); }
+
+std::optional<int64_t> egp_text_to_piastres(std::string_view text) {
+  return within_field(kit::egp_text_to_piastres(qtext(text)));
+}
+
+std::optional<int64_t> js_number_piastres(std::string_view text) {
+  return within_field(kit::readPiastresAs(qtext(text), kit::NumberReader::JsNumber));
 }
 
 double leading_number(std::string_view text) {
@@ -72,11 +66,6 @@ double leading_number(std::string_view text) {
   }
   const auto v = palvo::numbers::read_real(text.substr(0, end));
   return v ? *v : kNaN;
-}
-
-double typed_number(std::string_view text) {
-  if (trim(text).empty()) return 0;
-  return typed_real(text);
 }
 
 std::string js_number_text(int64_t n) {
@@ -99,13 +88,6 @@ std::string egp_text(int64_t piastres) {
   return js_number_text(static_cast<double>(piastres) / 100.0);
 }
 
-std::optional<int64_t> typed_piastres(std::string_view text) {
-  text = trim(text);
-  const auto p = kit::parsePiastres(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  if (!p || *p > palvo::numbers::kMaxFieldPiastres || *p < -palvo::numbers::kMaxFieldPiastres) return std::nullopt;
-  return p;
-}
-
 std::string format_rate(double rate) {
   const double p = std::floor(rate * 100.0 * 10000.0 + 0.5) / 10000.0;
   return js_number_text(p) + "%";
@@ -125,9 +107,10 @@ std::string translated_name(const std::string& name, const Json* translations, s
   return name;
 }
 
-std::string clean_decimal(std::string_view text) {
-  const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return kit::latinDigits(typed).replace(QChar(0x066B), u'.').toStdString();
+std::string clean_decimal(std::string_view text) { return kit::clean_decimal(qtext(text)).toStdString(); }
+
+std::string latin_forms(std::string_view text) {
+  return kit::latinDigits(qtext(text)).replace(QChar(0x066B), u'.').toStdString();
 }
 
 std::string unit_word(const Words& words, const std::string& unit) {

@@ -1,6 +1,7 @@
 #include "palvo/app/catalog/recipe_rules.h"
 
 #include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/catalog/menu_trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +19,19 @@ std::vector<RecipeLine> clean_recipe_rows(const std::vector<RecipeDraftRow>& row
   std::vector<RecipeLine> out;
   for (const auto& r : rows) {
     if (r.ingredient_name.empty()) continue;
-    const double q = typed_leading(r.quantity);
+    const double q = js_parse_float(r.quantity);
     if (!finite(q) || q <= 0) continue;
     out.push_back({r.size_label, r.ingredient_id, r.ingredient_name, r.ingredient_unit, q});
   }
   return out;
+}
+
+std::optional<std::string> unread_recipe_row(const std::vector<RecipeDraftRow>& rows) {
+  for (const auto& r : rows) {
+    if (r.ingredient_name.empty() || menu_trimmed(r.quantity).empty()) continue;
+    if (!finite(js_parse_float(r.quantity))) return r.ingredient_name;
+  }
+  return std::nullopt;
 }
 
 std::string recipe_seed_key(const std::vector<RecipeLine>& lines) {
@@ -51,7 +60,7 @@ port::CostLine recipe_cost_line(const api::OrgIngredient* ingredient, const std:
 
 std::optional<int64_t> recipe_line_cost(const api::OrgIngredient* ingredient, std::string_view quantity,
                                         const std::string& unit) {
-  const port::CostLine line = recipe_cost_line(ingredient, unit, typed_leading(quantity));
+  const port::CostLine line = recipe_cost_line(ingredient, unit, js_parse_float(quantity));
   if (!line.unit_cost) return std::nullopt;
   return rules::line_cost(line.quantity, *line.unit_cost);
 }
@@ -72,7 +81,7 @@ std::optional<port::RecipeCost> recipe_size_estimate(const std::vector<RecipeDra
       const auto it = ingredients.find(*r.ingredient_id);
       if (it != ingredients.end()) ingredient = &it->second;
     }
-    lines.push_back(recipe_cost_line(ingredient, r.ingredient_unit, typed_leading(r.quantity)));
+    lines.push_back(recipe_cost_line(ingredient, r.ingredient_unit, js_parse_float(r.quantity)));
   }
   return recipe_cost_of(lines);
 }
@@ -120,7 +129,7 @@ std::vector<RecipeDraftRow> scale_recipe_rows(const std::vector<RecipeDraftRow>&
   std::vector<std::pair<std::string, double>> scaled;
   for (size_t i = 1; i < sizes.size(); ++i) {
     const auto it = factors.find(sizes[i]);
-    const double f = typed_leading(it == factors.end() ? std::string("1") : it->second);
+    const double f = js_parse_float(it == factors.end() ? std::string("1") : it->second);
     if (finite(f) && f > 0) scaled.emplace_back(sizes[i], f);
   }
   const auto has_factor = [&](const std::string& label) {
@@ -135,7 +144,7 @@ std::vector<RecipeDraftRow> scale_recipe_rows(const std::vector<RecipeDraftRow>&
       RecipeDraftRow copy = b;
       copy.id = next_id();
       copy.size_label = label;
-      const double q = typed_leading(b.quantity);
+      const double q = js_parse_float(b.quantity);
       copy.quantity = finite(q) ? js_number_text(rules::scale_qty(q, factor)) : "";
       out.push_back(std::move(copy));
     }

@@ -1,6 +1,7 @@
 #include "palvo/app/display/public_site.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/locale.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -25,7 +26,15 @@ QString copyright_line(Container* container) {
     try {
       const auto rules = container->read(zoneRulesProvider);
       const std::string year = copyright_year(*rules, container->clock().now_ms());
-      return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(year));
+      const QString plain = QStringLiteral("© %1 Palvo").arg(QString::fromStdString(year));
+      try {
+        TranslateOptions words;
+        words.args.add("year", year);
+        words.default_value = plain.toStdString();
+        return QString::fromStdString(container->read(tProvider)("common.copyright", words));
+      } catch (const std::exception&) {
+        return plain;  // no tables installed (a test's container)
+      }
     } catch (const std::exception&) {
     }
   }

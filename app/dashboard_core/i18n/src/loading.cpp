@@ -115,6 +115,9 @@ std::map<std::string, StringTable> built_in_strings() {
   std::map<std::string, StringTable> t;
   auto& en = t["en"];
   auto& ar = t["ar"];
+  // The copyright line under pages and on the sign-in page, in the person's language.
+  en["common.copyright"] = "© {{year}} Palvo";
+  ar["common.copyright"] = "© {{year}} بالفو";
   ar["nav.showMoreCount_zero"] = "لا مزيد";
   en["nav.showMoreCount_one"] = "{{count}} more";
   ar["nav.showMoreCount_one"] = "عنصر آخر";

@@ -6,6 +6,7 @@
 #include "palvo/app/format/number.h"
 #include "palvo/app/services/words.h"
 #include "palvo/json.h"
+#include "palvo/text.h"
 
 #include <optional>
 
@@ -27,10 +28,12 @@ std::string without_kind(const std::string& message) {
 }
 
 // The message without the transport's kind prefix, or none when nothing of
-// the service's own words is left.
+// the service's own words is left (a database's or a decoder's words are
+// none of them).
 std::optional<std::string> own_words(const ApiException& e) {
   const std::string bare = without_kind(e.message());
-  if (bare.empty() || bare == "HTTP " + std::to_string(e.status())) return std::nullopt;
+  if (bare.empty() || bare == "HTTP " + std::to_string(e.status()) || palvo::text::is_machine_words(e.message()))
+    return std::nullopt;
   return bare;
 }
 
@@ -65,7 +68,7 @@ std::string text_of(const ApiException& e, const Words& words, const DashFormat*
     case 422: return words.text("errors.validation", "Check the entries.");
     default: break;
   }
-  if (status < 500) return e.message();
+  if (status < 500) return palvo::text::is_machine_words(e.message()) ? unknown(words) : e.message();
   return words.text("errors.server", "Server error.");
 }
 

@@ -229,7 +229,8 @@ void ScreenModel::update_status() {
     const bool shown = std::find(shown_reads_.begin(), shown_reads_.end(), r.read) != shown_reads_.end();
     if (r.error && !r.loading && !r.has_value && !shown) {
       setError(error_text(r.error));
-      set_read_refused(is_refused_by_right(r.error));
+      const bool refused = is_refused_by_right(r.error);
+      set_read_refused(refused, !refused);
       return;
     }
   }
@@ -248,9 +249,10 @@ void ScreenModel::update_status() {
   setReady();
 }
 
-void ScreenModel::set_read_refused(bool refused) {
-  if (refused == read_refused_) return;
+void ScreenModel::set_read_refused(bool refused, bool failed) {
+  if (refused == read_refused_ && failed == read_failed_) return;
   read_refused_ = refused;
+  read_failed_ = failed;
   emit readRefusedChanged();
 }
 

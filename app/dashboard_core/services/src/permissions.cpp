@@ -9,6 +9,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/text.h"
 
 #include <algorithm>
 #include <mutex>
@@ -298,7 +299,16 @@ std::string error_message(const std::exception_ptr& error, const Words& words) {
     // assigned to this branch" is the service's English).
     if (e->status() == 403 && (!e->code() || e->code()->empty()))
       return words.text("errors.unauthorized", "You don't have permission to do this.");
-    if (!e->message().empty()) return e->message();
+    const bool machine = palvo::text::is_machine_words(e->message());
+    if (!e->message().empty() && !machine) return e->message();
+    // A database's or a decoder's words are said by the status instead.
+    if (machine) {
+      const int status = e->status();
+      if (status == 400 || status == 422) return words.text("errors.validation", "Check the entries.");
+      if (status == 404) return words.text("errors.notFound", "Not found.");
+      if (status == 409) return words.text("errors.conflict", "Conflict.");
+      if (status >= 500) return words.text("errors.server", "Server error.");
+    }
   }
   return words.text("errors.unknown", "An unexpected error occurred.");
 }

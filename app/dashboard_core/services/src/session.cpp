@@ -210,6 +210,12 @@ Future<SessionInfo> SessionNotifier::sign_in(const std::string& email, const std
     // Another sign-in, or a sign-out, came while this one was on its way: the
     // later one stands; this person's session is not put over it.
     if (epoch->now() != mine) throw SessionEndedError();
+    // The session starts with none of the reads of the time before it. A
+    // screen still shown while the sign-out ran read again as it cleared the
+    // reads, and what it read then is kept alive after the screen went: left
+    // in place, it would be asked again under this person's session as their
+    // organisation comes into scope.
+    container().read(queryCacheProvider)->clear();
     if (auto cache = container().read(offlineCacheProvider)) cache->claim(info.user.id);
     handled_ = false;
     last_reason_.reset();

@@ -164,6 +164,12 @@ TEST(Permissions, StaleRefusalsAndErrorMessages) {
   EXPECT_EQ(error_message(api("X"), words), "x");
   EXPECT_EQ(error_message(std::make_exception_ptr(ApiException(0, std::nullopt, "")), words),
             "An unexpected error occurred.");
+  // A database's or a decoder's words are said by the status.
+  EXPECT_EQ(error_message(std::make_exception_ptr(ApiException(400, std::nullopt, "Database error: error returned from database: invalid input syntax for type inet: \"a b\"")), words),
+            "Check the entries.");
+  EXPECT_EQ(error_message(std::make_exception_ptr(ApiException(409, std::nullopt, "duplicate key value violates unique constraint")),
+                          words),
+            "Conflict.");
 }
 
 // A full disk reads as one, whichever part met it: a file saved, the native

@@ -127,6 +127,33 @@ TEST(QueryCache, NothingIsReleasedWhileTheServiceIsNotReached) {
   EXPECT_FALSE(h.c.exists(staffProvider));
 }
 
+// A screen still shown while a sign-out runs reads again as the sign-out
+// clears the reads (the organisation in scope goes), and is taken down after.
+// What it read then is the ended session's: it is never asked again in the
+// next person's session, as their sign-in sets the organisation in scope.
+TEST(QueryCache, AReadLeftByAnEndedSessionsScreenIsNotAskedInTheNext) {
+  Harness h(user("a"));
+  h.c.read(sessionProvider);
+  h.core->answer_on("/r/orders", 200, "{}");
+  auto orders_read = [&] {
+    return std::count_if(h.core->sent.begin(), h.core->sent.end(),
+                         [](const ApiRequest& r) { return r.path == "/r/orders"; });
+  };
+  auto page = h.c.listen(readProvider, "orders", [](const AsyncValue<std::string>&) {});
+  h.clock.run_pending();
+  ASSERT_EQ(orders_read(), 1);
+  ASSERT_TRUE(h.c.notifier(sessionProvider).sign_out().has_value());
+  h.clock.run_pending();
+  page.cancel();
+  h.clock.run_pending();
+  const auto before = orders_read();
+  h.c.notifier(sessionProvider).sign_in("b", "pw");
+  h.clock.run_pending();
+  ASSERT_EQ(h.c.read(currentSessionProvider)->user.id, "u-b");
+  EXPECT_EQ(orders_read(), before) << "the ended session's read was asked again in the next person's session";
+  EXPECT_FALSE(h.c.exists(readProvider, "orders"));
+}
+
 TEST(QueryCache, PageRefreshWaitsForEveryReadAndReportsTheFirstFailure) {
   Harness h(user("u1"));
   std::vector<Subscription> subs;

@@ -12,6 +12,8 @@ Item {
     property string placeholder
     property string semanticLabel: placeholder
     property bool invalid: false
+    // How the box reads its number: the reader its owner reads the same text with.
+    property int reader: Kit.DashParseNumber
     // A count keeps its figures at the left in either language.
     property int textDirection: Kit.NoDirection
     readonly property alias input: box
@@ -32,6 +34,7 @@ Item {
         placeholder: root.placeholder
         semanticLabel: root.semanticLabel
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        reader: root.reader
         invalid: root.invalid
         textDirection: root.textDirection
         // The page's mirroring puts the figures at the reading side (the right in Arabic).

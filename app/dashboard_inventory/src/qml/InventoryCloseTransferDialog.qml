@@ -53,7 +53,8 @@ DashDialog {
             }
             Row {
                 width: 472
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 DashButton {
                     objectName: "transfer-close-submit"

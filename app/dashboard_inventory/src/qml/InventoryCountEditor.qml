@@ -361,6 +361,7 @@ DashCard {
                             // Only what a count can hold gets in: digits, a point and a minus.
                             IngredientNumberInput {
                                 objectName: "count-input-" + line.id
+                                reader: Kit.ParseCount
                                 width: Math.min(120, parent.width)
                                 x: parent.width - width
                                 value: line.count
@@ -500,7 +501,7 @@ DashCard {
                                 id: netText
                                 anchors.verticalCenter: parent.verticalCenter
                                 readonly property real v: counter.netValue
-                                text: Tr.lang.t("inventory.stocktakes.netDifference") + " " + Kit.lang.dashFigure((v > 0 ? "+" : "") + Kit.lang.money(v))
+                                text: Tr.lang.t("inventory.stocktakes.netDifference") + " " + Kit.lang.dashFigure(Kit.lang.moneySigned(v))
                                 textFormat: Text.PlainText
                                 font: Theme.monoStrong
                                 color: v > 0 ? Theme.colors.toneForeground(Theme.Success) : v < 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary

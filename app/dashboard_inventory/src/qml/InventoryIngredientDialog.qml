@@ -121,7 +121,7 @@ DashDialog {
                         width: fields.half
                         label: Tr.lang.t("inventory.catalog.standardCost")
                         error: dialog.invalidText("cost") || costBox.refusal
-                        NumberInput { id: costBox; objectName: "ingredient-cost"; width: parent.width; placeholder: "—"; value: form.cost; onEdited: (text) => form.cost = text }
+                        NumberInput { id: costBox; objectName: "ingredient-cost"; reader: Kit.CostInputToPiastres; width: parent.width; placeholder: "—"; value: form.cost; onEdited: (text) => form.cost = text }
                     }
                     DashFormField {
                         width: fields.half
@@ -140,15 +140,15 @@ DashDialog {
                     }
                 }
 
-                // More details: opening them changes nothing.
+                // More details: opening them changes nothing. A disclosure,
+                // read expanded or collapsed.
                 DashPressable {
                     objectName: "ingredient-advanced"
                     width: parent.width
                     height: 44
-                    Accessible.role: Accessible.Button
-                    Accessible.name: Tr.lang.t("inventory.catalog.advanced")
-                    Accessible.checkable: true
-                    Accessible.checked: form.advanced
+                    semanticLabel: Tr.lang.t("inventory.catalog.advanced")
+                    expandable: true
+                    expanded: form.advanced
                     onClicked: form.advanced = !form.advanced
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
@@ -186,7 +186,7 @@ DashDialog {
                             width: fields.half
                             label: Tr.lang.t("inventory.catalog.packSize")
                             error: dialog.invalidText("packSize") || packSizeBox.refusal
-                            NumberInput { id: packSizeBox; objectName: "ingredient-pack-size"; width: parent.width; placeholder: "—"; value: form.packSize; onEdited: (text) => form.packSize = text }
+                            NumberInput { id: packSizeBox; objectName: "ingredient-pack-size"; reader: Kit.ParseNumberInput; width: parent.width; placeholder: "—"; value: form.packSize; onEdited: (text) => form.packSize = text }
                         }
                     }
                     Row {
@@ -195,13 +195,13 @@ DashDialog {
                             width: fields.half
                             label: Tr.lang.t("inventory.catalog.yieldPct")
                             error: dialog.invalidText("yieldPct") || yieldPctBox.refusal
-                            NumberInput { id: yieldPctBox; objectName: "ingredient-yield"; width: parent.width; placeholder: "100"; value: form.yieldPct; onEdited: (text) => form.yieldPct = text }
+                            NumberInput { id: yieldPctBox; objectName: "ingredient-yield"; reader: Kit.ParseNumberInput; width: parent.width; placeholder: "100"; value: form.yieldPct; onEdited: (text) => form.yieldPct = text }
                         }
                         DashFormField {
                             width: fields.half
                             label: Tr.lang.t("inventory.catalog.density")
                             error: dialog.invalidText("density") || densityBox.refusal
-                            NumberInput { id: densityBox; objectName: "ingredient-density"; width: parent.width; placeholder: "—"; value: form.density; onEdited: (text) => form.density = text }
+                            NumberInput { id: densityBox; objectName: "ingredient-density"; reader: Kit.ParseNumberInput; width: parent.width; placeholder: "—"; value: form.density; onEdited: (text) => form.density = text }
                         }
                     }
                 }
@@ -261,6 +261,7 @@ DashDialog {
                                     spacing: 8
                                     NumberInput {
                                         objectName: "ingredient-par-min-" + (parRow.branch.id || "")
+                                        reader: Kit.DashParseNumber
                                         width: 96
                                         invalid: parRow.problem.length > 0
                                         placeholder: "—"
@@ -270,6 +271,7 @@ DashDialog {
                                     }
                                     NumberInput {
                                         objectName: "ingredient-par-max-" + (parRow.branch.id || "")
+                                        reader: Kit.DashParseNumber
                                         width: 96
                                         invalid: parRow.problem.length > 0
                                         placeholder: "—"

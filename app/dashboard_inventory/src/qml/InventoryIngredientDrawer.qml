@@ -127,13 +127,13 @@ DashSidePanel {
                                 width: (body.width - 32) / 2
                                 label: Tr.lang.t("inventory.catalog.parMin") + " (" + (form.shown.unit || "") + ")"
                                 error: form.parMinError || parMinBox.refusal
-                                IngredientNumberInput { id: parMinBox; objectName: "ingredient-drawer-par-min"; width: parent.width; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
+                                IngredientNumberInput { id: parMinBox; objectName: "ingredient-drawer-par-min"; reader: Kit.ParseNumberInput; width: parent.width; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
                             }
                             DashFormField {
                                 width: (body.width - 32) / 2
                                 label: Tr.lang.t("inventory.catalog.parMax")
                                 error: form.parMaxError || parMaxBox.refusal
-                                IngredientNumberInput { id: parMaxBox; objectName: "ingredient-drawer-par-max"; width: parent.width; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
+                                IngredientNumberInput { id: parMaxBox; objectName: "ingredient-drawer-par-max"; reader: Kit.ParseNumberInput; width: parent.width; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
                             }
                         }
                         DashButton {

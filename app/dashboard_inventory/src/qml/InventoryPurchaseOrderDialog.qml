@@ -183,6 +183,7 @@ DashDialog {
                                         PoNumberInput {
                                             id: qtyBox
                                             objectName: "po-line-qty-" + line.index
+                                            reader: Kit.ParseInputNumber
                                             width: parent.width
                                             semanticLabel: Tr.lang.t("inventory.purchasing.qtyOrdered")
                                             value: line.modelData.quantity || ""
@@ -203,6 +204,7 @@ DashDialog {
                                         PoNumberInput {
                                             id: totalBox
                                             objectName: "po-line-total-" + line.index
+                                            reader: Kit.ParseInputNumber
                                             width: parent.width
                                             semanticLabel: Tr.lang.t("inventory.purchasing.lineTotal")
                                             value: line.modelData.total || ""
@@ -294,7 +296,8 @@ DashDialog {
                 }
                 Row {
                     width: body.full
-                    layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                    // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                    layoutDirection: Qt.RightToLeft
                     spacing: 8
                     DashButton {
                         objectName: "po-submit"

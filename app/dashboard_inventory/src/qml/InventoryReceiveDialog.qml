@@ -326,6 +326,7 @@ DashDialog {
                                         PoNumberInput {
                                             id: quantity
                                             objectName: "receive-qty-" + (line.modelData.id || "")
+                                            reader: Kit.DashParseNumber
                                             width: parent.width
                                             enabled: !line.modelData.off
                                             invalid: (line.modelData.quantityError || "").length > 0
@@ -350,6 +351,7 @@ DashDialog {
                                         PoNumberInput {
                                             id: total
                                             objectName: "receive-total-" + (line.modelData.id || "")
+                                            reader: Kit.ParseInputNumber
                                             anchors.right: parent.right
                                             width: 112
                                             enabled: !line.modelData.off
@@ -429,6 +431,7 @@ DashDialog {
                                     PoNumberInput {
                                         id: cardQuantity
                                         objectName: "receive-qty-" + (card.modelData.id || "")
+                                        reader: Kit.DashParseNumber
                                         width: parent.width
                                         enabled: !card.modelData.off
                                         invalid: (card.modelData.quantityError || "").length > 0
@@ -451,6 +454,7 @@ DashDialog {
                                     PoNumberInput {
                                         id: cardTotal
                                         objectName: "receive-total-" + (card.modelData.id || "")
+                                        reader: Kit.ParseInputNumber
                                         width: parent.width
                                         enabled: !card.modelData.off
                                         invalid: (card.modelData.totalError || "").length > 0
@@ -474,7 +478,8 @@ DashDialog {
             }
             Row {
                 width: dialog.inner
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 DashButton { objectName: "receive-submit"; visible: !form.pastReceiving; enabled: form.canReceive; loading: form.busy; text: Tr.lang.t("inventory.purchasing.receive"); onClicked: form.receive() }
                 DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }

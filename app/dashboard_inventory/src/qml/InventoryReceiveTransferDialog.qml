@@ -71,6 +71,7 @@ DashDialog {
                             PoNumberInput {
                                 id: quantity
                                 objectName: "receive-qty-" + line.modelData.id
+                                reader: Kit.DashParseNumber
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 112
@@ -110,7 +111,8 @@ DashDialog {
             }
             Row {
                 width: body.full
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 DashButton { objectName: "receive-submit"; enabled: form.canReceive; loading: form.busy; text: Tr.lang.t("inventory.transfers.receive"); onClicked: form.receive() }
                 DashButton { objectName: "receive-cancel"; variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }

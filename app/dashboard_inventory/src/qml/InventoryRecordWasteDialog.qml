@@ -154,6 +154,7 @@ DashDialog {
                             PoNumberInput {
                                 id: quantityInput
                                 objectName: "waste-quantity"
+                                reader: Kit.DashParseNumber
                                 width: parent.width
                                 value: form.quantity
                                 semanticLabel: Tr.lang.t("inventory.waste.quantity")

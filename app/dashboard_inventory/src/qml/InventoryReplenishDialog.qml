@@ -135,6 +135,7 @@ DashDialog {
                                 Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.available || ""; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 PoNumberInput {
                                     objectName: "replenish-qty-" + rowItem.row.id
+                                    reader: Kit.DashParseNumber
                                     width: 96
                                     anchors.verticalCenter: parent.verticalCenter
                                     semanticLabel: Tr.lang.t("inventory.transfers.send")
@@ -149,7 +150,8 @@ DashDialog {
             }
             Row {
                 width: content.full
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 DashButton {
                     objectName: "replenish-review"

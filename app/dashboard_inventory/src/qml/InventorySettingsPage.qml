@@ -74,6 +74,7 @@ Item {
                                 mono: true
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                reader: Kit.DashParseNumber
                                 enabled: !settings.settingsPending
                                 invalid: settings.thresholdError.length > 0
                                 value: settings.threshold

@@ -121,7 +121,8 @@ DashDialog {
             }
             Row {
                 width: content.full
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 DashButton {
                     objectName: "count-scope-start"

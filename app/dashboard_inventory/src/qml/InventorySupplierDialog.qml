@@ -117,7 +117,8 @@ DashDialog {
             }
             Row {
                 width: 464
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 DashButton { objectName: "supplier-save"; enabled: form.canSave; loading: form.busy; text: Kit.lang.text("common.save"); onClicked: form.save() }
                 DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }

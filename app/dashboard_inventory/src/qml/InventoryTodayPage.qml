@@ -109,7 +109,8 @@ Item {
                     id: f.id, label: f.label, value: f.value, text: f.text || "",
                     format: f.format === "money" ? Kit.Money : Kit.Number, icon: f.icon,
                     tone: f.tone === "warning" ? Theme.Warning : Theme.Neutral,
-                    hint: page.caption(f), loading: f.loading, refused: f.refused === true || today.readRefused
+                    hint: page.caption(f), loading: f.loading, refused: f.refused === true || today.readRefused,
+                    failed: f.failed === true
                 }))
             }
 

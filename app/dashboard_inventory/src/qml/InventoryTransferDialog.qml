@@ -191,6 +191,8 @@ DashDialog {
                             objectName: "transfer-qty-" + line.index
                             width: 112
                             mono: true
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            reader: Kit.DashParseNumber
                             placeholder: (line.modelData.unit || "").length > 0 ? line.modelData.unit : Tr.lang.t("inventory.transfers.quantity")
                             semanticLabel: Tr.lang.t("inventory.transfers.quantity")
                             value: line.modelData.quantity || ""
@@ -279,7 +281,8 @@ DashDialog {
             }
             Row {
                 width: body.full
-                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                // From the end, the confirming button first: the dialog mirrors this in Arabic.
+                layoutDirection: Qt.RightToLeft
                 spacing: 8
                 readonly property bool oneButton: form.request || dialog.editing
                 DashButton {

@@ -158,6 +158,7 @@ Item {
         // The small line under the first, shown when there is one.
         property string second
         property font firstFont: Theme.body
+        // Figures kept left to right; a date of words reads in its own order.
         property bool figures: false
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
@@ -167,7 +168,7 @@ Item {
             spacing: 2
             Text {
                 width: parent.width
-                text: lines.figures ? "\u2066" + lines.first + "\u2069" : lines.first
+                text: lines.figures ? Kit.lang.dashFigure(lines.first) : lines.first
                 font: lines.firstFont
                 color: Theme.textPrimary
                 elide: Text.ElideRight

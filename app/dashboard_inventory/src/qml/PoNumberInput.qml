@@ -13,6 +13,8 @@ Item {
     property string placeholder
     // Marks the box: the line's own words say what the value needs.
     property bool invalid: false
+    // How the box reads its number: the reader its owner reads the same text with.
+    property int reader: Kit.DashParseNumber
     readonly property alias input: box
     signal edited(string text)
 
@@ -30,6 +32,7 @@ Item {
         semanticLabel: root.semanticLabel
         framedInvalid: root.invalid
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        reader: root.reader
         // A figure is replaced whole when the box is entered, by a click as by
         // Tab: a total shown from the estimate is typed over, not added to.
         selectAllOnFocus: true

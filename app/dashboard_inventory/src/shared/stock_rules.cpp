@@ -24,18 +24,17 @@ double half_away(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x
 
 }  // namespace
 
-// Typed figures by the kit's one rule (palvo/app/kit/kit_inputs.h): a comma
-// for the decimals reads as them; a letter, an exponent, a plus or a comma
-// that could group thousands make no number (a prefix read once made "1a2" 1).
 std::optional<double> parse_decimal(std::string_view text, bool signed_ok, double at_most) {
-  const std::string t = trimmed(text);
-  if (t.empty()) return std::nullopt;
-  const auto v = kit::parseNumber(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+  const auto v = kit::dash_parse_number(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   if (!v || !std::isfinite(*v) || (*v < 0 && !signed_ok) || *v > at_most) return std::nullopt;
   return v;
 }
 
-std::optional<double> parse_count(std::string_view text) { return parse_decimal(text, true, kMaxQuantity); }
+std::optional<double> parse_count(std::string_view text) {
+  const auto v = kit::parse_count(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (!v || *v > kMaxQuantity) return std::nullopt;
+  return v;
+}
 
 CountText read_count(std::string_view text) {
   CountText out;
@@ -58,9 +57,9 @@ CountText read_quantity(std::string_view text) {
 }
 
 std::optional<double> pounds_to_piastres(std::string_view text) {
-  const auto v = parse_decimal(text, true);
-  if (!v) return std::nullopt;
-  return half_away(*v * 10000) / 100;
+  const auto p = kit::cost_input_to_piastres(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (!p || *p > kMaxQuantity * 100) return std::nullopt;
+  return p;
 }
 
 std::string number_text(double v) {

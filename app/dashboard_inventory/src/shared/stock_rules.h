@@ -22,14 +22,17 @@ namespace palvo::app::inventory {
 // hold, so every sum and product over them stays in range.
 inline constexpr double kMaxQuantity = static_cast<double>(palvo::numbers::kMaxFieldQuantity);
 
-// A typed number by the kit's one rule ("12", "7.50", ".5", "7,5", Latin or
-// Arabic-Indic digits, "." or the Arabic decimal separator, blanks around it);
-// below zero only when `signed_ok`. Anything else ("4a2", "1e3", "+5",
-// "1,234"), or a value beyond `at_most`, is none (a field that says "out of
-// range" apart from "not a number" reads with no limit and compares itself).
+// A typed number by the kit's reader (kit::dash_parse_number: "12", "7.50",
+// ".5", "1,250", Latin or Arabic-Indic digits, "." or the Arabic decimal
+// separator, blanks around it); below zero only when `signed_ok`. Anything
+// else ("4a2", "1e3", "+5", "7,5"), or a value beyond `at_most`, is none (a
+// field that says "out of range" apart from "not a number" reads with no
+// limit and compares itself).
 std::optional<double> parse_decimal(std::string_view text, bool signed_ok = false, double at_most = kMaxQuantity);
-// A count as the count field reads it: parse_decimal with a sign allowed (a
-// count below zero is told apart by read_count); "12kg" and "1a2" are none.
+// A count as the count field reads it: the number its text starts with
+// (kit::parse_count: "12kg" is 12, "+4" 4, "1e3" 1000), a sign allowed (a
+// count below zero is told apart by read_count), at most what a stored
+// quantity holds; "1a2" and "3.5.1" are none, as only their start reads.
 std::optional<double> parse_count(std::string_view text);
 // A count or quantity as typed: empty text is "no count"; text that does not
 // read is invalid (none + invalid); a number below zero is `negative` (the
@@ -46,8 +49,9 @@ CountText read_count(std::string_view text);
 // A quantity of a dialog (a delivery, waste) as typed: a plain decimal with an
 // optional minus, read as the count is otherwise.
 CountText read_quantity(std::string_view text);
-// A cost typed in pounds as piastres kept to hundredths (12.5 -> 1250,
-// 3.14159 -> 314.16, "−2" -> -200), halves away from zero.
+// A cost typed in pounds as piastres kept to hundredths
+// (kit::cost_input_to_piastres: 12.5 -> 1250, 3.14159 -> 314.16, "−2" ->
+// -200), halves away from zero; none beyond what a field of money takes.
 std::optional<double> pounds_to_piastres(std::string_view text);
 // The shortest text that reads back as the number (12 not 12.0, 0.25).
 std::string number_text(double v);

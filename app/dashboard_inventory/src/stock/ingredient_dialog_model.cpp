@@ -5,6 +5,7 @@
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/app/services/scope.h"
 
 #include <cmath>
@@ -188,10 +189,15 @@ std::optional<double> IngredientDialogModel::cost_value() const {
 
 QVariantMap IngredientDialogModel::fieldErrors() const {
   QVariantMap out;
-  const QString not_a_number = qtext("inventory.catalog.notANumber");
+  // What is no number is said in its reader's words (why "1.234,5" is none,
+  // which number "7,5" could be), the words its box gives a screen reader.
+  const auto not_a_number = [this](const std::string& text, kit::NumberReader reader) {
+    const QString words = kit::readerWords(QString::fromStdString(text), reader, QString::fromStdString(lang()));
+    return words.isEmpty() ? qtext("inventory.catalog.notANumber") : words;
+  };
   if (!(item_ && cost_ == seeded_cost_) && !blank(cost_) && !pounds_to_piastres(cost_)) {
     const bool number = parse_decimal(cost_, true, std::numeric_limits<double>::infinity()).has_value();
-    out["cost"] = number ? qtext("inventory.catalog.costRange") : not_a_number;
+    out["cost"] = number ? qtext("inventory.catalog.costRange") : not_a_number(cost_, kit::NumberReader::CostInputToPiastres);
   }
   const struct {
     const char* field;
@@ -199,7 +205,7 @@ QVariantMap IngredientDialogModel::fieldErrors() const {
   } checks[] = {{"packSize", pack_size_}, {"yieldPct", yield_}, {"density", density_}};
   for (const auto& c : checks) {
     const Field f = number_field(c.text);
-    if (f.problem == Field::NotANumber) out[c.field] = not_a_number;
+    if (f.problem == Field::NotANumber) out[c.field] = not_a_number(c.text, kit::NumberReader::ParseNumberInput);
     else if (f.problem == Field::OutOfRange) out[c.field] = qtext("inventory.catalog.numberRange");
   }
   return out;

@@ -23,11 +23,16 @@ namespace palvo::app::inventory {
 
 namespace {
 
-// An invoice total typed in pounds: piastres, none for a text that does not
-// read or a sum below zero (no delivery costs less than nothing).
-std::optional<double> invoice_total(const std::string& text) {
-  const auto p = pounds_to_piastres(text);
-  return p && *p >= 0 ? p : std::nullopt;
+// An invoice total typed in pounds, read as the purchasing screens read a
+// figure (kit::parse_input_number), in whole piastres from the digits typed,
+// halves away from zero; none for a text that does not read, a sum below zero
+// (no delivery costs less than nothing) or one past what a field of money takes.
+std::optional<int64_t> invoice_total(const std::string& text) {
+  const QString t = QString::fromStdString(text);
+  if (!std::isfinite(::palvo::kit::parse_input_number(t))) return std::nullopt;
+  const auto p = ::palvo::kit::readPiastresAs(t, ::palvo::kit::NumberReader::ParseInputNumber);
+  if (!p || *p < 0 || *p > palvo::numbers::kMaxFieldPiastres) return std::nullopt;
+  return p;
 }
 
 QString pq(const std::string& v) { return QString::fromStdString(v); }
@@ -377,10 +382,6 @@ std::string piastres_to_egp_fixed(int64_t piastres) {
   return buf;
 }
 
-double parse_input_number(const QString& text) {
-  return ::palvo::kit::parseNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
-}
-
 PurchaseOrderDialogModel::PurchaseOrderDialogModel(QObject* parent) : ScreenModel(parent) {
   lines_.push_back(new_line());
 }
@@ -426,19 +427,19 @@ void PurchaseOrderDialogModel::estimate(Line& l) const {
   if (l.hand) return;
   const auto* i = ingredient_of(l);
   std::optional<int64_t> piastres;
-  const double q = parse_input_number(QString::fromStdString(l.quantity));
+  const double q = ::palvo::kit::parse_input_number(QString::fromStdString(l.quantity));
   if (i && std::isfinite(q) && q > 0) piastres = rules::estimate_line_total(i->cost_per_unit, q, l.unit, i->unit);
   l.total = piastres && i ? piastres_to_egp_fixed(*piastres) : std::string();
 }
 
 std::optional<int64_t> PurchaseOrderDialogModel::line_piastres(const Line& l) const {
-  const double v = parse_input_number(QString::fromStdString(l.total));
+  const double v = ::palvo::kit::parse_input_number(QString::fromStdString(l.total));
   if (!std::isfinite(v) || v < 0 || v > kMaxQuantity) return std::nullopt;
   return egp_to_piastres(v);
 }
 
 bool PurchaseOrderDialogModel::valid(const Line& l) const {
-  const double q = parse_input_number(QString::fromStdString(l.quantity));
+  const double q = ::palvo::kit::parse_input_number(QString::fromStdString(l.quantity));
   return !l.ingredient.empty() && std::isfinite(q) && q > 0 && q <= kMaxQuantity && line_piastres(l).has_value();
 }
 
@@ -454,7 +455,7 @@ void PurchaseOrderDialogModel::prefill(const QString& supplierId, const QVariant
     // The quantity as proposed, written the shortest way (3, not 3.0).
     const QVariant q = m.value("quantity");
     bool number = false;
-    const double d = q.typeId() == QMetaType::QString ? parse_input_number(q.toString()) : q.toDouble(&number);
+    const double d = q.typeId() == QMetaType::QString ? ::palvo::kit::parse_input_number(q.toString()) : q.toDouble(&number);
     l.quantity = std::isfinite(d) ? number_text(d) : std::string();
     estimate(l);
     out.push_back(std::move(l));
@@ -498,7 +499,7 @@ QVariantList PurchaseOrderDialogModel::lines() const {
         unit_options.push_back(QVariantMap{{"value", pq(u)}, {"label", pq(f.unit_label(u))}});
       }
     const auto piastres = line_piastres(l);
-    const double q = parse_input_number(QString::fromStdString(l.quantity));
+    const double q = ::palvo::kit::parse_input_number(QString::fromStdString(l.quantity));
     std::optional<double> unit_cost;
     if (piastres && std::isfinite(q)) unit_cost = rules::unit_cost_from_total(*piastres, q);
     out.push_back(QVariantMap{{"id", l.id},
@@ -520,14 +521,33 @@ QVariantList PurchaseOrderDialogModel::lines() const {
   return out;
 }
 
+// A line the person began (an ingredient chosen, a quantity or a total
+// typed) that is not valid: sent without it, the order would leave out what
+// the dialog shows, so it holds the order instead. A new blank line is none.
+std::optional<size_t> PurchaseOrderDialogModel::unfinished_line() const {
+  const auto typed = [](const std::string& t) { return t.find_first_not_of(" \t\r\n") != std::string::npos; };
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    const bool begun = !l.ingredient.empty() || typed(l.quantity) || (l.hand && typed(l.total));
+    if (begun && !valid(l)) return i;
+  }
+  return std::nullopt;
+}
+
 bool PurchaseOrderDialogModel::canSave() const {
   if (busy() || !can("purchasing.orders.create")) return false;
+  if (unfinished_line()) return false;
   return std::any_of(lines_.begin(), lines_.end(), [this](const Line& l) { return valid(l); });
 }
 
 QString PurchaseOrderDialogModel::blockedReason() const {
   if (busy() || canSave()) return {};
   if (!can("purchasing.orders.create")) return qtext("inventory.purchasing.noCreateRight");
+  if (const auto i = unfinished_line()) {
+    Json args = Json::object();
+    args.add("n", static_cast<int64_t>(*i + 1));
+    return qtext("inventory.purchasing.lineIncomplete", args);
+  }
   return qtext("inventory.purchasing.needLine");
 }
 
@@ -611,7 +631,7 @@ void PurchaseOrderDialogModel::submit() {
     api::POLineInput line{.line_cost = *line_piastres(l),
                           .org_ingredient_id = l.ingredient,
                           .purchase_unit = !l.unit.empty() ? l.unit : i ? i->unit : std::string("pcs"),
-                          .quantity_ordered = parse_input_number(QString::fromStdString(l.quantity))};
+                          .quantity_ordered = ::palvo::kit::parse_input_number(QString::fromStdString(l.quantity))};
     line.explicit_nulls.insert("units_per_purchase_unit");
     body.lines.push_back(std::move(line));
   }
@@ -799,9 +819,10 @@ QVariantList ReceiveOrderModel::lines() const {
                               {"quantityError", c.negative  ? qtext("inventory.stocktakes.belowZero")
                                                 : c.invalid ? qtext("inventory.stocktakes.invalid")
                                                             : QString()},
-                              {"totalError", !total_invalid                ? QString()
-                                             : pounds_to_piastres(total) ? qtext("inventory.stocktakes.belowZero")
-                                                                         : qtext("inventory.purchasing.totalInvalid")},
+                              {"totalError", !total_invalid ? QString()
+                                             : std::isfinite(::palvo::kit::parse_input_number(pq(total)))
+                                                 ? qtext("inventory.stocktakes.belowZero")
+                                                 : qtext("inventory.purchasing.totalInvalid")},
                               {"over", over}});
   }
   return out;
@@ -857,8 +878,8 @@ void ReceiveOrderModel::receive() {
     api::ReceiveLineInput line{.line_id = l.id, .quantity_received = *v};
     const auto tt = totals_.find(l.id);
     const auto cost = tt == totals_.end() ? std::nullopt : invoice_total(tt->second);
-    if (const auto whole = cost ? palvo::numbers::to_units(*cost) : std::nullopt)
-      line.line_cost = *whole;
+    if (cost)
+      line.line_cost = *cost;
     else
       line.explicit_nulls.insert("line_cost");
     line.explicit_nulls.insert("unit_cost");

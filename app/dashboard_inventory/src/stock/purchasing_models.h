@@ -128,9 +128,6 @@ class PurchasingModel : public ScreenModel {
 std::string po_reference(const std::string& id, const std::optional<std::string>& reference);
 // Whole piastres as pounds with two decimals, no grouping ("12345" -> "123.45", -250 -> "-2.50").
 std::string piastres_to_egp_fixed(int64_t piastres);
-// A number as typed in a purchasing input (Arabic-Indic digits, either
-// decimal separator, grouping marks, a leading minus sign); NaN when nothing reads.
-double parse_input_number(const QString& text);
 
 // A new purchase order for one branch: an optional supplier, expected day and
 // reference, and its lines. Each line's total follows the catalogue's cost of
@@ -215,6 +212,7 @@ class PurchaseOrderDialogModel : public ScreenModel {
   void estimate(Line& l) const;
   std::optional<int64_t> line_piastres(const Line& l) const;
   bool valid(const Line& l) const;
+  std::optional<size_t> unfinished_line() const;
   std::vector<api::OrgIngredient> catalog_;
   QVariantList suppliers_, ingredients_;
   std::string supplier_, expected_, reference_;

@@ -72,10 +72,10 @@ void InventorySettingsModel::setThreshold(const QString& text) {
 void InventorySettingsModel::saveThreshold() {
   const QString shown = threshold().trimmed();
   if (shown.isEmpty()) return;
-  // The kit's reader and texts, so this field says what every number field says.
-  const auto v = kit::parseNumber(shown);
-  if (!v || !std::isfinite(*v)) {
-    threshold_error_ = kit::kitText(lang(), "inputs.notANumber", {{"text", shown.toStdString()}});
+  // The kit's reader and its words, so this field says what every number field says.
+  const auto v = kit::dash_parse_number(shown);
+  if (!v) {
+    threshold_error_ = kit::readerWords(shown, kit::NumberReader::DashParseNumber, QString::fromStdString(lang())).toStdString();
     emit settingsChanged();
     return;
   }

@@ -489,6 +489,12 @@ template <typename Slot>
 bool refused_first(const Slot& slot) {
   return !slot.value && slot.has_error() && is_refused_by_right(slot.error);
 }
+// A figure whose read failed otherwise, with nothing read before and no retry
+// under way: no 0 stands in its place, the card says it could not be read.
+template <typename Slot>
+bool failed_unread(const Slot& slot) {
+  return !slot.value && slot.has_error() && !slot.retrying && !is_refused_by_right(slot.error);
+}
 }  // namespace
 
 QVariantList TodayModel::figures() const {
@@ -503,7 +509,8 @@ QVariantList TodayModel::figures() const {
                     {"format", "money"},
                     {"icon", "wallet"},
                     {"loading", awaiting_first(valuation_)},
-                    {"refused", refused_first(valuation_)}};
+                    {"refused", refused_first(valuation_)},
+                    {"failed", failed_unread(valuation_)}};
   if (valuation_.value) {
     const auto n = valuation_.value->unknown_cost_count;
     value.insert("hintKey", "inventory.today.unknownCost");
@@ -519,7 +526,8 @@ QVariantList TodayModel::figures() const {
                             {"hintKey", "inventory.today.critical"},
                             {"hintCount", critical},
                             {"loading", awaiting_first(low_)},
-                            {"refused", refused_first(low_)}});
+                            {"refused", refused_first(low_)},
+                            {"failed", failed_unread(low_)}});
   out.push_back(QVariantMap{{"id", "deliveries"},
                             {"label", qtext("inventory.today.deliveries")},
                             {"value", arriving},
@@ -527,14 +535,16 @@ QVariantList TodayModel::figures() const {
                             {"icon", "truck"},
                             {"hintKey", "inventory.today.arrivingToday"},
                             {"loading", awaiting_first(orders_)},
-                            {"refused", refused_first(orders_)}});
+                            {"refused", refused_first(orders_)},
+                            {"failed", failed_unread(orders_)}});
   QVariantMap counts{{"id", "counts"},
                      {"label", qtext("inventory.today.countsDue")},
                      {"format", "number"},
                      {"icon", "calendar-clock"},
                      {"hintKey", "inventory.today.countsOverdue"},
                      {"loading", !branch().empty() && awaiting_first(stock_)},
-                    {"refused", refused_first(stock_)}};
+                     {"refused", refused_first(stock_)},
+                     {"failed", !branch().empty() && failed_unread(stock_)}};
   if (due >= 0) counts.insert("value", due);
   else counts.insert("text", QString::fromUtf8("\xe2\x80\x94"));
   out.push_back(counts);
@@ -555,7 +565,7 @@ QVariantList TodayModel::arriving() const {
     const std::string when = o.expected_at ? f.fmt_date(Instant(*o.expected_at)) : "\xe2\x80\x94";
     out.push_back(QVariantMap{{"id", q(o.id)},
                               {"title", q(title)},
-                              {"subtitle", q("\xe2\x81\xa6" + when + "\xe2\x81\xa9")},
+                              {"subtitle", q(::palvo::kit::dashFigure(when))},
                               {"spoken", q(spoken_line({title, when}, rightToLeft()))}});
   }
   return out;

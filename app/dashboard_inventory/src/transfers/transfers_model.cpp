@@ -105,7 +105,6 @@ void TransfersModel::reload() {
             const DashFormat f = container()->read(formatProvider);
             std::vector<QVariantMap> out;
             for (const auto& d : *v.value) {
-              const std::string sign = d.difference > 0 ? "+" : "";
               out.push_back(
                   {{"id", tq(d.transfer_id + ":" + d.org_ingredient_id)},
                    {"reference", tq(d.reference)},
@@ -114,10 +113,8 @@ void TransfersModel::reload() {
                    {"from", tq(d.source_branch_name)},
                    {"to", tq(d.destination_branch_name)},
                    {"ingredient", tq(d.ingredient_name)},
-                   {"difference", tq(sign + qty_unit(f, d.difference, d.unit))},
-                   {"value", tq(d.value_difference ? (*d.value_difference > 0 ? "+" : "") +
-                                                          f.fmt_money(static_cast<double>(*d.value_difference))
-                                                    : kDash)},
+                   {"difference", tq(signed_qty_with_unit(f, d.difference, d.unit))},
+                   {"value", tq(d.value_difference ? f.fmt_money_signed(static_cast<double>(*d.value_difference)) : kDash)},
                    {"note", tq(d.note.value_or(kDash))}});
             }
             differences_.setRows(std::move(out));

@@ -19,14 +19,14 @@ constexpr const char* kAddonCap = "menu.items.edit";
 OnbAddonModel::Errors OnbAddonModel::validate_addon(const std::string& group_id, const std::string& name,
                                                     const std::string& price) {
   Errors out;
-  const double p = menu::typed_number(trim_blanks(price));
+  const double p = menu::js_number(trim_blanks(price));
   if (trim_blanks(name).empty()) out["name"] = "common.requiredField";
   if (group_id.empty()) out["group_id"] = "common.requiredField";
   if (std::isnan(p)) {
     out["default_price"] = "onboarding.form.notANumber";
   } else if (p < 0) {
     out["default_price"] = "onboarding.form.priceMin";
-  } else if (!menu::typed_piastres(trim_blanks(price)) && !trim_blanks(price).empty()) {
+  } else if (!menu::js_number_piastres(trim_blanks(price)) && !trim_blanks(price).empty()) {
     // Beyond what a price takes: refused, never wrapped.
     out["default_price"] = "menu.priceTooLarge";
   }
@@ -35,7 +35,7 @@ OnbAddonModel::Errors OnbAddonModel::validate_addon(const std::string& group_id,
 
 int64_t OnbAddonModel::price_piastres(const std::string& price) {
   // Exact from the digits; what the checks refuse never gets here.
-  return menu::typed_piastres(trim_blanks(price)).value_or(0);
+  return menu::js_number_piastres(trim_blanks(price)).value_or(0);
 }
 
 void OnbAddonModel::edit() {
@@ -63,7 +63,7 @@ void OnbAddonModel::setGroupId(const QString& v) {
   edit();
 }
 void OnbAddonModel::setPrice(const QString& v) {
-  // Kept as typed (digits in Latin forms): the checks say what is no price.
+  // Cleaned as it is typed, as its box shows it: "12.5 EGP" stands as 12.5.
   price_ = menu::clean_decimal(v.toStdString());
   edit();
 }

@@ -10,6 +10,7 @@
 #include "palvo/app/catalog/menu_providers.h"
 #include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/display/swatches.h"
+#include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/numbers.h"
 
@@ -107,7 +108,8 @@ void QuickAddModel::setUnit(const QString& v) {
   edit();
 }
 void QuickAddModel::setCost(const QString& v) {
-  // Kept as typed, digits in Latin forms: the save reads it by the kit's rule.
+  // Cleaned as it is typed, as its box shows it ("12.5 EGP" stands as 12.5):
+  // the save reads what is left.
   cost_ = menu::clean_decimal(v.toStdString());
   edit();
 }
@@ -219,9 +221,15 @@ void QuickAddModel::save() {
     else body.explicit_nulls.insert("category_id");
     // No cost is sent as none; a cost that is no amount is refused at its
     // field (dropping its sign or letters made "-3" a cost of 3).
-    const kit::TypedMoney cost = kit::readTypedMoney(QString::fromStdString(cost_), true, language());
+    // Read as the number its cleaned text starts with (js_parse_float), in piastres.
+    const QString typed_cost = QString::fromStdString(cost_);
+    struct {
+      std::optional<int64_t> piastres;
+      QString words;
+    } cost{kit::egp_text_to_piastres(typed_cost),
+           kit::figureWords(typed_cost, true, language(), kit::NumberReader::JsParseFloat)};
     set_error_words("cost", cost.words);
-    if (!cost.taken()) return;
+    if (!cost.words.isEmpty()) return;
     // A cost is kept in whole piastres: more decimals would be rounded away
     // unseen (0.045 a ml kept as 0.05 costs 180 ml at 9.00, not 8.10), so the
     // field says what would be kept and nothing is sent.

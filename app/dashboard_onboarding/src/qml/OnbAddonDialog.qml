@@ -99,6 +99,8 @@ DashDialog {
                     label: Tr.lang.t("menu.defaultPrice")
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    // Cleaned as it is typed ("12.5 EGP" stands as 12.5), as the dialog keeps it.
+                    reader: Kit.CleanDecimal
                     money: true
                     value: form.price
                     errorText: form.errors["default_price"] || ""

@@ -201,6 +201,7 @@ DashDialog {
                             textDirection: Kit.LeftToRight
                             semanticLabel: Tr.lang.t("menu.groups.editor.upToCount")
                             inputMethodHints: Qt.ImhDigitsOnly
+                            reader: Kit.JsNumber
                             invalid: (editor.errors["up_to"] || "").length > 0
                             onEdited: (t) => editor.upTo = t
                         }

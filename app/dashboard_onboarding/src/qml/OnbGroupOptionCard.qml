@@ -57,6 +57,8 @@ Rectangle {
                 mono: true
                 textDirection: Kit.LeftToRight
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                // Cleaned as it is typed, as the editor keeps a price.
+                reader: Kit.CleanDecimal
                 money: true
                 value: card.option.price
                 errorText: card.option.priceError || ""
@@ -197,6 +199,8 @@ Rectangle {
                             mono: true
                             textDirection: Kit.LeftToRight
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            // Cleaned as it is typed ("250 g" stands as 250), as the editor keeps it.
+                            reader: Kit.CleanDecimal
                             value: lineRow.modelData.quantity
                             placeholder: "0"
                             semanticLabel: Tr.lang.t("menu.groups.editor.amount")

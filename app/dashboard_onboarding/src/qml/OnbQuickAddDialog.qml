@@ -165,6 +165,8 @@ DashDialog {
                     placeholder: "—"
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    // Cleaned as it is typed ("12.5 EGP" stands as 12.5), as the dialog keeps it.
+                    reader: Kit.CleanDecimal
                     value: form.cost
                     errorText: form.errors.cost ? form.errors.cost : ""
                     onChanged: (text) => form.cost = text

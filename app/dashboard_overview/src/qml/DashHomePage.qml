@@ -99,13 +99,13 @@ DashPageScaffold {
                         if (!page.complete)
                             return []
                         const list = [
-                            { id: "revenue", label: Tr.lang.t("dashboard.revenue"), value: homeModel.revenue, format: Kit.Money, icon: "coins", hint: Tr.lang.t("dashboard.revenueCounts"), loading: homeModel.kpiLoading },
-                            { id: "orders", label: Tr.lang.t("nav.orders"), value: homeModel.orders, format: Kit.Number, icon: "receipt", loading: homeModel.kpiLoading },
-                            { id: "avg", label: Tr.lang.t("dashboard.avgTicket"), value: homeModel.avgTicket, format: Kit.Money, icon: "trending-up", loading: homeModel.kpiLoading },
-                            { id: "voided", label: Tr.lang.t("dashboard.voided"), value: homeModel.voided, format: Kit.Number, icon: "ban", tone: homeModel.voided >= 1 ? Theme.Warning : Theme.Neutral, loading: homeModel.kpiLoading }
+                            { id: "revenue", label: Tr.lang.t("dashboard.revenue"), value: homeModel.revenue, format: Kit.Money, icon: "coins", hint: Tr.lang.t("dashboard.revenueCounts"), loading: homeModel.kpiLoading, failed: homeModel.kpiFailed },
+                            { id: "orders", label: Tr.lang.t("nav.orders"), value: homeModel.orders, format: Kit.Number, icon: "receipt", loading: homeModel.kpiLoading, failed: homeModel.kpiFailed },
+                            { id: "avg", label: Tr.lang.t("dashboard.avgTicket"), value: homeModel.avgTicket, format: Kit.Money, icon: "trending-up", loading: homeModel.kpiLoading, failed: homeModel.kpiFailed },
+                            { id: "voided", label: Tr.lang.t("dashboard.voided"), value: homeModel.voided, format: Kit.Number, icon: "ban", tone: homeModel.voided >= 1 ? Theme.Warning : Theme.Neutral, loading: homeModel.kpiLoading, failed: homeModel.kpiFailed }
                         ]
                         if (homeModel.tips !== 0)
-                            list.push({ id: "tips", label: Tr.lang.t("dashboard.tips"), value: homeModel.tips, format: Kit.Money, icon: "hand-coins", loading: homeModel.kpiLoading })
+                            list.push({ id: "tips", label: Tr.lang.t("dashboard.tips"), value: homeModel.tips, format: Kit.Money, icon: "hand-coins", loading: homeModel.kpiLoading, failed: homeModel.kpiFailed })
                         return list
                     }
                 }

@@ -10,11 +10,13 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
+#include "palvo/numbers.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace palvo::app::people {
 
@@ -24,16 +26,16 @@ std::string trimmed_text(const std::string& s) {
   return QString::fromStdString(s).trimmed().toStdString();
 }
 
-// A whole number above nothing: the digits only; none when empty or too large.
-// A party and a duration are whole numbers, read by the kit's rule; how many
-// guests or minutes a branch takes is its booking rules' to say, and the
-// service's refusal says it.
+// A whole number: the digits only; none when empty or too large. A party and
+// a duration are whole numbers, read by the kit's rule; a party is one guest
+// or more, and how many guests or minutes a branch takes is its booking
+// rules' to say, and the service's refusal says it (0 minutes too).
 constexpr kit::NumberBounds kPartyBounds{1, std::nullopt, 0, false};
-constexpr kit::NumberBounds kDurationBounds{1, std::nullopt, 0, true};
+constexpr kit::NumberBounds kDurationBounds{0, std::nullopt, 0, true};
 std::optional<int64_t> whole(const std::string& text) {
-  const auto d = kit::readDecimal(QString::fromStdString(text));
-  if (!d || d->places() != 0) return std::nullopt;
-  return d->scaled(0);
+  const auto v = kit::dash_parse_number(QString::fromStdString(text));
+  if (!v || *v != std::floor(*v)) return std::nullopt;
+  return palvo::numbers::to_units(*v);
 }
 
 // Whether the tables are ticked by hand, and which: one text that does not
@@ -341,30 +343,25 @@ QVariantList BookingDialogModel::slotList() const {
   QVariantList out;
   if (!container()) return out;
   const DashFormat& format = container()->read(formatProvider);
-  // Every slot the service offers, in its order. One whose start has gone by
-  // is not offered as free (a booking starts ahead of now, whatever tables
-  // the service would still give it): it shows as passed and is not picked,
-  // but for the edited booking's own start, which stays as it was.
-  const Instant now = from_unix_ms(container()->clock().now_ms());
+  // Every slot the service offers, in its order, as it reports it: one it
+  // has no tables for is full (and still picked, with its warning); one whose
+  // start has gone by but that it still seats is a free time like any other.
   for (const auto& s : slots_) {
     const QString iso = qs(iso_string(s.starts_at));
     const bool selected = chosen_ && *chosen_ == s.starts_at;
-    const bool past = s.starts_at < now;
     out.push_back(QVariantMap{{"key", "slot-" + iso},
                               {"iso", iso},
                               {"time", qs(format.fmt_time(LooseValue(s.starts_at)))},
                               {"selected", selected},
-                              {"full", !s.available || past},
-                              {"past", past},
-                              {"pickable", !past || selected},
-                              {"fullText", qtext(past ? "bookings.slotPast" : "bookings.slotFull")}});
+                              {"full", !s.available},
+                              {"fullText", qtext("bookings.slotFull")}});
   }
   return out;
 }
 
 void BookingDialogModel::chooseSlot(const QString& iso) {
   const auto t = parse_js_date(LooseValue(iso.toStdString()));
-  if (!t || (container() && *t < from_unix_ms(container()->clock().now_ms()) && !(chosen_ && *chosen_ == *t))) return;
+  if (!t) return;
   chosen_ = *t;
   // The other time no longer says what was chosen: two times never stand at once.
   custom_time_.clear();

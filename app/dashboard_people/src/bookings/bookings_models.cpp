@@ -336,7 +336,7 @@ QVariantList BookingsPageModel::stats() const {
   auto card = [&](const char* key, const char* icon, int64_t value, int tone) {
     return QVariantMap{{"key", key},   {"label", qtext(std::string("bookings.") + key)},
                        {"icon", icon}, {"value", static_cast<qlonglong>(value)},
-                       {"tone", tone}, {"loading", loading}};
+                       {"tone", tone}, {"loading", loading}, {"failed", !day_error_.isEmpty()}};
   };
   return {card("statBookings", "calendar-days", t.bookings, kNeutral), card("statCovers", "users", t.covers, kNeutral),
           card("statSeated", "armchair", t.seated, kNeutral),

@@ -3,6 +3,7 @@
 
 #include "bookings/bookings_models.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -761,7 +762,7 @@ void FloorPageModel::delete_next(std::shared_ptr<std::vector<std::string>> ids, 
 
 // Empty reads as no seats, which a table may have.
 QString FloorPageModel::seatsError(const QString& seats) const {
-  return parse_seats(seats.toStdString()) ? QString() : qtext("floor.errSeats");
+  return ::palvo::kit::parse_seats(seats) ? QString() : qtext("floor.errSeats");
 }
 
 // A label another table has is sent as typed: the service decides, as it
@@ -772,7 +773,7 @@ QString FloorPageModel::labelError(const QString& label) const {
 
 QString FloorPageModel::addTable(const QString& label, const QString& seatsText, const QString& shape,
                                  const QString& sectionId) {
-  const auto seats = parse_seats(seatsText.toStdString());
+  const auto seats = ::palvo::kit::parse_seats(seatsText);
   const std::string l = label.trimmed().toStdString();
   if (!labelError(label).isEmpty()) return QStringLiteral("label");
   if (!seats) return QStringLiteral("seats");
@@ -893,7 +894,7 @@ void FloorPageModel::patchLabel(const QString& id, const QString& label) {
 
 bool FloorPageModel::patchSeats(const QString& id, const QString& seats) {
   if (seats.trimmed().isEmpty()) return false;
-  const auto n = parse_seats(seats.toStdString());
+  const auto n = ::palvo::kit::parse_seats(seats);
   if (!n) return false;
   const api::FloorTable* t = table(id.toStdString());
   if (!t || *n == t->seats) return true;

@@ -317,27 +317,6 @@ std::pair<double, double> default_table_size(const std::string& shape) {
   return shape == "circle" ? std::pair<double, double>{90, 90} : std::pair<double, double>{120, 80};
 }
 
-std::optional<int64_t> parse_seats(const std::string& raw) {
-  const auto b = raw.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return 0;
-  const auto e = raw.find_last_not_of(" \t\r\n");
-  const std::string s = raw.substr(b, e - b + 1);
-  // Digits with an optional fraction of digits: no sign, exponent or hexadecimal form.
-  const auto dot = s.find('.');
-  const auto is_digits = [](std::string_view t) {
-    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!is_digits(std::string_view(s).substr(0, dot)) ||
-      (dot != std::string::npos && !is_digits(std::string_view(s).substr(dot + 1))))
-    return std::nullopt;
-  if (dot != std::string::npos && s.find_first_not_of('0', dot + 1) != std::string::npos) return std::nullopt;
-  const std::string whole = s.substr(0, dot);
-  const auto nz = whole.find_first_not_of('0');
-  const std::string digits = nz == std::string::npos ? "0" : whole.substr(nz);
-  if (digits.size() > 2) return std::nullopt;
-  return std::stoll(digits);
-}
-
 bool is_table_taken(const std::string& status, const std::optional<std::string>& occupant) {
   return status == "seated" || (occupant && !occupant->empty());
 }

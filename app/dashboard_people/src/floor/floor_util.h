@@ -90,8 +90,6 @@ std::string unique_label(const std::string& label, const std::set<std::string>& 
 std::string suggest_label(const std::vector<std::string>& labels);
 std::pair<double, double> spawn_position(const std::vector<GeoItem>& rows);  // (x, y)
 std::pair<double, double> default_table_size(const std::string& shape);     // (w, h)
-// A typed seat count: empty is 0; a whole number 0..99 (4.0 is 4); else none.
-std::optional<int64_t> parse_seats(const std::string& text);
 
 bool is_table_taken(const std::string& status, const std::optional<std::string>& occupant);
 bool needs_clearing(const std::string& status, const std::optional<std::string>& occupant);

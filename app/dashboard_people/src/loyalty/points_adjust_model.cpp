@@ -5,36 +5,18 @@
 #include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/words.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace palvo::app::people {
 
 std::optional<int64_t> read_points_amount(const std::string& text) {
-  const QString t = QString::fromStdString(text).trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  std::string digits;
-  bool grouped = false;
-  for (const QChar c : t) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-      digits += static_cast<char>(u);
-    } else if (u >= 0x0660 && u <= 0x0669) {
-      digits += static_cast<char>('0' + (u - 0x0660));
-    } else if (u == u',' || u == 0x066C || u == u' ' || u == 0x00A0) {
-      grouped = true;  // a thousands separator
-    } else {
-      return std::nullopt;
-    }
-  }
-  (void)grouped;
-  // Leading zeros aside, more than seven digits is beyond any adjustment.
-  const auto first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return 0;
-  if (digits.size() - first > 7) return std::nullopt;
-  const int64_t v = std::stoll(digits.substr(first));
-  if (v > kMaxPointsAdjustment) return std::nullopt;
-  return v;
+  const auto v = ::palvo::kit::dash_parse_number(QString::fromStdString(text));
+  if (!v || *v != std::floor(*v) || *v < 0 || *v > static_cast<double>(kMaxPointsAdjustment)) return std::nullopt;
+  return static_cast<int64_t>(*v);
 }
 
 bool asks_for_note(const std::string& words) {

@@ -15,9 +15,9 @@ namespace palvo::app::people {
 
 inline constexpr int64_t kMaxPointsAdjustment = 1'000'000;
 
-// The whole number typed, read exactly: ASCII or Arabic-Indic digits, with
-// "," "٬" or blanks between thousands; none for anything else (signs, fractions,
-// exponents, an empty text) or a number beyond the largest adjustment.
+// The amount typed, read by the kit's reader (kit::dash_parse_number), when it
+// is a whole number of 0 up to the largest adjustment ("10.0" is 10); none for
+// anything else (a sign below nothing, a fraction, an exponent, an empty text).
 std::optional<int64_t> read_points_amount(const std::string& text);
 // Whether a refusal of the service asks for a reason.
 bool asks_for_note(const std::string& words);

@@ -83,6 +83,7 @@ DashDialog {
                         notice: dialog.changedHere("party")
                         errorText: form.partyError
                         inputMethodHints: Qt.ImhDigitsOnly
+                        reader: Kit.DashParseNumber
                         onChanged: (text) => form.party = text
                     }
                 }
@@ -120,8 +121,6 @@ DashDialog {
                                 readerRole: Accessible.RadioButton
                                 announceChecked: true
                                 checked: at.selected === true
-                                // A time gone by is not picked; a reader hears it has passed.
-                                enabled: at.pickable === true
                                 semanticLabel: at.full ? at.time + ", " + at.fullText : (at.time || "")
                                 onClicked: form.chooseSlot(at.iso)
                                 Rectangle {
@@ -256,6 +255,7 @@ DashDialog {
                         notice: dialog.changedHere("duration")
                         errorText: form.durationError
                         inputMethodHints: Qt.ImhDigitsOnly
+                        reader: Kit.DashParseNumber
                         onChanged: (text) => form.duration = text
                     }
                 }

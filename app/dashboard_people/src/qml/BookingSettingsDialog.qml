@@ -198,6 +198,7 @@ DashDialog {
                             value: form.numbers[modelData.key] || ""
                             errorText: form.numberErrors[modelData.key] || ""
                             inputMethodHints: Qt.ImhDigitsOnly
+                            reader: Kit.DashParseNumber
                             onChanged: (text) => form.setNumber(modelData.key, text)
                         }
                     }

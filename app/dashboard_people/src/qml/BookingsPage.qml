@@ -204,6 +204,7 @@ DashPageScaffold {
                             tone: modelData.tone
                             loading: modelData.loading
                             refused: bookings.readRefused
+                            failed: modelData.failed === true && !bookings.readRefused
                         }
                     }
                 }

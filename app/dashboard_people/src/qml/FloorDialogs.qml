@@ -129,6 +129,7 @@ Item {
                         value: addTable.seats
                         textDirection: Kit.LeftToRight
                         inputMethodHints: Qt.ImhDigitsOnly
+                        reader: Kit.ParseSeats
                         errorText: addTable.seatsError
                         onChanged: (t) => addTable.seats = t
                         onSubmitted: addTable.submit()

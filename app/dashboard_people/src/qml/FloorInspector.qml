@@ -106,6 +106,7 @@ Column {
                         value: inspector.info.seats || ""
                         textDirection: Kit.LeftToRight
                         inputMethodHints: Qt.ImhDigitsOnly
+                        reader: Kit.ParseSeats
                         placeholder: Tr.lang.t("floor.seats")
                         function commit() {
                             const v = seatsInput.input.text

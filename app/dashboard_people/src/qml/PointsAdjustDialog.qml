@@ -78,6 +78,7 @@ DashDialog {
                 mono: true
                 textDirection: Kit.LeftToRight
                 inputMethodHints: Qt.ImhDigitsOnly
+                reader: Kit.DashParseNumber
                 onChanged: (text) => form.amount = text
                 onSubmitted: form.submit()
             }

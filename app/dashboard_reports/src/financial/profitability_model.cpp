@@ -279,19 +279,24 @@ QVariantList ProfitabilityModel::strip() const {
   const DashFormat f = container()->read(formatProvider);
   api::LedgerTotals t{};
   if (report_) t = report_->totals;
+  // A report that failed with nothing read before gives no figure: no 0 of nothing.
+  const bool failed = !report_ && readFailed();
   auto item = [&](const char* id, const char* label, int64_t value, const char* tone, std::optional<double> change,
                   const QString& hint) {
     QVariantMap m{{"id", id},
                   {"label", qtext(label)},
-                  {"value", QString::fromStdString(f.fmt_money(static_cast<double>(value)))},
+                  {"value", failed ? QString() : QString::fromStdString(f.fmt_money(static_cast<double>(value)))},
                   {"tone", tone},
                   {"hint", hint},
-                  {"loading", awaiting()}};
+                  {"loading", awaiting()},
+                  {"failed", failed}};
     if (change) m.insert("change", *change);
     return m;
   };
+  // The share leads its sentence: isolated, the marks that hold its "%" to
+  // its figure do not lay the Arabic words after it out left to right.
   const QString share = t.margin_pct ? qtext("insights.profitability.shareOfRevenue",
-                                             Json::object().add("pct", f.fmt_percent(*t.margin_pct / 100)))
+                                             Json::object().add("pct", ltr(f.fmt_percent(*t.margin_pct / 100))))
                                      : QString();
   // The ledger counts menu item sales only; the hint says so, as the home
   // page's revenue (whole orders) reads differently for the same days.

@@ -1,6 +1,7 @@
 #include "financial/target_form.h"
 #include "palvo/numbers.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/services/providers.h"
@@ -22,11 +23,13 @@ std::string trimmed(const std::string& text) {
 // A typed target as kept: digits in Latin forms, nothing dropped.
 std::string typed(const QString& text) { return ::palvo::kit::latinDigits(text).toStdString(); }
 
-// A typed number as the service takes a target: by the kit's rule, or as
-// plain decimal text with a sign and an exponent ("1e1" is 10).
+// A typed target: the whole text read as a number (kit::js_number, a sign and
+// an exponent too: "1e1" is 10); none when blank or no finite number.
 std::optional<double> parsed(const std::string& text) {
-  const auto v = ::palvo::kit::parseRealNumber(QString::fromStdString(text));
-  if (!v || !std::isfinite(*v)) return std::nullopt;
+  const QString t = QString::fromStdString(text);
+  if (t.trimmed().isEmpty()) return std::nullopt;
+  const double v = ::palvo::kit::js_number(t);
+  if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
 }  // namespace
@@ -57,8 +60,8 @@ QString fin_pct_words(const std::string& text, const QString& language) {
   const QString range = ::palvo::kit::numberWords(
       {::palvo::kit::NumberRead::Kind::Value, 0, QStringLiteral("inputs.between"), true}, typed, bounds, {}, language);
   if (parsed(trimmed(text))) return range;
-  // No number: why, in the kit's words.
-  const QString words = ::palvo::kit::readTypedField(typed, bounds, {}, language).words;
+  // No number: why, in its reader's words.
+  const QString words = ::palvo::kit::readerWords(typed, ::palvo::kit::NumberReader::JsNumber, language);
   return words.isEmpty() ? range : words;
 }
 

@@ -58,7 +58,8 @@ DashPageScaffold {
         DashLedgerStrip {
             objectName: "bundlesStrip"
             width: body.width
-            items: bundles.strip.map(s => ({ id: s.id, label: s.label, text: s.text, tone: Theme.Neutral, loading: s.loading }))
+            items: bundles.strip.map(s => ({ id: s.id, label: s.label, text: s.text, tone: Theme.Neutral, loading: s.loading,
+                                             failed: s.failed === true }))
         }
 
         // Keyed by the kind: the table's columns are set once.

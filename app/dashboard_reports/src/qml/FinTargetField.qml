@@ -32,7 +32,7 @@ Column {
         invalid: field.invalid
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         // Read whole, as the form reads a target: "1e1" is 10.
-        reader: Kit.WholeReader
+        reader: Kit.JsNumber
         textDirection: Kit.LeftToRight
         horizontalAlignment: Text.AlignLeft
         // Kept as typed: the form reads it and says below what it cannot be.

@@ -261,7 +261,8 @@ DashPageScaffold {
                 objectName: "finStrip"
                 width: body.width
                 items: fin.strip.map(s => ({ id: s.id, label: s.label, text: s.value, tone: page.toneOf(s.tone),
-                                             delta: s.change === undefined ? null : s.change, hint: s.hint, loading: s.loading }))
+                                             delta: s.change === undefined ? null : s.change, hint: s.hint, loading: s.loading,
+                                             failed: s.failed === true }))
             }
 
             Row {

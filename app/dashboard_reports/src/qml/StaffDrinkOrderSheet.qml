@@ -132,7 +132,8 @@ DashSidePanel {
                                 id: badges
                                 objectName: "staffDrinkOrderPayments"
                                 anchors.left: pl.right; anchors.leftMargin: 12; anchors.right: parent.right
-                                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                                // From the end: the sheet mirrors this in Arabic.
+                                layoutDirection: Qt.RightToLeft
                                 spacing: 4
                                 Repeater { model: sheet.payments; delegate: DashBadge { required property var modelData; label: modelData } }
                             }

@@ -106,6 +106,9 @@ Column {
                 size: Kit.Compact
                 text: tab.showAll ? Tr.lang.t("reports.tills.showTop", "", { count: 20 })
                                   : Tr.lang.t("reports.tills.showAll", "", { count: tab.model.ranking.length })
+                // It shows or hides the tills beyond the top twenty.
+                expandable: true
+                expanded: tab.showAll
                 onClicked: tab.showAll = !tab.showAll
             }
         }

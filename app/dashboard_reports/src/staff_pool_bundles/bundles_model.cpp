@@ -183,7 +183,10 @@ QVariantList BundlesReportModel::strip() const {
   const DashFormat f = container()->read(formatProvider);
   const api::BundlesTotals t = report_ ? report_->totals : api::BundlesTotals{};
   const auto item = [&](const char* id, const QString& label, const std::string& text) {
-    return QVariant(QVariantMap{{"id", id}, {"label", label}, {"text", bq(text)}, {"loading", awaiting_}});
+    // A report that failed with nothing read before gives no figure: no 0 of nothing.
+    const bool failed = !report_ && !failure_.isEmpty();
+    return QVariant(QVariantMap{
+        {"id", id}, {"label", label}, {"text", failed ? QString() : bq(text)}, {"loading", awaiting_}, {"failed", failed}});
   };
   return {item("sold", qtext(kind_ == "combo" ? "reports.bundles.col.sold" : "reports.bundles.col.applied"),
                f.fmt_number(static_cast<double>(t.sold))),

@@ -275,7 +275,8 @@ DashSidePanel {
                                             id: badges
                                             visible: infoRow.modelData.kind === "badges"
                                             width: parent.width
-                                            layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                                            // From the end: the sheet mirrors this in Arabic.
+                                            layoutDirection: Qt.RightToLeft
                                             spacing: 6
                                             Repeater {
                                                 model: infoRow.modelData.badges || []

@@ -117,6 +117,9 @@ DashSidePanel {
                     variant: Kit.Ghost
                     icon.name: panel.customizeOpen ? "chevron-up" : "chevron-down"
                     text: Tr.lang.t("ordersExport.customizeBtn")
+                    // It shows or hides the sheets to choose.
+                    expandable: true
+                    expanded: panel.customizeOpen
                     onClicked: panel.customizeOpen = !panel.customizeOpen
                 }
                 Column {

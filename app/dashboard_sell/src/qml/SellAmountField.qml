@@ -8,6 +8,8 @@ import Palvo.Kit
 DashTextField {
     id: field
     inputMethodHints: Qt.ImhFormattedNumbersOnly
+    // The till screens read an amount as kit::parse_number_input does.
+    reader: Kit.ParseNumberInput
     money: true
     textDirection: Kit.LeftToRight
     mono: true

@@ -149,18 +149,21 @@ DashPageScaffold {
                     { id: "open", label: Tr.lang.t("tills.openNow"), icon: "clock",
                       value: tills.openNow.count || 0, format: Kit.Number,
                       tone: (tills.openNow.count || 0) > 0 ? Theme.Success : Theme.Neutral,
-                      loading: tills.openNow.state === "loading", refused: tills.openNow.refused === true },
+                      loading: tills.openNow.state === "loading", refused: tills.openNow.refused === true,
+                      failed: tills.openNow.state === "error" && tills.openNow.refused !== true },
                     { id: "bills", label: Tr.lang.t("tills.openBills"), icon: "receipt-text",
                       value: tills.notice.billsCount || 0, format: Kit.Number,
                       hint: (tills.notice.billsCount || 0) > 0 ? tills.notice.billsAmount : "",
-                      loading: tills.notice.loading === true, refused: tills.notice.refused === true },
+                      loading: tills.notice.loading === true, refused: tills.notice.refused === true,
+                      failed: tills.notice.failed === true },
                     { id: "old", label: Tr.lang.t("tills.oldBillsKpi", "", { hours: tills.notice.oldHours || 3 }), icon: "alert-triangle",
                       value: tills.notice.oldCount || 0, format: Kit.Number,
                       tone: (tills.notice.oldCount || 0) > 0 ? Theme.Warning : Theme.Neutral,
-                      loading: tills.notice.loading === true, refused: tills.notice.refused === true },
+                      loading: tills.notice.loading === true, refused: tills.notice.refused === true,
+                      failed: tills.notice.failed === true },
                     { id: "flagged", label: Tr.lang.t("tills.flaggedKpi"), value: tills.figures.flagged || 0, format: Kit.Number,
                       tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading,
-                      refused: tills.readRefused }
+                      refused: tills.readRefused, failed: tills.readFailed }
                 ].filter(card => tills.billsReadable || (card.id !== "bills" && card.id !== "old"))
             }
         }

@@ -1,6 +1,6 @@
 #include "palvo/app/sell/sell_money.h"
 
-#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/numbers.h"
 
 #include <QString>
@@ -9,18 +9,17 @@ namespace palvo::app::sell {
 
 
 std::variant<std::monostate, int64_t, AmountRefusal> parse_amount(std::string_view typed, bool allow_negative) {
-  // By the kit's one rule: a comma for the decimals is them (a dropped comma
-  // once made 7,5 pounds 75); a comma that could group thousands, a letter or
-  // a sign out of place is no amount.
+  // As the till screens read a typed amount (kit::parse_number_input): a
+  // comma grouping thousands is dropped, one that groups none ("7,5") could
+  // be two amounts; a letter or a sign out of place is no amount.
   const QString text = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size()));
+  const auto value = ::palvo::kit::parse_number_input(text);
   if (text.trimmed().isEmpty()) return std::monostate{};
-  const auto read = ::palvo::kit::readTypedDecimal(text);
-  if (!read.value) return AmountRefusal{"sell.money.notANumber"};
-  const ::palvo::kit::DecimalText& d = *read.value;
-  if (d.negative && !allow_negative) return AmountRefusal{"sell.money.negative"};
+  if (!value) return AmountRefusal{"sell.money.notANumber"};
+  if (*value < 0 && !allow_negative) return AmountRefusal{"sell.money.negative"};
   // A third decimal rounds to the piastre, halves away from zero, from the
   // digits typed (12.345 is 1235), as every money field of the program does.
-  const auto piastres = d.scaled(2);
+  const auto piastres = ::palvo::kit::readPiastresAs(text, ::palvo::kit::NumberReader::ParseNumberInput);
   if (!piastres || *piastres > palvo::numbers::kMaxFieldPiastres || *piastres < -palvo::numbers::kMaxFieldPiastres)
     return AmountRefusal{"sell.money.tooLarge"};
   return *piastres;

@@ -236,7 +236,7 @@ void TillReportModel::reload() {
       QString diff;
       if (r.till.opening_cash_original) {
         const int64_t d = r.till.opening_cash - *r.till.opening_cash_original;
-        diff = (d >= 1 ? "+" : "") + money(d);
+        diff = q(format.fmt_money_signed(static_cast<double>(d)));
       }
       edited = {{"diff", diff}, {"reason", q(r.till.opening_cash_edit_reason.value_or(""))}};
     }

@@ -270,12 +270,16 @@ void TillsPageModel::watch_open_now() {
   if (!billsReadable()) return;
   follow(openBillsNoticeProvider, branch(), [this](const AsyncValue<api::OpenBillsNotice>& v) {
     if (!v.has_value()) {
-      // A read refused for lack of a right says so in place of its figures;
-      // any other failure leaves the last figures read.
+      // A read refused for lack of a right says so in place of its figures,
+      // and one that failed otherwise that they could not be read (no 0 of
+      // nothing read); a failure after figures were read leaves them.
       const bool refused = v.has_error() && is_refused_by_right(v.error);
-      if (notice_.value("loading").toBool() || refused != notice_.value("refused").toBool()) {
+      const bool failed = v.has_error() && !refused && !v.retrying;
+      if (notice_.value("loading").toBool() || refused != notice_.value("refused").toBool() ||
+          failed != notice_.value("failed").toBool()) {
         notice_.insert("loading", !v.has_error());
         notice_.insert("refused", refused);
+        notice_.insert("failed", failed);
         emit_once_read(&TillsPageModel::openNowChanged);
       }
       return;

@@ -1,5 +1,7 @@
 #include "bookings/booking_rules_model.h"
 #include "palvo/numbers.h"
+#include "palvo/app/kit/number_readers.h"
+#include "palvo/app/kit/number_readers.h"
 #include "shared/settings_text.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace palvo::app::settings {
 
@@ -79,6 +82,7 @@ void BookingBranchesModel::warmRules(const QString& branch_id) {
 void BookingRulesModel::reload() {
   working_.reset();
   unreadable_.clear();
+  typed_.clear();
   clear_edited();
   emit_once_read(&BookingRulesModel::formChanged);
   if (branch().empty()) return;
@@ -110,6 +114,18 @@ QVariantMap BookingRulesModel::numbers() const {
   for (const char* k : {"auto_no_show_minutes", "reminder_lead_minutes", "max_covers_per_slot"}) {
     const auto* v = optional_rule(s, k);
     out.insert(k, *v ? QVariant::fromValue<qlonglong>(**v) : QVariant());
+  }
+  return out;
+}
+
+QVariantMap BookingRulesModel::numberTexts() const {
+  QVariantMap out;
+  const QVariantMap shown = numbers();
+  for (auto it = shown.begin(); it != shown.end(); ++it) {
+    const auto typed = typed_.find(it.key().toStdString());
+    out.insert(it.key(), typed != typed_.end() ? qs(typed->second)
+                         : it.value().isValid() ? QString::number(it.value().toLongLong())
+                                                : QString());
   }
   return out;
 }
@@ -156,9 +172,12 @@ void BookingRulesModel::setNumber(const QString& key, const QVariant& value) {
     mark_edited();
     mark_edited(typed);
     unreadable_.insert(typed);
+    set_error(typed, "bookings.errWhole");
+    emit formChanged();
     return;
   }
   unreadable_.erase(typed);
+  typed_.erase(typed);
   bool ok = value.isValid() && !value.isNull();
   const double d = ok ? value.toDouble(&ok) : 0;
   ok = ok && std::isfinite(d);
@@ -198,12 +217,16 @@ void BookingRulesModel::setDayTime(int dow, bool closing, const QString& hhmm) {
 }
 
 void BookingRulesModel::setNumberText(const QString& key, const QString& text) {
-  if (text.isEmpty()) return setNumber(key, QVariant());
-  if (text.size() > 6) return;
-  for (const QChar c : text) {
-    if (!c.isDigit() || c.unicode() > '9') return;
+  if (text.trimmed().isEmpty()) return setNumber(key, QVariant());
+  // The digits typed, by the kit's reader: a fraction, a sign below nothing
+  // or a seventh digit is no rule of the box's, and rounding it (2.5 to 3)
+  // would store a number nobody typed.
+  const auto v = ::palvo::kit::dash_parse_number(text);
+  if (!v || *v != std::floor(*v) || *v < 0 || *v > static_cast<double>(kMostTyped)) {
+    if (working_) typed_[key.toStdString()] = text.toStdString();
+    return setNumber(key, std::numeric_limits<double>::quiet_NaN());
   }
-  setNumber(key, QVariant::fromValue<qlonglong>(text.toLongLong()));
+  setNumber(key, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(*v)));
 }
 
 QString BookingRulesModel::today() const {

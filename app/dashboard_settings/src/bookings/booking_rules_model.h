@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 
@@ -56,6 +57,9 @@ class BookingRulesModel : public FormModel {
   Q_PROPERTY(int slot READ slot NOTIFY formChanged)
   // Wire key to the number shown (undefined for none).
   Q_PROPERTY(QVariantMap numbers READ numbers NOTIFY formChanged)
+  // Wire key to the text its box shows: the rule's digits, or what was typed
+  // while it is no count of digits.
+  Q_PROPERTY(QVariantMap numberTexts READ numberTexts NOTIFY formChanged)
   // Seven entries, Sunday first: {dow, on, open, close}.
   Q_PROPERTY(QVariantList hours READ hours NOTIFY formChanged)
   Q_PROPERTY(QStringList blackouts READ blackouts NOTIFY formChanged)
@@ -69,6 +73,7 @@ class BookingRulesModel : public FormModel {
   bool requireOtp() const { return working_ && working_->require_otp; }
   int slot() const { return working_ ? static_cast<int>(working_->slot_minutes) : 30; }
   QVariantMap numbers() const;
+  QVariantMap numberTexts() const;
   QVariantList hours() const;
   QStringList blackouts() const;
   QString today() const;
@@ -81,7 +86,9 @@ class BookingRulesModel : public FormModel {
   // holding a text that is no number): the rule keeps its number, but no save
   // goes out until the box holds a number again.
   Q_INVOKABLE void setNumber(const QString& key, const QVariant& value);
-  // As typed: digits only, at most six of them; empty clears; text that is not a number keeps the rule.
+  // As typed: digits, read by the kit's reader as a whole number of 0 or
+  // more, at most six of them; empty clears; any other text (a fraction, a
+  // sign, a letter) keeps the rule, is said at the field and holds the save.
   Q_INVOKABLE void setNumberText(const QString& key, const QString& text);
   // The rules are read again after a failed first read.
   Q_INVOKABLE void retry();
@@ -105,6 +112,7 @@ class BookingRulesModel : public FormModel {
   void reload() override;
   void discard_entries() override {
     unreadable_.clear();
+    typed_.clear();
     refresh_reads();
   }
 
@@ -115,6 +123,7 @@ class BookingRulesModel : public FormModel {
   bool check();
   std::optional<api::BookingSettings> working_;
   std::set<std::string> unreadable_;  // rules whose box holds no number
+  std::map<std::string, std::string> typed_;  // what such a box holds, by rule
 };
 
 }  // namespace palvo::app::settings

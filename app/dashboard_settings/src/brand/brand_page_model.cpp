@@ -15,10 +15,6 @@ namespace palvo::app::settings {
 
 namespace {
 
-#ifndef PALVO_API_BASE_URL
-#define PALVO_API_BASE_URL ""
-#endif
-
 // Keeps only letters, digits, '.', '-' and '_' of a picked file's name.
 std::string clean_file_name(const std::string& name) {
   std::string out;
@@ -72,6 +68,7 @@ void BrandPageModel::fill_social_from(const api::Org& org) {
   social_stored_ = org.social_links;
   social_form_ = social_links_to_form(org.social_links);
   social_edited_ = false;
+  social_checked_ = false;
   emit_once_read(&BrandPageModel::socialChanged);
 }
 
@@ -117,7 +114,7 @@ QVariantList BrandPageModel::socialFields() const {
                               {"label", p.label},
                               {"example", p.example},
                               {"value", qs(value)},
-                              {"valid", social_link_valid(value)}});
+                              {"valid", !social_checked_ || social_link_valid(value)}});
   }
   return out;
 }
@@ -139,7 +136,13 @@ void BrandPageModel::setSocial(const QString& key, const QString& text) {
 
 void BrandPageModel::saveSocial() {
   // Without the stored brand the form holds blanks, not the stored links.
-  if (busy() || org().empty() || !brand_ || !socialValid() || !canEdit()) return;
+  if (busy() || org().empty() || !brand_ || !canEdit()) return;
+  // The links are checked as Save asks: a refused one says what it needs.
+  if (!socialValid()) {
+    social_checked_ = true;
+    emit socialChanged();
+    return;
+  }
   api::UpdateOrgRequest body;
   body.social_links = social_links_patch(social_form_, social_stored_);
   const std::string org_id = org();

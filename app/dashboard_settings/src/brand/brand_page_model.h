@@ -103,6 +103,8 @@ class BrandPageModel : public ScreenModel {
   Json social_stored_ = Json::object();
   std::string social_org_;
   bool social_edited_ = false;
+  // A Save checked the links: from then on each field says what it needs.
+  bool social_checked_ = false;
   QString copied_;
   int copy_generation_ = 0;
   QString uploading_;

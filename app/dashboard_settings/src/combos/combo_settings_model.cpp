@@ -1,5 +1,5 @@
 #include "combos/combo_settings_model.h"
-#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/numbers.h"
 #include "shared/settings_text.h"
 
@@ -24,12 +24,13 @@ const char* kIcons[] = {"store", "qr-code", "globe", "truck"};
 // What a change of where combos sell touches.
 const Invalidates kChanged = {"/combos", "/deals", "/settings/combos", "/reports/bundles", "/menu-items", "/costing"};
 
+// A rate or a margin: the text read whole as a number (kit::js_number, a sign
+// and an exponent too: "1e1" is 10); none when blank or no finite number.
 std::optional<double> combo_settings_number_of(const std::string& text) {
   const QString t = QString::fromStdString(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
-  // By the kit's rule: no exponent or plus, a comma for the decimals.
-  const auto v = ::palvo::kit::parseNumber(t);
-  if (!v || !std::isfinite(*v)) return std::nullopt;
+  const double v = ::palvo::kit::js_number(t);
+  if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
 

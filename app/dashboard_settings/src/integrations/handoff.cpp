@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QUrl>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -262,11 +263,9 @@ std::vector<HandoffFile> build_handoff_files(const HandoffInput& in) {
     for (const char ch : v) out += (ch == '"' || ch == '\\') ? std::string("\\") + ch : std::string(1, ch);
     return out + "\"";
   };
-  const std::string netrc_host = [&] {
-    QString host = QString::fromStdString(in.api_base);
-    host.remove(QRegularExpression("^https?://"));
-    return host.section('/', 0, 0).toStdString();
-  }();
+  // curl matches a netrc's machine against the host alone: a port written
+  // there would leave the quick test without its credentials.
+  const std::string netrc_host = QUrl(QString::fromStdString(in.api_base)).host().toStdString();
   std::vector<std::string> c{cred_title,
                              underline(cred_title, '='),
                              "",

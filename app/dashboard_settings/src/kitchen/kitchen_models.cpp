@@ -1,6 +1,7 @@
 #include "kitchen/kitchen_models.h"
 #include "shared/settings_text.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace palvo::app::settings {
@@ -74,12 +76,12 @@ StationPrinter station_printer(const std::string& brand, const std::string& addr
   if (!ip.isEmpty()) p.address = ip.toStdString();
   const QString digits = QString::fromStdString(port).trimmed();
   if (!digits.isEmpty()) {
-    bool ok = false;
-    const qlonglong n = digits.toLongLong(&ok);
-    if (!ok || n < 1 || n > 65535) {
+    // A whole number, by the kit's reader.
+    const auto n = ::palvo::kit::dash_parse_number(digits);
+    if (!n || *n != std::floor(*n) || *n < 1 || *n > 65535) {
       p.port_error = "branches.portRange";
     } else {
-      p.port = n;
+      p.port = static_cast<int64_t>(*n);
     }
   }
   return p;
@@ -105,7 +107,9 @@ void KitchenStationsPageModel::reload() {
     rebuild();
   });
   follow(kitchenRoutingModeProvider, branch(), [this](const AsyncValue<api::RoutingModeResponse>& v) {
-    // A failed or pending read shows "auto" and no mode in effect, without a message.
+    // A pending read shows "auto" and no mode in effect; a failed one with
+    // nothing read before says so with its retry, in place of a mode it
+    // never read (and could have been changed from).
     if (v.has_value() && !v.has_error()) {
       mode_ = v.value->mode.value_or("auto");
       effective_ = v.value->effective;
@@ -113,8 +117,15 @@ void KitchenStationsPageModel::reload() {
       mode_ = "auto";
       effective_.clear();
     }
+    mode_error_ = !v.has_value() && v.has_error() && !v.retrying ? error_text(v.error) : QString();
+    mode_retrying_ = v.retrying || (v.is_loading() && !mode_error_.isEmpty());
     emit_once_read(&KitchenStationsPageModel::modeChanged);
   });
+}
+
+void KitchenStationsPageModel::retryMode() {
+  if (branch().empty() || container() == nullptr) return;
+  container()->invalidate(kitchenRoutingModeProvider, branch());
 }
 
 void KitchenStationsPageModel::rebuild() {

@@ -49,6 +49,9 @@ class KitchenStationsPageModel : public ListScreenModel {
   // The stored mode ("auto" when none) and the mode in effect ("" until known).
   Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
   Q_PROPERTY(QString effective READ effective NOTIFY modeChanged)
+  // The mode's read failed with nothing read before: its words ("" else).
+  Q_PROPERTY(QString modeError READ modeError NOTIFY modeChanged)
+  Q_PROPERTY(bool modeRetrying READ modeRetrying NOTIFY modeChanged)
 
  public:
   explicit KitchenStationsPageModel(QObject* parent = nullptr);
@@ -57,6 +60,8 @@ class KitchenStationsPageModel : public ListScreenModel {
   bool loaded() const { return loaded_; }
   QString mode() const { return QString::fromStdString(mode_); }
   QString effective() const { return QString::fromStdString(effective_); }
+  QString modeError() const { return mode_error_; }
+  bool modeRetrying() const { return mode_retrying_; }
 
   // The station as the dialog starts from ({} for an id not listed).
   Q_INVOKABLE QVariantMap station(const QString& id) const;
@@ -64,6 +69,8 @@ class KitchenStationsPageModel : public ListScreenModel {
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE void setMode(const QString& mode);
   Q_INVOKABLE void retry();
+  // Reads the branch's routing mode again.
+  Q_INVOKABLE void retryMode();
 
  signals:
   void stationsChanged();
@@ -78,6 +85,8 @@ class KitchenStationsPageModel : public ListScreenModel {
   std::vector<api::KitchenStation> list_;
   bool loaded_ = false;
   std::string mode_ = "auto", effective_;
+  QString mode_error_;
+  bool mode_retrying_ = false;
 };
 
 // One page of the organisation's dishes for the routing page: 1-based, 50 a page.

@@ -95,6 +95,7 @@ void LinksPageModel::seed(const api::LinksPageSettings& s) {
   show_cover_ = s.show_cover;
   show_branches_ = s.show_branches;
   social_ = social_links_to_form(s.social_links);
+  social_checked_ = false;
   emit_once_read(&LinksPageModel::draftChanged);
 }
 
@@ -180,7 +181,7 @@ QVariantList LinksPageModel::socialFields() const {
       if (k == p.key) value = v;
     }
     out.push_back(QVariantMap{{"key", p.key}, {"icon", p.icon}, {"label", p.label}, {"example", p.example},
-                              {"value", q(value)}, {"valid", social_link_valid(value)}});
+                              {"value", q(value)}, {"valid", !social_checked_ || social_link_valid(value)}});
   }
   return out;
 }
@@ -285,7 +286,11 @@ void LinksPageModel::setSocial(const QString& key, const QString& text) {
 bool LinksPageModel::save() {
   if (saving_ || !settings_ || org().empty()) return false;
   for (const auto& [k, v] : social_) {
-    if (!social_link_valid(v)) return false;  // the field shows its own message
+    if (social_link_valid(v)) continue;
+    // The field shows its own message, from this Save on.
+    social_checked_ = true;
+    emit draftChanged();
+    return false;
   }
   if (links_custom_problem(items_) || links_maps_problem(branches_)) {
     notify(NoticeKind::Error, qtext("links.editor.fixLinks"));

@@ -127,6 +127,8 @@ class LinksPageModel : public ScreenModel {
   std::string tagline_en_, tagline_ar_;
   bool show_cover_ = true, show_branches_ = true;
   std::vector<std::pair<std::string, std::string>> social_;
+  // A Save checked the social links: from then on each field says what it needs.
+  bool social_checked_ = false;
   bool qr_busy_ = false;
   Subscription qr_read_;
   QVariantMap qr_code_;

@@ -1,9 +1,10 @@
 #include "loyalty_items.h"
 
+#include "palvo/app/kit/number_readers.h"
+
 #include <QString>
 #include <QVariantMap>
 
-#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -21,28 +22,17 @@ std::string reward_problem_key(RewardProblem p) {
 }
 
 std::optional<double> typed_number(const std::string& text) {
-  const std::string t = QString::fromStdString(text).trimmed().toStdString();
-  if (t.empty()) return std::nullopt;
-  // Digits, a sign, a point and an exponent only: no hexadecimal, no "inf" or "nan".
-  for (const char c : t) {
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
-  }
-  const char* first = t.data();
-  const char* last = t.data() + t.size();
-  if (*first == '+') ++first;  // a leading plus reads as the number
-  if (first == last || *first == '+' || (first != t.data() && *first == '-')) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const QString t = QString::fromStdString(text);
+  if (t.trimmed().isEmpty()) return std::nullopt;
+  const double v = ::palvo::kit::js_number(t);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 std::optional<int64_t> reward_cost_of(const std::string& text) {
-  const auto n = typed_number(text);
-  if (!n || *n != std::floor(*n) || *n < static_cast<double>(kRewardCostMin) || *n > static_cast<double>(kRewardCostMax)) {
-    return std::nullopt;
-  }
-  return static_cast<int64_t>(*n);
+  const auto n = ::palvo::kit::whole_number(QString::fromStdString(text));
+  if (!n || *n < kRewardCostMin || *n > kRewardCostMax) return std::nullopt;
+  return n;
 }
 
 std::vector<RewardRow> reward_rows_from(const std::vector<api::RewardItem>& items) {

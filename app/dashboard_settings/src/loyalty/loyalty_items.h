@@ -38,10 +38,11 @@ std::string reward_problem_key(RewardProblem p);
 // An inactive item is only a warning: everything else but none stops a save.
 inline bool reward_blocking(RewardProblem p) { return p != RewardProblem::none && p != RewardProblem::inactive; }
 
-// A typed number, trimmed, as the service would read it ("7.0" and "1e3"
-// included); none when it is not a finite number.
+// A typed number, read whole as the rewards read it (kit::js_number: "7.0",
+// "+5" and "1e3" included); none when blank or not a finite number.
 std::optional<double> typed_number(const std::string& text);
-// A reward cost: a whole number from 1 to 1,000,000.
+// A reward cost: the text read as a whole number (kit::whole_number: "7.0"
+// is 7, "1e3" 1000) from 1 to 1,000,000.
 std::optional<int64_t> reward_cost_of(const std::string& text);
 
 std::vector<RewardRow> reward_rows_from(const std::vector<api::RewardItem>& items);

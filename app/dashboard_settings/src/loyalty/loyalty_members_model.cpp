@@ -1,6 +1,7 @@
 #include "loyalty_members_model.h"
 #include "palvo/numbers.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
@@ -850,10 +851,9 @@ void AdjustPointsModel::setChosenBranch(const QString& v) {
 }
 
 QString AdjustPointsModel::amount_error_of(const QString& text) const {
-  // A whole number of points by the kit's rule, checked against the range
-  // before it is made a whole number (a cast of 1e30 is undefined).
-  const auto typed = ::palvo::kit::readDecimal(text.trimmed());
-  const auto n = typed && typed->places() == 0 ? typed->scaled(0) : std::nullopt;
+  // The amount read as a number (kit::whole_number: "1e1" is 10, "+5" 5,
+  // "5.0" 5), a whole one from 1 to the largest adjustment.
+  const auto n = ::palvo::kit::whole_number(text);
   if (!n || *n <= 0 || *n > kMaxAmount) return QStringLiteral("loyalty.errors.adjustAmount");
   if (deduct_ && *n > balance_) return QStringLiteral("loyalty.errors.adjustOverdraw");
   return {};
@@ -869,7 +869,7 @@ QString AdjustPointsModel::reason_error_of(const QString& text) {
 
 std::optional<int64_t> AdjustPointsModel::signed_points() const {
   if (!amount_error_of(amount_).isEmpty()) return std::nullopt;
-  const int64_t n = ::palvo::kit::readDecimal(amount_.trimmed())->scaled(0).value_or(0);
+  const int64_t n = ::palvo::kit::whole_number(amount_).value_or(0);
   return deduct_ ? -n : n;
 }
 

@@ -3,6 +3,7 @@
 #include "palvo/numbers.h"
 #include "palvo/app/format/number.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/number_readers.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,11 +20,13 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// The whole text as a real number, as the service reads the programme's
-// figures: by the kit's rule, or as plain decimal text with a sign and an
-// exponent ("1e3" is 1000); none when it is none.
+// The whole text read as a number, as the programme's figures are read
+// (kit::js_number: a sign, a fraction and an exponent, "1e3" is 1000; a blank
+// text is 0); none when it is no finite number.
 std::optional<double> real_of(const std::string& text) {
-  return ::palvo::kit::parseRealNumber(QString::fromStdString(text));
+  const double v = ::palvo::kit::js_number(QString::fromStdString(text));
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 // The whole number a figure's text names: digits (with an optional sign) read

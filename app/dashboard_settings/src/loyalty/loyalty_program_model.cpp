@@ -1,4 +1,5 @@
 #include "loyalty_program_model.h"
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/numbers.h"
 
 #include "palvo/app/services/api_provider.h"
@@ -226,11 +227,11 @@ QVariantMap LoyaltyProgramModel::values() const {
 }
 
 QString LoyaltyProgramModel::unit_for(const std::string& typed) const {
-  QString trimmed = QString::fromStdString(typed).trimmed();
-  bool ok = false;
-  const double n = trimmed.toDouble(&ok);
+  // The figure read as the programme reads it (kit::js_number).
+  const QString trimmed = QString::fromStdString(typed).trimmed();
+  const double n = ::palvo::kit::js_number(trimmed);
   int64_t count = 0;
-  if (ok && std::isfinite(n)) {
+  if (!trimmed.isEmpty() && std::isfinite(n)) {
     // A fraction takes the general plural form ("1.5 points").
     count = n == std::floor(n) && std::fabs(n) < 1e15 ? palvo::numbers::whole_number<int64_t>(n, palvo::numbers::Round::TowardZero) : 100;
   }

@@ -11,9 +11,6 @@ SettingsShell {
     objectName: "appearancePage"
     pageTitle: Tr.lang.t("settings.appearance")
     pageSubtitle: Tr.lang.t("settings.appearanceDesc")
-    // Its About card lists the legal documents: the frame's footer leaves
-    // out its own links to the same two while this page shows.
-    readonly property bool listsLegalLinks: true
 
     AppearanceModel { id: appearance }
 

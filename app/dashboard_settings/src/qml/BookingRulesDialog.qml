@@ -190,20 +190,22 @@ DashDialog {
                     spacing: 12
                     Repeater {
                         model: dialog.rules
-                        DashNumberField {
+                        DashTextField {
                             required property var modelData
                             objectName: "bookingRule-" + modelData.key
                             width: dialog.twoColumns ? (column.inner - 12) / 2 : column.inner
                             label: Tr.lang.t(modelData.label)
                             description: modelData.hint.length > 0 ? Tr.lang.t(modelData.hint) : ""
-                            value: form.numbers[modelData.key]
-                            error: form.errors[modelData.key] || ""
-                            // A party is one guest or more; a cap, when set, at least one cover.
-                            min: modelData.key === "min_party" || modelData.key === "max_covers_per_slot" ? 1 : 0
-                            max: 999999; step: 1; decimals: 0
-                            // At most six digits can be typed; a text that is not a number holds the save back.
-                            Component.onCompleted: control.input.maxLength = 6
-                            onChanged: (v) => form.setNumber(modelData.key, v)
+                            // The digits of the rule, at most six; what is no count of digits
+                            // (2.5, -3) is said at the field and holds the save. Which counts a
+                            // branch takes (a party of none, say) is the service's to judge.
+                            value: form.numberTexts[modelData.key] || ""
+                            errorText: form.errors[modelData.key] || ""
+                            maxLength: 6
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            reader: Kit.DashParseNumber
+                            textDirection: Kit.LeftToRight
+                            onChanged: (text) => form.setNumberText(modelData.key, text)
                         }
                     }
                 }

@@ -140,7 +140,7 @@ SettingsShell {
                                 anchors.left: parent.left
                                 objectName: "saveSocial"
                                 text: Tr.lang.t("common.save")
-                                enabled: brand.canEdit && brand.socialEdited && brand.socialValid
+                                enabled: brand.canEdit && brand.socialEdited
                                 loading: brand.busy
                                 Accessible.description: brand.editRefusal
                                 onClicked: brand.saveSocial()

@@ -108,6 +108,8 @@ SettingsShell {
                             semanticLabel: Tr.lang.t("combos.settings.minMargin")
                             textDirection: Kit.LeftToRight
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            // Read whole, as the margin is: "1e1" is 10.
+                            reader: Kit.JsNumber
                             onEdited: (text) => combos.margin = text
                             onSubmitted: if (combos.editable && combos.dirty) combos.save()
                         }

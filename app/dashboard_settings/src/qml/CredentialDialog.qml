@@ -37,7 +37,7 @@ DashDialog {
             width: parent.inner
             spacing: 4
             Text { id: dialogTitle; wrapMode: Text.Wrap; width: parent.width - 32; text: Tr.lang.t("integrations.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
-            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("integrations.newHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("integrations.newHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; Accessible.role: Accessible.StaticText; Accessible.name: text }
         }
         DashTextField {
             id: labelField
@@ -86,6 +86,10 @@ DashDialog {
                         font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize
                         color: Theme.textPrimary
                         textFormat: TextEdit.PlainText
+                        // Read as the box it is, named by its field's label.
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: Tr.lang.t("integrations.username")
+                        Accessible.readOnly: true
                     }
                 }
                 DashIconButton {

@@ -62,6 +62,8 @@ DashDialog {
                 width: parent.width; wrapMode: Text.Wrap
                 text: Tr.lang.t(handoff.rotated ? "integrations.handoff.rotatedHint" : "integrations.handoff.createdHint")
                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
         Rectangle {
@@ -77,9 +79,12 @@ DashDialog {
                 x: Tr.rightToLeft ? 12 : 36; y: 12
                 width: parent.width - 48
                 spacing: 8
-                Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedTitle"); font: Theme.bodyStrong; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                Text { width: parent.width; text: handoff.failure; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedTitle"); font: Theme.bodyStrong; color: Theme.colors.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText
+                       Accessible.role: Accessible.StaticText; Accessible.name: text }
+                Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                       Accessible.role: Accessible.StaticText; Accessible.name: text }
+                Text { width: parent.width; text: handoff.failure; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                       Accessible.role: Accessible.StaticText; Accessible.name: text }
                 DashButton { objectName: "handoffRetry"; text: Tr.lang.t("integrations.handoff.retry"); onClicked: handoff.build() }
             }
         }
@@ -90,7 +95,13 @@ DashDialog {
             Column {
                 width: parent.width
                 spacing: 6
-                Text { text: Tr.lang.t("integrations.handoff.passphrase"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text {
+                    id: passphraseLabel
+                    text: Tr.lang.t("integrations.handoff.passphrase")
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
                 Row {
                     width: parent.width
                     spacing: 8
@@ -115,6 +126,10 @@ DashDialog {
                             font.letterSpacing: (Theme.body.pixelSize + 2) / 10
                             color: Theme.textPrimary
                             textFormat: TextEdit.PlainText
+                            // Read as the box it is, named by its label, its words the passphrase.
+                            Accessible.role: Accessible.EditableText
+                            Accessible.name: passphraseLabel.text
+                            Accessible.readOnly: true
                         }
                     }
                     DashIconButton {
@@ -136,10 +151,14 @@ DashDialog {
                     model: 3
                     Text {
                         required property int index
+                        readonly property string step: Tr.lang.t("integrations.handoff.step" + (index + 1))
                         width: parent.width
                         wrapMode: Text.Wrap
-                        text: "\u2066" + (index + 1) + ".\u2069 " + Tr.lang.t("integrations.handoff.step" + (index + 1))
+                        text: "\u2066" + (index + 1) + ".\u2069 " + step
                         font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                        // Its number is read without the marks that keep it left to right.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: (index + 1) + ". " + step
                     }
                 }
             }
@@ -153,7 +172,8 @@ DashDialog {
                     width: parent.width - 24
                     spacing: 8
                     DashIcon { name: "triangle-alert"; size: 16; color: Theme.colors.toneForeground(Theme.Warning) }
-                    Text { id: warning; width: parent.width - 24; text: Tr.lang.t("integrations.handoff.warning"); font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { id: warning; width: parent.width - 24; text: Tr.lang.t("integrations.handoff.warning"); font: Theme.small; color: Theme.colors.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText
+                           Accessible.role: Accessible.StaticText; Accessible.name: text }
                 }
             }
         }

@@ -78,6 +78,7 @@ SettingsShell {
                         label: Tr.lang.t(modelData.key)
                         value: modelData.value
                         loading: !integrations.loaded
+                        failed: integrations.readFailed
                     }
                     Rectangle {
                         id: narrowCard

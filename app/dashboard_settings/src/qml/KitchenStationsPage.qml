@@ -38,12 +38,23 @@ SettingsShell {
                 width: parent.width - 32
                 spacing: 12
                 DashSectionHeader {
-                    width: modeBox.width >= 572 ? modeBox.width - modeControls.width - 12 : modeBox.width
+                    width: modeBox.width >= 572 && modeControls.visible ? modeBox.width - modeControls.width - 12 : modeBox.width
                     title: Tr.lang.t("kitchen.routingMode")
                     subtitle: Tr.lang.t("kitchen.routingModeHint")
                 }
+                // The mode could not be read: said with its retry, no mode offered.
+                DashErrorState {
+                    objectName: "kitchenModeError"
+                    visible: stations.modeError.length > 0
+                    width: modeBox.width
+                    message: stations.modeError
+                    canRetry: true
+                    retrying: stations.modeRetrying
+                    onRetry: stations.retryMode()
+                }
                 Row {
                     id: modeControls
+                    visible: stations.modeError.length === 0
                     spacing: 8
                     DashStatusPill {
                         anchors.verticalCenter: parent.verticalCenter

@@ -226,6 +226,8 @@ Column {
                 variant: Kit.Ghost
                 iconSize: 16
                 label: Tr.lang.t("loyalty.adjustOpen")
+                // Named with the member it adjusts: every row has one.
+                semanticLabel: cells.record ? Tr.lang.t("named.of", "", { label: label, name: cells.record.name || "" }) : label
                 onClicked: pane.openAdjust(cells.record.name, cells.record.id, cells.record.balance, cells.record.mode)
             }
             DashIconButton {
@@ -236,6 +238,7 @@ Column {
                 variant: Kit.Ghost
                 iconSize: 16
                 label: Tr.lang.t("loyalty.googleObject")
+                semanticLabel: cells.record ? Tr.lang.t("named.of", "", { label: label, name: cells.record.name || "" }) : label
                 onClicked: pane.showWallet(cells.record.id, cells.record.name)
             }
         }
@@ -711,7 +714,11 @@ Column {
                     width: parent.width - 48
                     label: Tr.lang.t("loyalty.adjustAmount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
                     value: form.amount
+                    mono: true
                     textDirection: Kit.LeftToRight
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    // Read as a number, whole: "1e1" is 10, "+5" 5.
+                    reader: Kit.WholeNumber
                     errorText: adjust.err(form.amountError)
                     onChanged: (t) => form.amount = t
                 }

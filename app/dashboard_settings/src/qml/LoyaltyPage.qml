@@ -143,6 +143,8 @@ SettingsShell {
         enabled: !page.locked
         mono: number
         inputMethodHints: number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+        // The programme's figures are read whole, a sign and an exponent too ("1e3" is 1000).
+        reader: Kit.JsNumber
         textDirection: number ? Kit.LeftToRight : Kit.NoDirection
         // Kept as typed: the form says at the field what is no number.
         onChanged: (t) => program.setText(key, t)
@@ -221,7 +223,7 @@ SettingsShell {
                 visible: page.v.mode !== "visits"
                 width: parent.width
                 spacing: 12
-                ProgramField { objectName: "loyaltyEarnRate"; key: "earn_egp_per_point"; number: true; reader: Kit.WholeReader; label: Tr.lang.t("loyalty.earnRate") }
+                ProgramField { objectName: "loyaltyEarnRate"; key: "earn_egp_per_point"; number: true; label: Tr.lang.t("loyalty.earnRate") }
                 ProgramToggle { key: "earn_on_discounted"; small: true; label: Tr.lang.t("loyalty.onDiscounted") }
                 ProgramToggle { key: "earn_include_tax"; small: true; label: Tr.lang.t("loyalty.includeTax") }
                 Muted { objectName: "loyaltyTips"; text: Tr.lang.t("loyalty.tipsNeverEarn") }
@@ -242,8 +244,6 @@ SettingsShell {
                 objectName: "loyaltyRewardCost"
                 key: "default_reward_cost"
                 number: true
-                // Read whole, as the programme reads it: "1e3" is 1000.
-                reader: Kit.WholeReader
                 label: Tr.lang.t("loyalty.defaultCost") + " (" + program.costUnit + ")"
                 description: Tr.lang.t("loyalty.defaultCostHint")
             }

@@ -111,7 +111,7 @@ Column {
                                 enabled: rewards.canEdit
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                                 // Read whole, as the pane reads a cost: "1e3" is 1000.
-                                reader: Kit.WholeReader
+                                reader: Kit.WholeNumber
                                 textDirection: Kit.LeftToRight
                                 onEdited: (t) => rewards.setCost(row.key, t)
                                 onSubmitted: rewards.save()

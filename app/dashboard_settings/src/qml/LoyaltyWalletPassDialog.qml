@@ -232,6 +232,8 @@ DashDialog {
                     width: parent.width
                     implicitHeight: 44
                     semanticLabel: Tr.lang.t("loyalty.classNow")
+                    expandable: true
+                    expanded: classSection.open
                     onActivated: classSection.open = !classSection.open
                     background: Item {}
                     contentItem: Item {

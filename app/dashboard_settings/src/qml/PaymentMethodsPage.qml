@@ -79,10 +79,10 @@ SettingsShell {
                 columns: page.wideWindow && width >= 640 ? 4 : 2
                 spacing: 12
                 readonly property real cell: (width - spacing * (columns - 1)) / columns
-                DashStatCard { width: counts.cell; compact: true; label: Tr.lang.t("common.total"); value: methods.totalCount; loading: !methods.loaded && methods.status !== ViewModel.Error; refused: methods.readRefused }
-                DashStatCard { width: counts.cell; compact: true; label: Tr.lang.t("common.active"); value: methods.activeCount; tone: Theme.Success; loading: !methods.loaded && methods.status !== ViewModel.Error; refused: methods.readRefused }
-                DashStatCard { width: counts.cell; compact: true; label: Tr.lang.t("common.inactive"); value: methods.inactiveCount; tone: Theme.Warning; loading: !methods.loaded && methods.status !== ViewModel.Error; refused: methods.readRefused }
-                DashStatCard { width: counts.cell; compact: true; label: Tr.lang.t("settings.pm.systemMethods"); value: methods.systemCount; tone: Theme.Info; loading: !methods.loaded && methods.status !== ViewModel.Error; refused: methods.readRefused }
+                DashStatCard { objectName: "methods-total"; width: counts.cell; compact: true; label: Tr.lang.t("common.total"); value: methods.totalCount; loading: !methods.loaded && methods.status !== ViewModel.Error; refused: methods.readRefused; failed: methods.readFailed }
+                DashStatCard { objectName: "methods-active"; width: counts.cell; compact: true; label: Tr.lang.t("common.active"); value: methods.activeCount; tone: Theme.Success; loading: !methods.loaded && methods.status !== ViewModel.Error; refused: methods.readRefused; failed: methods.readFailed }
+                DashStatCard { objectName: "methods-inactive"; width: counts.cell; compact: true; label: Tr.lang.t("common.inactive"); value: methods.inactiveCount; tone: Theme.Warning; loading: !methods.loaded && methods.status !== ViewModel.Error; refused: methods.readRefused; failed: methods.readFailed }
+                DashStatCard { objectName: "methods-system-methods"; width: counts.cell; compact: true; label: Tr.lang.t("settings.pm.systemMethods"); value: methods.systemCount; tone: Theme.Info; loading: !methods.loaded && methods.status !== ViewModel.Error; refused: methods.readRefused; failed: methods.readFailed }
             }
             DashSearchInput {
                 objectName: "pm-search"

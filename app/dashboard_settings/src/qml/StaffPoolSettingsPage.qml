@@ -79,6 +79,7 @@ SettingsShell {
                     mono: true
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhDigitsOnly
+                    reader: Kit.DashParseNumber
                     errorText: pool.allowanceError
                     onChanged: (text) => pool.allowance = text
                 }

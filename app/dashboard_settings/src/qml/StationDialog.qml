@@ -105,6 +105,7 @@ DashDialog {
                             mono: true
                             textDirection: Kit.LeftToRight
                             inputMethodHints: Qt.ImhDigitsOnly
+                            reader: Kit.DashParseNumber
                             onEdited: (text) => form.port = text
                             onSubmitted: form.save()
                         }

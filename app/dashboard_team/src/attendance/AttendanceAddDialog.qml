@@ -156,10 +156,8 @@ TeamDialogFrame {
                     errorText: form.problems.reason || ""
                     onChanged: (t) => form.set("reason", t)
                 }
-                Row {
-                    anchors.right: parent.right
-                    anchors.rightMargin: 24
-                    spacing: 8
+                DashActionRow {
+                    width: content.inner
                     DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
                     DashButton { objectName: "att-add-save"; text: Tr.lang.t("common.save"); loading: form.saving; enabled: form.canSave; onClicked: { att_add_in.settleNow(); att_add_out.settleNow(); form.save() } }
                 }

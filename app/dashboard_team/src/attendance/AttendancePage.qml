@@ -131,6 +131,7 @@ DashPageScaffold {
                     icon: modelData.icon
                     text: modelData.text
                     loading: modelData.loading
+                    failed: modelData.failed === true
                 }
             }
         }

@@ -239,7 +239,8 @@ void AttendancePageModel::reload() {
     show_refresh_failure(this, container(), list_watch_, v.error, v.has_value(), v.retrying);
     if (v.has_value()) list_ = *v.value;
     list_error_.clear();
-    if (v.has_error() && !v.retrying) list_error_ = q(error_message(v.error, container()));
+    if (failure_shown(v.has_value(), v.has_error(), v.retrying, v.error))
+      list_error_ = q(error_message(v.error, container()));
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     build_after_reads(&AttendancePageModel::rebuild_rows);
@@ -269,7 +270,7 @@ QVariantList AttendancePageModel::stats() const {
   const bool dash = summary_failed_ && !summary_;
   auto card = [&](const char* key, const char* label, const char* icon, const std::string& value) {
     return QVariantMap{{"key", key}, {"label", qtext(label)}, {"icon", icon}, {"text", q(dash ? "—" : value)},
-                       {"loading", summary_loading_ && !summary_}};
+                       {"loading", summary_loading_ && !summary_}, {"failed", dash}};
   };
   return {card("present", "staff.presentDays", "calendar-check", fmt_number(static_cast<double>(t.present))),
           card("late", "staff.lateDays", "alarm-clock", fmt_number(static_cast<double>(t.late))),

@@ -343,7 +343,7 @@ std::map<std::string, std::string> EmployeeDialogModel::problems() const {
   // last day before the hire date is its to say.
   if (at("status") == "terminated" && at("terminationDate").empty())
     out["terminationDate"] = text("staff.terminationDateRequired");
-  if (!trim(at("salary")).empty() && !read_pounds(at("salary"))) out["salary"] = text("kelmo.badSalary");
+  if (!trim(at("salary")).empty() && !pay_piastres(at("salary"))) out["salary"] = text("kelmo.badSalary");
   at_most("nationalId", 64);
   at_most("emergencyName", 120);
   at_most("emergencyPhone", 40);
@@ -374,7 +374,7 @@ api::PutEmployeeRequest EmployeeDialogModel::request() const {
   api::PutEmployeeRequest r;
   r.app_access = app_access_;
   const bool pay = canEditPay();
-  if (canEditSalary() && !trim(at("salary")).empty()) r.base_salary_piastres = read_pounds(at("salary"));
+  if (canEditSalary() && !trim(at("salary")).empty()) r.base_salary_piastres = pay_piastres(at("salary"));
   r.branch_ids = branch_ids_;
   if (at("department") != kNone) r.department_id = some(at("department"));
   r.emergency_contact_name = some(at("emergencyName"));

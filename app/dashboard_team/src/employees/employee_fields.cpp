@@ -157,7 +157,7 @@ void SalaryCalculatorModel::setHideEndedFirstPay(bool v) {
 }
 
 std::optional<Rates> SalaryCalculatorModel::rates() const {
-  const auto piastres = read_pounds(monthly_);
+  const auto piastres = pay_piastres(monthly_);
   if (!piastres) return std::nullopt;
   return rates_from(basis_, "monthly", *piastres);
 }
@@ -178,7 +178,7 @@ void SalaryCalculatorModel::typeMonthly(const QString& text) {
 QString SalaryCalculatorModel::typeRate(const QString& box, const QString& text) {
   const std::string b = box.toStdString() == "hourly" ? "hourly" : "daily";
   last_rate_edit_ = std::make_pair(b, text.toStdString());
-  const auto piastres = read_pounds(text.toStdString());
+  const auto piastres = pay_piastres(text.toStdString());
   std::optional<Rates> r = piastres ? rates_from(basis_, b, *piastres) : std::nullopt;
   monthly_ = r ? egp_text(r->monthly) : std::string();
   emit calculatorChanged();
@@ -192,7 +192,7 @@ QString SalaryCalculatorModel::basisText() const {
 }
 
 QString SalaryCalculatorModel::firstPayText() const {
-  const auto piastres = read_pounds(monthly_);
+  const auto piastres = pay_piastres(monthly_);
   if (!piastres || !palvo::text::matches_shape(hire_date_, "9999-99-99") || container() == nullptr) return {};
   std::optional<port::FirstPay> pay;
   try {

@@ -130,7 +130,8 @@ void EmployeesPageModel::reload() {
     // reload's too (its toast says so as well): rows kept on screen would read
     // as current. While the read runs again the error stays, its retry busy,
     // until an answer comes.
-    if (v.has_error() && !v.retrying) list_error_ = q(team_error_text(v.error, container()));
+    if (failure_shown(v.has_value(), v.has_error(), v.retrying, v.error))
+      list_error_ = q(team_error_text(v.error, container()));
     else if (!v.loading) list_error_.clear();
     build_after_reads(&EmployeesPageModel::rebuild);
   };
@@ -477,7 +478,7 @@ std::map<std::string, std::string> AddEmployeeModel::problems() const {
   }
   if (branch_ids_.empty()) out["branches"] = text("kelmo.pickBranchError");
   if (code_points(job_title_) > 120) out["jobTitle"] = text("common.atMostChars", Json::object().add("n", 120));
-  if (!trim(salary_).empty() && !read_pounds(salary_)) out["salary"] = text("kelmo.badSalary");
+  if (!trim(salary_).empty() && !pay_piastres(salary_)) out["salary"] = text("kelmo.badSalary");
   return out;
 }
 
@@ -535,7 +536,7 @@ QVariantList AddEmployeeModel::userOptions() const {
 api::CreateEmployeeRequest AddEmployeeModel::request() const {
   api::CreateEmployeeRequest r;
   r.app_access = needs_phone();
-  if (canSetPay() && !trim(salary_).empty()) r.base_salary_piastres = read_pounds(salary_);
+  if (canSetPay() && !trim(salary_).empty()) r.base_salary_piastres = pay_piastres(salary_);
   r.branch_ids = branch_ids_;
   if (!gender_.empty()) r.gender = gender_;
   if (!hire_date_.empty()) r.hire_date = hire_date_;

@@ -55,6 +55,7 @@ void ImportPeopleModel::reload() {
 
 void ImportPeopleModel::paste(const QString& text) {
   file_name_.clear();
+  file_error_.clear();
   load(read_pasted(text.toStdString()));
 }
 
@@ -83,10 +84,19 @@ void ImportPeopleModel::chooseFile() {
     } catch (...) {
       rows = Future<Rows>::failed(std::current_exception());
     }
-    rows.on_complete([this, g, name = file.name, failed](const Future<Rows>& read) {
+    rows.on_complete([this, g, name = file.name](const Future<Rows>& read) {
       if (!g.alive()) return;
-      if (read.has_error()) return failed(read.error());
       file_name_ = name;
+      file_error_.clear();
+      // The reader's own words, not the service's failure text: a file
+      // that is no spreadsheet, or a workbook the reader cannot open.
+      if (read.has_error()) {
+        parsed_.reset();
+        results_.clear();
+        file_error_ = qtext("kelmo.importNotASheet", Json::object().add("name", name));
+        emit previewChanged();
+        return;
+      }
       load(read.get());
     });
   });
@@ -105,6 +115,7 @@ void ImportPeopleModel::clear() {
   parsed_.reset();
   results_.clear();
   file_name_.clear();
+  file_error_.clear();
   emit previewChanged();
 }
 

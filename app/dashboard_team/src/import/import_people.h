@@ -26,8 +26,10 @@ class ImportPeopleModel : public ScreenModel {
   Q_PROPERTY(QString refusal READ refusal NOTIFY previewChanged)
   // Salaries in the sheet that will not be sent: the user may not set pay.
   Q_PROPERTY(bool salariesDropped READ salariesDropped NOTIFY previewChanged)
-  // The name of the file read; "" before one was.
+  // The name of the file read, or of the one that could not be read; "" before one was.
   Q_PROPERTY(QString fileName READ fileName NOTIFY previewChanged)
+  // Why the file chosen last could not be read, in the reader's words; "" once a sheet is read.
+  Q_PROPERTY(QString fileError READ fileError NOTIFY previewChanged)
 
  public:
   explicit ImportPeopleModel(QObject* parent = nullptr);
@@ -38,10 +40,13 @@ class ImportPeopleModel : public ScreenModel {
   QString refusal() const;
   // A sheet pasted as text (tab separated when copied from a spreadsheet, else comma separated).
   Q_INVOKABLE void paste(const QString& text);
-  // Asks for a workbook or CSV file and reads it; a file that cannot be read
-  // leaves the previous sheet as it was.
+  // Asks for a workbook or CSV file and reads it. A file that cannot be read
+  // as a spreadsheet (a renamed text file, an empty or broken workbook) is
+  // named with the reader's words for it, and the sheet read before goes:
+  // what the dialog shows is what the chosen file holds.
   Q_INVOKABLE void chooseFile();
   QString fileName() const { return QString::fromStdString(file_name_); }
+  QString fileError() const { return file_error_; }
   bool salariesDropped() const;
   // Forgets the sheet and its results (not while a run is going on).
   Q_INVOKABLE void clear();
@@ -70,6 +75,7 @@ class ImportPeopleModel : public ScreenModel {
   std::map<int, std::pair<bool, std::string>> results_;  // row -> (ok, message)
   bool running_ = false;
   std::string file_name_;
+  QString file_error_;
 };
 
 }  // namespace palvo::app::team

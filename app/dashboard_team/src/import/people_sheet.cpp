@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -103,7 +104,16 @@ std::string cell_text(const palvo::json::Value& cell) {
       const std::string buf = palvo::numbers::fixed_text(v, 0);
       return buf;
     }
-    // The shortest text that reads back as the same number, never an exponent.
+    // From 10^21 on, the shortest text that reads back as the same number
+    // takes an exponent ("1e+308"), as a number's own text does: written out
+    // whole, a huge salary was refused as a cell longer than any the import
+    // takes, rather than as no salary.
+    if (std::isfinite(v) && std::fabs(v) >= 1e21) {
+      char buf[32];
+      const auto written = std::to_chars(buf, buf + sizeof buf, v);
+      return std::string(buf, written.ptr);
+    }
+    // Below it, the shortest text that reads back as the same number, never an exponent.
     if (std::isfinite(v)) return plain_decimal(v);
   }
   return palvo::json::write(cell);

@@ -13,6 +13,8 @@ DashPageScaffold {
     property var shell: null
     title: Tr.lang.t("kelmo.payroll")
     subtitle: pay.subtitle
+    // A toast after an approval or a payment leaves the steps it moved in sight.
+    toastsBelow: steps
 
     PayrollPageModel { id: pay; objectName: "payrollModel" }
 
@@ -119,6 +121,7 @@ DashPageScaffold {
         }
 
         PayrollSteps {
+            id: steps
             objectName: "payrollSteps"
             visible: gate.open && pay.hasPeriod
             width: parent.width
@@ -148,10 +151,10 @@ DashPageScaffold {
             columnSpacing: 12
             rowSpacing: 12
             readonly property real cell: (width - (columns - 1) * columnSpacing) / columns
-            DashStatCard { objectName: "payrollTotalNet"; width: figures.cell; label: Tr.lang.t("kelmo.totalNet"); text: pay.figures.net; icon: "circle-dollar-sign"; loading: pay.firstLoad }
-            DashStatCard { width: figures.cell; label: Tr.lang.t("kelmo.people"); text: pay.figures.people; icon: "users-round"; hint: pay.figures.paidCaption; loading: pay.firstLoad }
-            DashStatCard { width: figures.cell; label: Tr.lang.t("kelmo.deductions"); text: pay.figures.deductions; icon: "receipt-text"; loading: pay.firstLoad }
-            DashStatCard { width: figures.cell; label: Tr.lang.t("kelmo.advancesCollected"); text: pay.figures.advances; icon: "hand-coins"; loading: pay.firstLoad }
+            DashStatCard { objectName: "payrollTotalNet"; width: figures.cell; label: Tr.lang.t("kelmo.totalNet"); text: pay.figures.net; icon: "circle-dollar-sign"; loading: pay.firstLoad; failed: pay.readFailed }
+            DashStatCard { objectName: "payroll-people"; width: figures.cell; label: Tr.lang.t("kelmo.people"); text: pay.figures.people; icon: "users-round"; hint: pay.figures.paidCaption; loading: pay.firstLoad; failed: pay.readFailed }
+            DashStatCard { objectName: "payroll-deductions"; width: figures.cell; label: Tr.lang.t("kelmo.deductions"); text: pay.figures.deductions; icon: "receipt-text"; loading: pay.firstLoad; failed: pay.readFailed }
+            DashStatCard { objectName: "payroll-advances-collected"; width: figures.cell; label: Tr.lang.t("kelmo.advancesCollected"); text: pay.figures.advances; icon: "hand-coins"; loading: pay.firstLoad; failed: pay.readFailed }
         }
 
         DashPageTabs {
@@ -187,9 +190,7 @@ DashPageScaffold {
             onRetry: pay.retry()
             rowsPressable: true
             onRowTapped: (sourceRow, record) => sheet.show(record.id)
-            trailing: slipTrailing
-            trailingWidth: 132
-            cellViews: ({ base: baseCell, net: netCell })
+            cellViews: ({ base: baseCell, net: netCell, paid: paidCell })
             columns: [
                 { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 120, phoneRole: "title" },
                 { id: "base", label: Tr.lang.t("kelmo.salary"), minWidth: 120, numeric: true },
@@ -198,7 +199,7 @@ DashPageScaffold {
                 { id: "deductions", label: Tr.lang.t("kelmo.deductions"), minWidth: 110, numeric: true },
                 { id: "advance", label: Tr.lang.t("kelmo.advance"), minWidth: 110, numeric: true },
                 { id: "net", label: Tr.lang.t("kelmo.net"), minWidth: 160, numeric: true },
-                { id: "paid", label: Tr.lang.t("kelmo.paid"), minWidth: 96, searchable: false }
+                { id: "paid", label: Tr.lang.t("kelmo.paid"), minWidth: 120, searchable: false }
             ]
         }
 
@@ -618,29 +619,46 @@ DashPageScaffold {
         }
     }
 
+    // Whether the slip is paid, in its own column: a "Mark paid" button on an
+    // unpaid slip of an approved month, a pill with the way it was paid, else
+    // the column's text ("Estimate", "—"). In the column rather than at the
+    // row's end, the table fits a laptop's window (1366 wide) without
+    // scrolling sideways, its names whole.
     Component {
-        id: slipTrailing
+        id: paidCell
         Item {
-            readonly property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
-            implicitWidth: 132
-            implicitHeight: 32
+            readonly property var record: parent && parent.record ? parent.record : null
             DashButton {
-                objectName: record ? "markPaid-" + record.id : ""
-                visible: !!(record && record.canMarkPaid)
-                anchors.centerIn: parent
+                objectName: parent.record ? "markPaid-" + parent.record.id : ""
+                visible: !!(parent.record && parent.record.canMarkPaid)
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width)
                 variant: Kit.Outline
                 size: Kit.Compact
                 text: Tr.lang.t("kelmo.markPaid")
                 // Named with the person it pays: every unpaid slip has one.
-                semanticLabel: record ? Tr.lang.t("kelmo.markPaidFor", "", { name: record.name || "" }) : text
-                onClicked: dialogs.openMarkPaid(record.id)
+                semanticLabel: parent.record ? Tr.lang.t("kelmo.markPaidFor", "", { name: parent.record.name || "" }) : text
+                onClicked: dialogs.openMarkPaid(parent.record.id)
             }
             DashStatusPill {
-                visible: !!(record && (record.paidMethod || "").length > 0)
-                anchors.centerIn: parent
+                visible: !!(parent.record && (parent.record.paidMethod || "").length > 0)
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
                 compact: true
                 tone: Theme.Success
-                label: record ? (record.paid || "") : ""
+                label: parent.record ? (parent.record.paid || "") : ""
+            }
+            Text {
+                visible: !!(parent.record && !parent.record.canMarkPaid && (parent.record.paidMethod || "").length === 0)
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: parent.record ? (parent.record.paid || "") : ""
+                font: Theme.small
+                color: Theme.textSecondary
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
             }
         }
     }

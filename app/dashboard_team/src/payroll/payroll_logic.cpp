@@ -533,16 +533,9 @@ std::optional<int64_t> whole_installments(const QVariant& value) {
 }
 
 std::optional<double> read_percent(const std::string& typed) {
-  std::string t;
-  for (char c : latin_digits(typed))
-    if (c != ' ') t += c;
-  // The Arabic decimal separator (U+066B) reads as a point.
-  for (size_t at; (at = t.find("\xD9\xAB")) != std::string::npos;) t.replace(at, 2, ".");
-  if (t.empty() || t.size() > 12) return std::nullopt;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
-  if (!(v > 0) || v > 100) return std::nullopt;
+  // As the dialog's number box reads it: the kit's reader.
+  const auto v = ::palvo::kit::dash_parse_number(QString::fromStdString(typed));
+  if (!v || !(*v > 0) || *v > 100) return std::nullopt;
   return v;
 }
 

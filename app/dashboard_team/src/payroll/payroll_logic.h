@@ -169,8 +169,8 @@ std::string pounds_text(int64_t piastres);
 // A number of monthly installments: a whole number from 1 to 24, else none.
 std::optional<int64_t> whole_installments(const QVariant& value);
 
-// A share of the base salary typed by the user: above 0 and at most 100,
-// Latin or Arabic-Indic digits; none when refused.
+// A share of the base salary typed by the user, read as its number box reads
+// it (the kit's reader): above 0 and at most 100; none when refused.
 std::optional<double> read_percent(const std::string& typed);
 
 // What a refusal may ask for, naming the specific text of its code.

@@ -273,6 +273,14 @@ std::string PayrollPageModel::money(int64_t piastres) const {
   return sign + text("kelmo.egp", Json::object().add("amount", egp_text(piastres < 0 ? -piastres : piastres)));
 }
 
+std::string PayrollPageModel::signed_money(int64_t piastres) const {
+  try {
+    if (container() != nullptr) return container()->read(formatProvider).fmt_money_signed(static_cast<double>(piastres));
+  } catch (const std::exception&) {
+  }
+  return (piastres > 0 ? "+" : "") + money(piastres);
+}
+
 std::string PayrollPageModel::date_text(const std::string& date) const { return date_text_in(container(), date); }
 
 std::string PayrollPageModel::today() const { return business_today(container()); }
@@ -349,6 +357,8 @@ QString PayrollPageModel::nextStep() const {
 }
 
 QVariantMap PayrollPageModel::figures() const {
+  // A month whose read failed with nothing read before has no figures (its cards say so): no 0 of nothing.
+  if (readFailed()) return {{"net", ""}, {"people", ""}, {"paidCaption", ""}, {"deductions", ""}, {"advances", ""}};
   const auto& t = shown_.totals;
   return QVariantMap{
       {"net", q(money(t.net))},

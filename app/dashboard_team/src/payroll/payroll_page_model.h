@@ -291,6 +291,9 @@ class PayrollPageModel : public ScreenModel {
                                                                          QVariantMap& problems) const;
   // A background read of what the page already shows failed: one toast.
   std::string money(int64_t piastres) const;
+  // A pay line's amount: "+" before a positive one, "−" before a negative
+  // one, held to its figure (in Arabic too), no sign for zero.
+  std::string signed_money(int64_t piastres) const;
   std::string date_text(const std::string& date) const;
   std::string today() const;
   std::string open_month() const;

@@ -111,7 +111,7 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
     else if (l.remove_id) note = text("kelmo.manualLine");
     out.append(QVariantMap{{"key", q(l.key)},
                            {"label", q(label)},
-                           {"amount", q(l.piastres > 0 ? "+" + money(l.piastres) : money(l.piastres))},
+                           {"amount", q(signed_money(l.piastres))},
                            {"negative", l.piastres < 0},
                            {"waived", l.waived},
                            {"note", q(note)},
@@ -156,7 +156,7 @@ std::optional<payroll::PayslipDoc> PayrollPageModel::payslip_doc(const std::stri
     }
     payroll::PayslipDocLine line;
     line.label = label;
-    line.amount = l.piastres > 0 ? "+" + money(l.piastres) : money(l.piastres);
+    line.amount = signed_money(l.piastres);
     line.waived = l.waived;
     if (l.waived)
       line.note = l.waive_reason ? text("kelmo.lineWaivedWhy", Json::object().add("reason", *l.waive_reason))

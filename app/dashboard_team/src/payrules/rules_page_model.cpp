@@ -437,9 +437,9 @@ void RulesPageModel::setTier(int index, const QString& field, const QVariant& va
     // message), as a start or an end does: read as 0 it would replace what
     // the person is typing with "0".
     if (t.kind == TierKind::piastres) {
-      // Typed pounds to whole piastres, exactly as written (two decimals at most).
-      const auto pounds = n ? read_pounds(js_number(*n)) : std::nullopt;
-      t.value = !n || !std::isfinite(*n) ? kNaN : pounds ? static_cast<double>(*pounds) : (*n == 0 ? 0 : kNaN);
+      // The box's pounds (two decimals at most) as whole piastres, halves away from zero.
+      const auto piastres = n && std::isfinite(*n) ? palvo::numbers::to_piastres(*n) : std::nullopt;
+      t.value = piastres ? static_cast<double>(*piastres) : kNaN;
     } else {
       t.value = n.value_or(kNaN);
     }

@@ -80,8 +80,10 @@ TeamDialogFrame {
                 Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
             }
             DashFormField {
+                objectName: "importFileField"
                 width: content.inner
                 label: Tr.lang.t("kelmo.importFile")
+                error: sheet.fileError
                 Row {
                     width: parent.width
                     spacing: 12

@@ -54,6 +54,7 @@ Column {
             notice: calc.notice
             textDirection: Kit.LeftToRight
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            reader: Kit.ReadPounds
             onChanged: (text) => { model.typeMonthly(text); calc.changed(text) }
         }
         DashTextField {
@@ -63,6 +64,7 @@ Column {
             value: model.daily
             textDirection: Kit.LeftToRight
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            reader: Kit.ReadPounds
             onChanged: (text) => calc.changed(model.typeRate("daily", text))
         }
         DashTextField {
@@ -72,6 +74,7 @@ Column {
             value: model.hourly
             textDirection: Kit.LeftToRight
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            reader: Kit.ReadPounds
             onChanged: (text) => calc.changed(model.typeRate("hourly", text))
         }
     }

@@ -107,6 +107,7 @@ Column {
                                         semanticLabel: cellBox.cell.label
                                         horizontalAlignment: Text.AlignHCenter
                                         inputMethodHints: Qt.ImhDigitsOnly
+                                        reader: Kit.ReadCoverageCell
                                         invalid: cellBox.cell.invalid === true
                                         onEdited: (typed) => cover.setCell(cellBox.cell.day, cellBox.cell.hour, typed)
                                     }

@@ -109,16 +109,6 @@ std::vector<int> coverage_hours(const CoverageGrid& a, const CoverageGrid& b) {
   return out;
 }
 
-namespace {
-const ::palvo::kit::NumberBounds kCoverageCell{0, 200.0, 0, true};
-}  // namespace
-
-std::optional<int64_t> read_coverage_cell(const std::string& text) {
-  const auto read = ::palvo::kit::readTypedField(QString::fromStdString(text), kCoverageCell, {}, QStringLiteral("en"));
-  if (!read.value || *read.value == 0) return std::nullopt;
-  return palvo::numbers::to_units(*read.value);
-}
-
 bool coverage_band_whole(const api::CoverageNeed& n) {
   const bool start_whole = part(n.band_start, 1) == 0 && part(n.band_start, 2) == 0;
   const bool end_whole = (part(n.band_end, 1) == 0 && part(n.band_end, 2) == 0) || n.band_end == "23:59:59";
@@ -156,6 +146,7 @@ void CoverageCardModel::reload() {
   view_.reset();
   grid_.clear();
   refused_.clear();
+  typed_.clear();
   edited_.clear();
   load_error_.clear();
   if (container() == nullptr || branch().empty()) {
@@ -168,6 +159,7 @@ void CoverageCardModel::reload() {
     if (v.has_value() && edited_.empty()) {
       view_ = *v.value;
       grid_ = coverage_to_grid(view_->needs);
+      typed_.clear();
     }
     load_error_.clear();
     if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(team_error_text(v.error, container()));
@@ -209,6 +201,7 @@ QVariantList CoverageCardModel::rows() const {
       cells.append(QVariantMap{{"day", d},
                                {"hour", h},
                                {"text", refused_.count(key) != 0 ? q(refused_.at(key))
+                                        : typed_.count(key) != 0  ? q(typed_.at(key))
                                         : it == grid_.end()      ? QString()
                                                                  : QString::number(it->second)},
                                {"invalid", refused_.count(key) != 0},
@@ -221,15 +214,18 @@ QVariantList CoverageCardModel::rows() const {
 }
 
 void CoverageCardModel::setCell(int weekday, int hour, const QString& text) {
+  using ::palvo::kit::NumberReader;
   const std::string key = coverage_key(weekday, hour);
-  const auto value = read_coverage_cell(text.toStdString());
+  // The count the cell reads: truncated and held to 200, none for 0 and
+  // below; the box shows that count (250 is 200). What is no number at all
+  // stays as typed and holds the save: a dropped letter once made "4a2" 42.
+  const auto value = ::palvo::kit::read_coverage_cell(text);
+  const auto reading = ::palvo::kit::readNumberAs(text, NumberReader::ReadCoverageCell);
   edited_.insert(key);
-  // What is no count stays as typed and holds the save: a dropped letter or
-  // fraction once made "4a2" 42 people, "2.5" two.
-  const bool refused =
-      !::palvo::kit::readTypedField(text, kCoverageCell, {}, QStringLiteral("en")).taken();
-  if (refused) refused_[key] = text.toStdString();
-  else refused_.erase(key);
+  refused_.erase(key);
+  typed_.erase(key);
+  if (!reading.blank && !reading.read()) refused_[key] = text.toStdString();
+  else if (value && reading.value == static_cast<double>(*value)) typed_[key] = text.toStdString();
   if (value) grid_[key] = *value;
   else grid_.erase(key);
   emit coverageChanged();
@@ -237,8 +233,8 @@ void CoverageCardModel::setCell(int weekday, int hour, const QString& text) {
 
 QString CoverageCardModel::cellsError() const {
   if (refused_.empty()) return {};
-  return ::palvo::kit::readTypedField(QString::fromStdString(refused_.begin()->second), kCoverageCell, {}, language())
-      .words;
+  return ::palvo::kit::readerWords(QString::fromStdString(refused_.begin()->second),
+                                   ::palvo::kit::NumberReader::ReadCoverageCell, language());
 }
 
 void CoverageCardModel::save() {

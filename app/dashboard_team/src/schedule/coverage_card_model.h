@@ -37,8 +37,6 @@ CoverageGrid coverage_to_grid(const std::vector<api::CoverageNeed>& needs);
 std::vector<api::CoverageNeed> coverage_from_grid(const CoverageGrid& grid);
 // The rows: from the lower of 6 and the lowest hour found, to 23.
 std::vector<int> coverage_hours(const CoverageGrid& a, const CoverageGrid& b);
-// A typed cell: a whole count 1..200 (decimals cut, over 200 kept at 200); none for 0 or anything else.
-std::optional<int64_t> read_coverage_cell(const std::string& text);
 // Whether the grid shows a whole-branch band exactly (whole hours, not past midnight).
 bool coverage_band_whole(const api::CoverageNeed& need);
 // The needs to send: department needs and untouched bands the grid cannot show
@@ -88,8 +86,11 @@ class CoverageCardModel : public ScreenModel {
  private:
   std::optional<api::CoverageView> view_;
   CoverageGrid grid_;
-  // Cells whose text is no whole number of 0 to 200, as typed, by key.
+  // Cells whose text reads as no number at all, as typed, by key.
   std::map<std::string, std::string> refused_;
+  // Cells whose text reads as just the count they hold, as typed ("1e1" for
+  // 10): the box keeps it; any other reading shows the count it gave.
+  std::map<std::string, std::string> typed_;
   std::set<std::string> edited_;
   QString load_error_;
   bool saving_ = false;

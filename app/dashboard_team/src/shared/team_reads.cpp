@@ -4,6 +4,7 @@
 
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/offline.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -127,6 +128,10 @@ void show_refresh_failure(const QObject* screen, Container* container, RefreshFa
   }
   const int handle = sink->shown(NoticeKind::Error, QString::fromStdString(team_error_text(error, container)));
   (*log)[kind] = ShownToast{handle, now};
+}
+
+bool failure_shown(bool has_value, bool has_error, bool retrying, const std::exception_ptr& error) {
+  return has_error && !retrying && !(has_value && is_offline_error(error));
 }
 
 std::string EmployeesKey::key_text() const {

@@ -88,6 +88,15 @@ std::string refresh_failure_kind(const std::exception_ptr& error);
 void show_refresh_failure(const QObject* screen, Container* container, RefreshFailureWatch& watch,
                           const std::exception_ptr& error, bool has_value, bool retrying);
 
+// Whether a read's failure stands on the page in place of what it shows: a
+// failed read shows its error and its retry, a reload's too (rows kept on
+// screen would read as current), but not one that found the service gone
+// while the read still holds what it read: the offline banner says the page
+// stands on what it had. A read of people's own data, never saved on the
+// machine, has nothing else to show: the page showed "Couldn't load this"
+// under a banner that said the data on show was saved.
+bool failure_shown(bool has_value, bool has_error, bool retrying, const std::exception_ptr& error);
+
 struct EmployeesKey {
   std::string org_id;
   std::optional<std::string> department_id;

@@ -1,5 +1,6 @@
 #include "palvo/app/team/team_text.h"
 #include "palvo/numbers.h"
+#include "palvo/text.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/number.h"
@@ -201,7 +202,9 @@ std::string text_of_refusal(const ApiException* e, const Words& words, const Das
 
   const int status = e->status();
   const bool has_code = !code.empty();
-  const bool body_error = e->details() && e->details()->is_object() && is_text(e->details()->find("error"));
+  // A database's or a decoder's words are said by the status instead.
+  const bool machine = palvo::text::is_machine_words(e->message());
+  const bool body_error = !machine && e->details() && e->details()->is_object() && is_text(e->details()->find("error"));
   if (status == 429 && !has_code) return words.text("errors.tooManyRequests", "Too many requests.");
   if (status == 403 && !has_code) return words.text("errors.unauthorized", "You are not allowed to do this.");
   // A decode failure (an answer that could not be read) is not a lost connection.
@@ -212,9 +215,9 @@ std::string text_of_refusal(const ApiException* e, const Words& words, const Das
   if (status == 403) return words.text("errors.unauthorized", "You are not allowed to do this.");
   if (status == 404) return words.text("errors.notFound", "Not found.");
   if (status == 409) return words.text("errors.conflict", "Conflict.");
-  if (status == 422) return words.text("errors.validation", "Check the entries.");
+  if (status == 422 || (status == 400 && machine)) return words.text("errors.validation", "Check the entries.");
   if (status >= 500) return words.text("errors.server", "Server error.");
-  if (e->message().empty()) return words.text("errors.unknown", "An unexpected error occurred.");
+  if (e->message().empty() || machine) return words.text("errors.unknown", "An unexpected error occurred.");
   return without_kind(e->message());
 }
 }  // namespace
@@ -285,14 +288,9 @@ std::string latin_digits(const std::string& text) {
   return out;
 }
 
-namespace {
-}  // namespace
-
-std::optional<int64_t> read_pounds(const std::string& text) {
-  // By the kit's rule (a comma for the decimals; a dropped grouping comma once
-  // made 7,5 pounds 75): exact piastres, at most the largest a money field takes.
-  const auto p = ::palvo::kit::readTypedMoney(QString::fromStdString(text), false, QStringLiteral("en")).piastres;
-  if (!p || *p <= 0) return std::nullopt;  // blank counts as 0, which is not above 0
+std::optional<int64_t> pay_piastres(const std::string& text) {
+  const auto p = ::palvo::kit::read_pounds(QString::fromStdString(text));
+  if (!p || *p > palvo::numbers::kMaxFieldPiastres) return std::nullopt;
   return p;
 }
 

@@ -83,6 +83,7 @@ TeamDialogFrame {
                 value: fd.amount
                 errorText: fd.amountProblem
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                reader: Kit.ReadPounds
                 onChanged: (t) => fd.setAmount(t)
             }
             Text { width: parent.width; wrapMode: Text.Wrap; text: fd.suggested; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }

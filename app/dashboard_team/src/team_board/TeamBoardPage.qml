@@ -119,6 +119,7 @@ DashPageScaffold {
                     tone: page.toneOf(modelData.tone)
                     text: modelData.text
                     loading: modelData.loading
+                    failed: modelData.failed === true
                 }
             }
         }

@@ -56,7 +56,7 @@ void TeamBoardModel::reload() {
   if (can("hr.attendance.read")) {
     watch(teamPresenceProvider, branch_key(), [this, note_refresh](const AsyncValue<api::TeamPresence>& v) {
       if (v.has_value()) presence_ = *v.value;
-      presence_failed_ = v.has_error() && !v.retrying;
+      presence_failed_ = failure_shown(v.has_value(), v.has_error(), v.retrying, v.error);
       presence_error_ = presence_failed_ ? q(board_failure(v.error, container())) : QString();
       presence_loading_ = v.loading;
       note_refresh();
@@ -69,7 +69,7 @@ void TeamBoardModel::reload() {
     });
     watch(teamFlagsProvider, branch_key(), [this, note_refresh](const AsyncValue<std::vector<api::AttendanceFlag>>& v) {
       if (v.has_value()) flags_ = *v.value;
-      flags_failed_ = v.has_error() && !v.retrying;
+      flags_failed_ = failure_shown(v.has_value(), v.has_error(), v.retrying, v.error);
       flags_error_ = flags_failed_ ? q(board_failure(v.error, container())) : QString();
       flags_loading_ = v.loading;
       note_refresh();
@@ -130,9 +130,10 @@ QVariantList TeamBoardModel::stats() const {
     if (!v) return std::string("—");
     return container() != nullptr ? container()->read(formatProvider).fmt_number(static_cast<double>(*v)) : std::to_string(*v);
   };
+  // A figure whose read failed, with nothing read before, says it could not be read.
   auto card = [&](const char* key, const char* label, const char* icon, const char* tone, std::optional<int64_t> v, bool waits) {
     return QVariantMap{{"key", key}, {"label", qtext(label)}, {"icon", icon}, {"tone", tone}, {"text", q(number(v))},
-                       {"loading", waits}};
+                       {"loading", waits}, {"failed", !v && !waits}};
   };
   auto of = [&](int64_t api::TeamPresence::*field) -> std::optional<int64_t> {
     if (!presence_) return std::nullopt;
@@ -368,7 +369,7 @@ std::optional<int64_t> FlagDialogModel::max_amount() const {
 }
 
 QString FlagDialogModel::amountProblem() const {
-  if (!tried_ || read_pounds(amount_)) return {};
+  if (!tried_ || pay_piastres(amount_)) return {};
   return qtext("kelmo.badAmount");
 }
 
@@ -406,7 +407,7 @@ void FlagDialogModel::send(const QString& action) {
 void FlagDialogModel::deduct() {
   tried_ = true;
   emit formChanged();
-  const auto amount = read_pounds(amount_);
+  const auto amount = pay_piastres(amount_);
   if (!amount) return;
   send_body("deduct", amount);
 }

@@ -97,6 +97,7 @@ DashPageScaffold {
                     label: modelData.label
                     text: modelData.text
                     loading: modelData.loading
+                    failed: modelData.failed === true
                 }
             }
         }

@@ -147,7 +147,7 @@ void StaffReportsModel::reload() {
   auto note = [this](bool value, bool loading, bool error, bool retrying, const std::exception_ptr& e) {
     show_refresh_failure(this, container(), read_watch_, e, value, retrying);
     has_value_ = has_value_ || value;
-    failed_ = error && !retrying;
+    failed_ = failure_shown(value, error, retrying, e);
     read_error_ = failed_ ? q(team_error_text(e, container())) : QString();
     read_loading_ = loading;
     if (value && !loading && container() != nullptr) refreshed_at_ms_ = container()->clock().now_ms();
@@ -278,7 +278,7 @@ QVariantList StaffReportsModel::cards() const {
   auto number = [&](int64_t v) { return f ? f->fmt_number(static_cast<double>(v)) : std::to_string(v); };
   auto money = [&](int64_t v) { return f ? f->fmt_money(static_cast<double>(v)) : std::to_string(v); };
   auto card = [&](const char* label, const std::string& value) {
-    return QVariantMap{{"label", qtext(label)}, {"text", q(dash ? "—" : value)}, {"loading", waits}};
+    return QVariantMap{{"label", qtext(label)}, {"text", q(dash ? "—" : value)}, {"loading", waits}, {"failed", dash}};
   };
   if (*tab == "attendance") {
     out = {card("kelmo.people", number(static_cast<int64_t>(attendance_.size()))),

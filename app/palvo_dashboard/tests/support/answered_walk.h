@@ -18,10 +18,10 @@
 // same block of the page), and so does one whose view the stop's reads sent
 // records for that no view of the page shows (a view hidden beside it holds
 // them, or the read is named as the view is: "attendance-table" and
-// /staff/attendance). Each amount a table's row holds under a column named
-// for one of its record's amounts ("total", total_amount) is that amount; a
-// stat card named for a figure the service sent ("Revenue", total_revenue)
-// shows it, or its sum over a list. A view hidden by design is not judged
+// /staff/attendance). Every figure (a stat card, each drawn cell of a money
+// or count column, a legend line, an amount a card or a sheet draws) and
+// every empty state is held to the field its row of the figures' table
+// names (held_figures.h, figure_rows.h). A view hidden by design is not judged
 // so: a part made ahead for later (a DashLater not needed yet), a part shown
 // in turn with another of another kind in its place (a wizard's steps, not
 // the second of two lists side by side), one whose records another list of
@@ -38,6 +38,7 @@
 // settings, of days, of marks) is judged as drawn only.
 
 #include "answered_words.h"
+#include "figure_rows.h"
 #include "page_walk.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -391,14 +392,6 @@ inline bool made_ahead(const QQuickItem* item, const QQuickItem* page) {
   return false;
 }
 
-// The amounts as a page writes them ("1,250.00") within a text.
-inline QStringList amounts_in(const QString& text) {
-  static const QRegularExpression amount(QStringLiteral("\\d{1,3}(?:,\\d{3})*\\.\\d{2}"));
-  QStringList out;
-  for (auto it = amount.globalMatch(words_of(text)); it.hasNext();) out << it.next().captured();
-  return out;
-}
-
 // The parts of a name in lower case, split at "_" and where a capital starts
 // ("totalAmount", "total_amount": total, amount).
 inline QStringList name_parts(const QString& name) {
@@ -408,74 +401,6 @@ inline QStringList name_parts(const QString& name) {
     spaced += c == u'_' ? QChar(u' ') : c.toLower();
   }
   return spaced.split(u' ', Qt::SkipEmptyParts);
-}
-
-// The record's amounts a column stands for: those whose key is the column's
-// name, their general words ("amount") apart (a "total" column, the
-// record's total_amount; not its cost_per_unit under "cost").
-inline std::vector<std::pair<std::string, QString>> amount_held(const AnsweredRecord& record, const QString& column) {
-  static const QStringList general{QStringLiteral("amount"), QStringLiteral("value"), QStringLiteral("text"),
-                                   QStringLiteral("minor"),  QStringLiteral("piastres"), QStringLiteral("money")};
-  const auto named = [&](const QString& name) {
-    QStringList out;
-    for (const QString& p : name_parts(name))
-      if (!general.contains(p)) out << p;
-    out.sort();
-    return out;
-  };
-  const QStringList mine = named(column);
-  std::vector<std::pair<std::string, QString>> out;
-  if (mine.isEmpty()) return out;
-  for (const auto& a : record.amounts)
-    if (named(QString::fromStdString(a.first)) == mine) out.push_back(a);
-  return out;
-}
-
-// The words that name a figure, in lower case, one or many alike, its
-// general ones apart: "Revenue" and total_revenue are revenue; "Avg
-// ticket" and avg_ticket avg and ticket.
-inline QStringList figure_words(const QString& name) {
-  static const QStringList general{QStringLiteral("total"), QStringLiteral("amount"), QStringLiteral("sum"),
-                                   QStringLiteral("value"), QStringLiteral("minor"), QStringLiteral("piastres")};
-  QString spaced = name;
-  spaced.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral("_"));
-  QStringList out;
-  for (QString p : name_parts(spaced)) {
-    if (general.contains(p)) continue;
-    if (p.size() > 3 && p.endsWith(u's')) p.chop(1);
-    out << p;
-  }
-  out.sort();
-  return out;
-}
-
-// How a row of a table reads by its first column (an order's number): " (\"ZM-0042\")".
-inline QString row_named(QQuickItem* table, const QAbstractItemModel* source, int row) {
-  const QVariant columns = table->property("columns");
-  const QVariantList list =
-      columns.canConvert<QJSValue>() ? columns.value<QJSValue>().toVariant().toList() : columns.toList();
-  if (list.isEmpty() || !source) return {};
-  const QByteArray id = list.front().toMap().value(QStringLiteral("id")).toString().toUtf8();
-  const auto roles = source->roleNames();
-  for (auto it = roles.cbegin(); it != roles.cend(); ++it)
-    if (it.value() == id) {
-      const QString text = words_of(source->data(source->index(row, 0), it.key()).toString());
-      return text.isEmpty() ? QString() : " (\"" + text + "\")";
-    }
-  return {};
-}
-
-// A table's column as a person reads it: its heading, and its id.
-inline QString column_title(QQuickItem* table, const QString& id) {
-  const QVariant columns = table->property("columns");
-  const QVariantList list =
-      columns.canConvert<QJSValue>() ? columns.value<QJSValue>().toVariant().toList() : columns.toList();
-  for (const QVariant& c : list) {
-    const QVariantMap m = c.toMap();
-    if (m.value(QStringLiteral("id")).toString() == id)
-      return "\"" + m.value(QStringLiteral("label")).toString() + "\" (" + id + ")";
-  }
-  return "\"" + id + "\"";
 }
 
 // The words a view is named by (its objectName), its general ones apart:
@@ -637,7 +562,7 @@ inline int painted_pixels(RunningApp& app, QQuickItem* item) {
 // The service's records the walk's reads brought, taken from `service` as
 // each stop is judged (the reads the stop made, and those of the stops
 // before it, which a page may show again without reading them).
-inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& service) {
+inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& service, FigureLedger* ledger = nullptr) {
   service.keep_answers(true);
   // The program's texts by the code their key ends in, in each language
   // shown (its own where it has one, else the English it falls back to).
@@ -675,10 +600,23 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       },
       code_words);
   auto stops = std::make_shared<int>(0);
-  return [&app, &service, answers, stops](const WalkStop& stop) {
+  auto reads = std::make_shared<AnsweredReads>();
+  auto judge = std::make_shared<FigureJudge>(FigureJudge{
+      figure_rows(), *reads,
+      [&app](double piastres) {
+        MoneyOptions bare;
+        bare.currency = false;
+        return QString::fromStdString(app.container->read(formatProvider).fmt_money(piastres, bare));
+      },
+      [&app](double n) { return QString::fromStdString(app.container->read(formatProvider).fmt_number(n)); }, ledger});
+  return [&app, &service, answers, reads, judge, stops](const WalkStop& stop) {
     using namespace answered_detail;
     const int here = ++*stops;
-    answers->take(service.take_answers(), here);
+    {
+      const auto taken = service.take_answers();
+      answers->take(taken, here);
+      reads->take(taken, here);
+    }
     QQuickWindow* window = app.harness.window();
     if (!stop.page || !window) return;
     // What a reader is handed is read as one is, made for it (see ReaderPresent).
@@ -716,6 +654,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
     };
     std::vector<Empty> empties;
     std::vector<QPointer<QQuickItem>> lists_shown;  // the tables and lists (not charts) shown with rows
+    std::vector<ShownFigure> figures;  // the tables' columns and empty states, as drawn
     const auto quoted = [&](const AnsweredRecord& r) {
       return QStringLiteral("\"%1\" of %2").arg(r.said, answers->list(r.list).read);
     };
@@ -771,38 +710,14 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
         continue;
       }
       if (held_rows == 0) {
+        if (!state || state->property("query").toString().isEmpty())
+          figures.push_back({"empty " + figures_detail::as_written(table->objectName()), table->property("emptyTitle").toString(), table.data(), nullptr,
+                             nullptr, -1, true});
         if (!state || state->property("query").toString().isEmpty()) empty_tables.emplace_back(table);
         continue;
       }
       views_with_rows.push_back(table);
       for (const auto& [r, rec] : records) listed.push_back(rec);
-      // Each amount a row holds for a column named for one of its record's
-      // amounts ("total", its total_amount) is that amount, shown in sight
-      // or not (a column beyond the table's width is scrolled to).
-      {
-        QStringList wrong;
-        const auto roles = source->roleNames();
-        for (const auto& [r, rec] : records)
-          for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
-            const QString role = QString::fromUtf8(it.value());
-            const auto said = amount_held(*rec, role);
-            if (said.empty()) continue;
-            QStringList values;
-            strings_of(source->data(source->index(r, 0), it.key()), values);
-            const QStringList written = amounts_in(values.join(u' '));
-            if (written.isEmpty() || std::any_of(written.begin(), written.end(), [&](const QString& w) {
-                  return std::any_of(said.begin(), said.end(), [&](const auto& a) { return a.second == w; });
-                }))
-              continue;
-            QStringList sent;
-            for (const auto& [key, amount] : said) sent << QString::fromStdString(key) + " " + amount;
-            if (wrong.size() < 3)
-              wrong << what + " row " + QString::number(r + 1) + row_named(table, source, r) + " writes \"" + words_of(values.join(u' ')) + "\" under " +
-                           column_title(table, role) + ", while its record " + quoted(*rec) + " has " +
-                           sent.join(QStringLiteral(", "));
-          }
-        faults << wrong;
-      }
       lists_shown.emplace_back(table);
       if (shown_rows == 0) {
         if (state && state->property("query").toString().isEmpty())
@@ -865,6 +780,26 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
       const QRectF box = drawn_part(table, true);
       const std::vector<BusNode> bus = bus_of(window);
       const bool fits = grid->property("fits").toBool();
+      // Its columns of figures, as each drawn row draws them (each cell once).
+      const QVariantList columns = [&] {
+        const QVariant v = table->property("columns");
+        return v.canConvert<QJSValue>() ? v.value<QJSValue>().toVariant().toList() : v.toList();
+      }();
+      std::set<std::pair<int, int>> gathered;
+      const auto gather = [&](const std::vector<QQuickItem*>& cells) {
+        for (QQuickItem* cell : cells) {
+          const int at = cell->property("logicalColumn").toInt();
+          const int from = cell->property("sourceRow").toInt();
+          if (!gathered.insert({at, from}).second) continue;
+          const QVariantMap column = at >= 0 && at < columns.size() ? columns[at].toMap() : QVariantMap();
+          QString drawn;
+          for (const Drawn& t : drawn_texts(cell, false)) drawn += t.text + u' ';
+          if (column.value(QStringLiteral("numeric")).toBool() && figures_detail::is_figure_text(drawn))
+            figures.push_back({"column " + figures_detail::as_written(table->objectName()) + "/" +
+                                   column.value(QStringLiteral("id")).toString(),
+                               figures_detail::bare(drawn), cell, nullptr, source, from, false});
+        }
+      };
       // Every row it made: the first ones in sight, the others as far as the
       // window shows them (those below it are made as it scrolls).
       for (int r = 0; r < std::min(shown_rows, 60); ++r) {
@@ -882,6 +817,7 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           const auto in_cell = drawn_texts(cell, true);
           texts.insert(texts.end(), in_cell.begin(), in_cell.end());
         }
+        gather(cells);
         // Its record's words, as the service sent them.
         const int from = cells.front()->property("sourceRow").toInt();
         const auto found = records.find(from);
@@ -915,6 +851,29 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
           return centre_inside(t.part, box) && read_on_bus(bus, t.text, global_box(table, box));
         });
         if (!read) unread << row + ": \"" + first.text + "\" is drawn and no reader is handed it";
+      }
+      // The columns past the table's width are made as it scrolls across:
+      // each part of the row brought into the grid's sight in turn, its
+      // first rows' cells read as drawn, then the grid put back.
+      if (!fits && table && grid) {
+        const qreal was_x = grid->property("contentX").toReal();
+        const qreal shown = grid->width(), across = grid->property("contentWidth").toReal();
+        for (qreal x = 0; shown > 0 && x < across; x += std::max<qreal>(shown * 0.8, 40)) {
+          const qreal to = std::min(x, std::max<qreal>(0, across - shown));
+          grid->setProperty("contentX", to);
+          int calm = 0;
+          app.wait_on_work(
+              [&] {
+                QTest::qWait(20);
+                calm = QQuickTest::qIsPolishScheduled(window) ? 0 : calm + 1;
+                return calm >= 2 || !grid;
+              },
+              std::chrono::seconds(2));
+          if (!grid) break;
+          for (int r = 0; r < rows; ++r) gather(cells_of_row(grid, r));
+          if (to >= across - shown) break;
+        }
+        if (grid) grid->setProperty("contentX", was_x);
       }
       if (view && table) view->setProperty("contentY", was);
     }
@@ -1301,69 +1260,22 @@ inline WalkCheck draws_what_was_answered(RunningApp& app, mock::DemoService& ser
                     QString::number(l.records) + " records to " + l.read + " (the first \"" + found->said + "\")" + how;
     }
 
-    // The stat cards (the page's, and those of a sheet or dialog open over
-    // it): a card named for an amount the service sent ("Revenue", its
-    // total_revenue) shows one such amount, or a sum of one over a list (the
-    // revenue of every branch); a figure it works out (an average) is not
-    // judged. Their names are read in English.
-    if (!arabic)
-      walk_detail::each_shown(window->contentItem(), [&](QQuickItem* item) {
-        if (!item->inherits("palvo::kit::DashStatCardItem") || !walk_detail::shown(item)) return;
-        if (item->property("loading").toBool() || item->property("refused").toBool()) return;
-        const QStringList named = figure_words(item->property("label").toString());
-        if (named.isEmpty()) return;
-        // Judged where the service sent a figure of the card's name; it may
-        // show one of a name within its own (a "Delivery revenue" card the
-        // revenue of a report of deliveries).
-        const auto within_words = [](const QStringList& some, const QStringList& all) {
-          return std::all_of(some.begin(), some.end(), [&](const QString& w) { return all.contains(w); });
-        };
-        if (answers->figures([&](const std::string& key) { return figure_words(QString::fromStdString(key)) == named; })
-                .empty())
-          return;
-        // Or, from the stop's own reads, one whose name holds the card's with
-        // a word more (a "Revenue" card of a ledger the net_revenue it sent).
-        auto sent = answers->figures([&](const std::string& key) {
-          const QStringList theirs = figure_words(QString::fromStdString(key));
-          return !theirs.isEmpty() && (within_words(theirs, named) || within_words(named, theirs));
-        });
-        sent.erase(std::remove_if(sent.begin(), sent.end(),
-                                  [&](const ServiceAnswers::Figure& f) {
-                                    return f.stop != here &&
-                                           !within_words(figure_words(QString::fromStdString(f.key)), named);
-                                  }),
-                   sent.end());
-        QString text;
-        if (QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(item))
-          text = reading->text(QAccessible::Name) + u' ';
-        for (const Drawn& t : drawn_texts(item, false)) text += t.text + u' ';
-        QStringList written = amounts_in(text);
-        written.removeDuplicates();
-        if (written.isEmpty()) return;
-        const bool one_sent = std::any_of(sent.begin(), sent.end(), [&](const ServiceAnswers::Figure& f) {
-          return written.contains(f.amount);
-        });
-        if (one_sent) return;
-        // Those the stop read of its very name first, a report's own before
-        // a list's sums (a card of the whole business sums its branches) and
-        // a line's of a list last, each amount once.
-        const auto rank = [&](const ServiceAnswers::Figure& f) {
-          return (f.stop == here ? 0 : 6) + (figure_words(QString::fromStdString(f.key)) == named ? 0 : 3) +
-                 (!f.in_list && !f.sum ? 0 : f.sum ? 1 : 2);
-        };
-        QStringList said, amounts;
-        for (int r = 0; r < 12; ++r)
-            for (const auto& f : sent)
-              if (rank(f) == r && !amounts.contains(f.amount)) {
-              amounts << f.amount;
-              said << QString::fromStdString(f.key) + (f.sum ? " summed to " : " ") + f.amount + " (" +
-                          f.read.section(u'?', 0, 0) + ")";
-            }
-        faults << "the stat card \"" + item->property("label").toString() + "\" (" + name_of(item) + ") shows " +
-                      written.join(QStringLiteral(", ")) + ", while the service sent " + said.mid(0, 3).join(QStringLiteral(", ")) +
-                      (said.size() > 3 ? QStringLiteral(" and %1 other amounts").arg(said.size() - 3) : QString());
-      });
-
+    // Each figure held to the field its row names.
+    if (page) {
+      const auto more = figures_shown(page);
+      figures.insert(figures.end(), more.begin(), more.end());
+      if (qEnvironmentVariableIsSet("PALVO_FIGURE_CENSUS"))
+        for (const ShownFigure& f : figures)
+          std::cout << "[census] " << figures_detail::page_of(stop.location, stop.tab) << " | " << f.figure.toStdString() << " | "
+                    << f.text.toStdString() << " | "
+                    << (app.shell()->orgId().isEmpty() ? "none" : app.shell()->branchId().isEmpty() ? "business" : "branch") << " | "
+                    << (f.empty ? QString() : fields_drawn_as(*reads, f, judge->money, judge->count).join(QStringLiteral("; "))).toStdString()
+                    << (f.line ? " | line " + walk_detail::describe(f.line).toStdString() : std::string()) << "\n";
+      const int scope = app.shell()->orgId().isEmpty()          ? InScopeNoOrganisation
+                        : app.shell()->branchId().isEmpty() ? InScopeBusiness
+                                                            : InScopeBranch;
+      faults << judge->judge(stop.location, stop.tab, figures, scope, arabic ? "ar" : "en");
+    }
     faults << unread;
     faults.removeDuplicates();
     if (!faults.isEmpty())

@@ -48,9 +48,6 @@ struct AnsweredRecord {
   QStringList ids;
   QString said;
   bool said_own = false;  // `said` is its own name
-  // Its amounts of money as a page writes them, each by the key it came
-  // under ("total_amount" → "1,250.00"), its own members' only.
-  std::vector<std::pair<std::string, QString>> amounts;
 };
 
 // One list of one answer: the read that brought it, how many records it
@@ -84,10 +81,6 @@ class ServiceAnswers {
       for (int old : lists_of_read_[read]) lists_[static_cast<size_t>(old)].replaced = true;
       lists_of_read_[read].clear();
       collect(parsed.value(), read, stop, 0);
-      auto& figures = figures_[read];
-      figures.clear();
-      collect_figures(parsed.value(), figures, 0);
-      for (Figure& f : figures) f.stop = stop;
     }
   }
 
@@ -114,24 +107,6 @@ class ServiceAnswers {
 
   const AnsweredList& list(int i) const { return lists_[static_cast<size_t>(i)]; }
 
-  // An amount the service sent (or the sum of one over a list), by its key,
-  // as a page writes it, and the read that sent it.
-  struct Figure {
-    std::string key;
-    QString amount;
-    QString read;
-    bool sum = false;  // of the key over a list
-    int stop = 0;      // whose reads sent it
-    bool in_list = false;  // one record's, of a list
-  };
-  // The figures of the reads answered last whose key `named` takes.
-  std::vector<Figure> figures(const std::function<bool(const std::string& key)>& named) const {
-    std::vector<Figure> out;
-    for (const auto& [read, figures] : figures_)
-      for (const auto& f : figures)
-        if (named(f.key)) out.push_back({f.key, f.amount, read, f.sum, f.stop, f.in_list});
-    return out;
-  }
   int list_count() const { return static_cast<int>(lists_.size()); }
   // The first record of list `i`, or none.
   const AnsweredRecord* first_of(int i) const {
@@ -301,7 +276,6 @@ class ServiceAnswers {
       if (const auto piastres = amount.as_double()) {
         const QString w = folded_words(money_(*piastres));
         if (!w.isEmpty() && !r.words.contains(w)) r.words << w;
-        r.amounts.emplace_back(code, w);
       }
       if (r.names.isEmpty()) continue;
       r.said = said;
@@ -331,7 +305,6 @@ class ServiceAnswers {
         if (const auto piastres = member.as_double()) {
           const QString w = folded_words(money_(*piastres));
           if (!w.isEmpty() && !r.words.contains(w)) r.words << w;
-          if (!w.isEmpty() && depth == 0) r.amounts.emplace_back(key, w);
         }
         continue;
       }
@@ -363,31 +336,6 @@ class ServiceAnswers {
     }
   }
 
-  // Every amount of money in an answer, and each sum over a list of one.
-  void collect_figures(const json::Value& v, std::vector<Figure>& out, int depth, bool in_list = false) {
-    if (depth > 6 || !money_) return;
-    if (v.is_array()) {
-      std::map<std::string, double> sums;
-      for (const auto& item : v.items()) {
-        if (item.is_object())
-          for (const auto& [key, member] : item.members())
-            if (member.is_number() && money_key(key)) sums[key] += member.as_double().value_or(0);
-        collect_figures(item, out, depth + 1, true);
-      }
-      for (const auto& [key, sum] : sums) out.push_back({key, folded_words(money_(sum)), {}, true, 0, in_list});
-      return;
-    }
-    if (!v.is_object()) return;
-    for (const auto& [key, member] : v.members()) {
-      if (member.is_number() && money_key(key)) {
-        if (const auto piastres = member.as_double())
-          out.push_back({key, folded_words(money_(*piastres)), {}, false, 0, in_list});
-      } else if (member.is_array() || member.is_object()) {
-        collect_figures(member, out, depth + 1, in_list);
-      }
-    }
-  }
-
   // A code the program translates: a word of small letters and digits, its
   // parts joined by "_" ("cash", "wrong_item").
   static bool is_code(const QString& text) {
@@ -399,7 +347,6 @@ class ServiceAnswers {
   std::vector<AnsweredRecord> records_;
   QHash<QString, std::vector<int>> by_word_, by_id_;
   std::map<QString, std::vector<int>> lists_of_read_;
-  std::map<QString, std::vector<Figure>> figures_;
   MoneyText money_;
   CodeWords codes_;
 };

@@ -10,7 +10,13 @@
 // removes or undoes nothing, and never on one that does; every box it offers
 // to type in is one of its stops (Tab passes none by); and a control
 // the keyboard presses to no effect that opens a dialog under the pointer
-// fails: the dialog is out of reach of a person without one.
+// fails: the dialog is out of reach of a person without one. The first time
+// each dialog opens, its keys are held to what they do: Escape shuts it and
+// sends nothing; opened again, a word (a figure written with an exponent, in
+// a box of figures) typed in the box the keyboard opens on is in the body of
+// the write its Save sends, and its Save sends nothing while that box says it
+// refuses what was typed; its Cancel shuts it and sends nothing. Every time
+// one shuts, a click on the page where it stood must reach the page.
 //
 //   DialogLedger ledger;
 //   walk.walk(locations, {testing::opens_on_a_safe_stop(app, *service, ledger)});
@@ -21,9 +27,12 @@
 #include "page_walk.h"
 #include "press_walk.h"
 
+#include "palvo/app/services/providers.h"
+
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <iostream>
 #include <set>
@@ -36,6 +45,8 @@ namespace palvo::app::testing {
 // sheet opened from the keyboard, and the controls it met past its bounds.
 struct DialogLedger {
   std::set<std::string> opened;
+  // The dialogs whose Cancel, Escape and Save were tried (once each).
+  std::set<std::string> answered;
   int presses_opening = 0;
   std::vector<std::string> untried;
 };
@@ -114,6 +125,55 @@ inline QString name_of(const QQuickItem* item) {
   return out;
 }
 
+// Whether a text box takes figures (digits, a number written as a person
+// writes it), not words.
+inline bool takes_figures(const QQuickItem* box) {
+  const int hints = box->property("inputMethodHints").toInt();
+  if (hints & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly)) return true;
+  for (const QQuickItem* p = box; p != nullptr; p = p->parentItem())
+    if (walk_detail::is_a(p, "DashNumberInput") || walk_detail::is_a(p, "DashMoneyField") ||
+        walk_detail::is_a(p, "DashNumberField"))
+      return true;
+  return false;
+}
+
+// Whether a box shows that what it holds is refused (its field marked, its
+// form field in error).
+inline bool refused_in_box(const QQuickItem* box) {
+  for (const QQuickItem* p = box; p != nullptr; p = p->parentItem()) {
+    if (walk_detail::is_a(p, "DashFieldShell") && p->property("marked").toBool()) return true;
+    if (walk_detail::is_a(p, "DashFormField") && p->property("invalid").toBool()) return true;
+    if (walk_detail::is_a(p, "DashFormField")) break;
+  }
+  return false;
+}
+
+// Whether a request's body holds `words` (a text that holds them) or one of
+// `numbers` (as a number, or as the text of one).
+inline bool body_holds(const Json& v, const QString& words, const std::vector<double>& numbers, int depth = 0) {
+  if (depth > 12) return false;
+  if (v.is_string()) {
+    const QString text = QString::fromStdString(v.text());
+    if (!words.isEmpty() && text.contains(words)) return true;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok && std::find(numbers.begin(), numbers.end(), d) != numbers.end();
+  }
+  if (v.is_number()) {
+    const double d = v.as_double().value_or(-1);
+    return std::find(numbers.begin(), numbers.end(), d) != numbers.end();
+  }
+  if (v.is_array()) {
+    for (const Json& item : v.items())
+      if (body_holds(item, words, numbers, depth + 1)) return true;
+  }
+  if (v.is_object()) {
+    for (const auto& [key, member] : v.members())
+      if (body_holds(member, words, numbers, depth + 1)) return true;
+  }
+  return false;
+}
+
 }  // namespace dialog_focus_detail
 
 // Where the keyboard stands once `face` (a dialog or sheet that just opened)
@@ -172,8 +232,13 @@ inline QString opening_focus_fault(QQuickWindow* w, QQuickItem* face) {
   return {};
 }
 
-inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& service, DialogLedger& ledger) {
-  return [&app, &service, &ledger](const WalkStop& stop) {
+// `judge_opened`, when given, also reads each dialog or sheet opened, once
+// the keyboard's place in it is judged.
+inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& service, DialogLedger& ledger,
+                                      PanelCheck judge_opened = {}) {
+  // What each write asked, its body among it, for what a dialog's keys send.
+  service.keep_writes(true);
+  return [&app, &service, &ledger, judge_opened = std::move(judge_opened)](const WalkStop& stop) {
     using namespace dialog_focus_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w) return;
@@ -184,6 +249,20 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
       (void)s.take_held_writes();
       return 0;
     });
+    // The writes the program sent since the last look (refused, as the
+    // service takes none), but the reads it sends as a POST.
+    const auto writes_sent = [&] {
+      std::vector<std::string> out;
+      for (const auto& write : service.take_writes())
+        if (write.path.rfind("/metrics/query", 0) != 0 && write.path.rfind("/auth/", 0) != 0)
+          out.push_back(write.method + " " + write.path);
+      return out;
+    };
+    const auto said = [](const std::vector<std::string>& writes) {
+      std::string out;
+      for (const auto& w : writes) out += (out.empty() ? "" : ", ") + w;
+      return out;
+    };
     // Closes, with Escape, every dialog not among `keep` (the newest first).
     const auto close_above = [&](const std::vector<QQuickItem*>& keep) {
       const auto extra = [&] {
@@ -209,9 +288,174 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
         QTest::qWait(100);
       }
     };
+    // A dialog's keys, each in turn: its Cancel (Escape where it has none)
+    // shuts it and sends nothing; opened again, what is typed in the box the
+    // keyboard opens on is what its Save sends (or, where the box says it
+    // refuses it, the Save sends nothing), and Escape then shuts it and sends
+    // nothing more. Each time it shuts, a click where it stood reaches what
+    // lies beneath (the page, or the panel it was opened over).
+    const std::function<void(QPointer<QQuickItem>, QQuickItem*, const std::vector<QQuickItem*>&, const std::string&)>
+        answers_its_keys = [&](QPointer<QQuickItem> control, QQuickItem* opened, const std::vector<QQuickItem*>& below,
+                               const std::string& named) {
+          const auto newest = [&]() -> QQuickItem* {
+            QQuickItem* found = nullptr;
+            for (QQuickItem* face : dialogs(w))
+              if (std::find(below.begin(), below.end(), face) == below.end()) found = face;
+            return found;
+          };
+          const auto idle = [&] {
+            int calm = 0;
+            press_detail::soon([&] {
+              QTest::qWait(30);
+              calm = app.reading() || QQuickTest::qIsPolishScheduled(w) ? 0 : calm + 1;
+              return calm >= 4;
+            }, std::chrono::seconds(4));
+          };
+          const auto lands = [&](const QRectF& stood, const std::string& after) {
+            QQuickItem* beneath = below.empty() ? nullptr : below.back();
+            if (const std::string words = mouse_lands_under(w, stood, after, beneath); !words.empty())
+              ADD_FAILURE() << stop.where() << ": " << words;
+          };
+          // A question about what was typed is answered yes: it leaves the dialog.
+          const auto answer_yes = [&](QQuickItem* face) {
+            QQuickItem* top = newest();
+            if (top && top != face)
+              walk_detail::each_shown(top, [&](QQuickItem* item) {
+                if (item->objectName() == QLatin1String("confirmButton") && walk_detail::shown(item)) {
+                  item->forceActiveFocus(Qt::TabFocusReason);
+                  QTest::keyClick(w, Qt::Key_Space);
+                }
+              });
+          };
+          // Shuts it with `key` (its Cancel, or Escape); false when it stays.
+          const auto shuts_with = [&](QQuickItem* face, QQuickItem* button, const std::string& how) {
+            const QRectF stood = box_of(face);
+            (void)writes_sent();
+            if (button) {
+              button->forceActiveFocus(Qt::TabFocusReason);
+              QCoreApplication::processEvents();
+              QTest::keyClick(w, Qt::Key_Space);
+            } else {
+              QTest::keyClick(w, Qt::Key_Escape);
+            }
+            const bool shut = press_detail::soon([&] {
+              answer_yes(face);
+              return newest() == nullptr;
+            }, std::chrono::seconds(3));
+            if (!shut) ADD_FAILURE() << stop.where() << ": " << named << " stays open after " << how;
+            idle();
+            if (const auto sent = writes_sent(); !sent.empty())
+              ADD_FAILURE() << stop.where() << ": " << how << " on " << named << " sends " << said(sent);
+            if (shut) lands(stood, named + " (shut with " + how + ")");
+            return shut;
+          };
+          const QString cancel_words = QString::fromStdString(app.container->read(wordsProvider)
+                                                                  ? app.container->read(wordsProvider)->text("common.cancel", std::string())
+                                                                  : std::string());
+          const auto buttons = [&](QQuickItem* face) {
+            std::vector<QQuickItem*> out;
+            walk_detail::each_shown(face, [&](QQuickItem* item) {
+              if (item->inherits("palvo::kit::DashButtonItem") && walk_detail::shown(item) && item->isEnabled() &&
+                  item->objectName() != QLatin1String("dialogClose") && item->objectName() != QLatin1String("surfaceClose"))
+                out.push_back(item);
+            });
+            return out;
+          };
+          const auto is_cancel = [&](const QQuickItem* b) {
+            const QString text = b->property("text").toString().trimmed();
+            return (!cancel_words.isEmpty() && text == cancel_words) || b->objectName().endsWith(QLatin1String("Cancel")) ||
+                   b->objectName().endsWith(QLatin1String("-cancel")) || b->objectName() == QLatin1String("cancelButton");
+          };
+          QQuickItem* cancel = nullptr;
+          for (QQuickItem* b : buttons(opened))
+            if (is_cancel(b)) cancel = b;
+          (void)writes_sent();
+          if (!shuts_with(opened, cancel, cancel ? "its Cancel" : "Escape")) return;
+          // Opened again, as the same key opened it.
+          if (!control || !is_stop(control)) return;
+          control->forceActiveFocus(Qt::TabFocusReason);
+          QCoreApplication::processEvents();
+          QTest::keyClick(w, Qt::Key_Space);
+          if (!press_detail::soon([&] { return newest() != nullptr; }, std::chrono::seconds(4))) return;
+          QQuickItem* face = newest();
+          press_detail::soon([&] { return waiting_indicators(face).isEmpty(); }, std::chrono::seconds(4));
+          idle();
+          // Typed into the box the keyboard stands in (a word) and into its
+          // first box of figures (a figure written with an exponent: a box
+          // whose reader takes it reads 1000, one of the strict rule refuses
+          // it), and saved.
+          QQuickItem* save = nullptr;
+          for (QQuickItem* b : buttons(face))
+            if (!is_cancel(b) && !removes(b)) save = b;  // the last: the footer ends on its confirming button
+          const auto editable = [&](const QQuickItem* box) {
+            return box && dialog_focus_detail::within(box, face) &&
+                   (box->inherits("QQuickTextInput") || box->inherits("QQuickTextEdit")) && box->isEnabled() &&
+                   !box->property("readOnly").toBool() && walk_detail::shown(box);
+          };
+          struct Typed {
+            QPointer<QQuickItem> box;
+            QString text;
+            bool figures = false;
+          };
+          std::vector<Typed> typed;
+          if (QQuickItem* focused = w->activeFocusItem(); editable(focused) && !takes_figures(focused))
+            typed.push_back({focused, QStringLiteral("Walk 37"), false});
+          QQuickItem* figures_box = nullptr;
+          walk_detail::each_shown(face, [&](QQuickItem* item) {
+            if (!figures_box && editable(item) && takes_figures(item)) figures_box = item;
+          });
+          if (figures_box) typed.push_back({figures_box, QStringLiteral("1e3"), true});
+          if (save && !typed.empty()) {
+            for (const Typed& t : typed) {
+              if (!t.box) continue;
+              t.box->forceActiveFocus(Qt::TabFocusReason);
+              QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+              QTest::keyClick(w, Qt::Key_Backspace);
+              for (const QChar c : t.text) QTest::keyClick(w, c.toLatin1());
+            }
+            idle();
+            std::vector<bool> refused;
+            for (const Typed& t : typed) refused.push_back(t.box && refused_in_box(t.box));
+            QPointer<QQuickItem> pressing = save;
+            if (pressing) {
+              pressing->forceActiveFocus(Qt::TabFocusReason);
+              QCoreApplication::processEvents();
+              QTest::keyClick(w, Qt::Key_Space);
+            }
+            std::vector<mock::DemoService::Write> sent;
+            palvo::testing::wait_while_working(
+                [&] {
+                  for (auto& write : service.take_writes())
+                    if (write.path.rfind("/metrics/query", 0) != 0 && write.path.rfind("/auth/", 0) != 0)
+                      sent.push_back(std::move(write));
+                  return !sent.empty();
+                },
+                [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w); }, std::chrono::milliseconds(300),
+                std::chrono::seconds(4));
+            if (!sent.empty()) {
+              // The first write is the form's own.
+              const auto& write = sent.front();
+              const std::string request = write.method + " " + write.path;
+              for (size_t i = 0; i < typed.size(); ++i) {
+                const Typed& t = typed[i];
+                const std::string box_named = t.box ? name_of(t.box).toStdString() : std::string("a box gone");
+                if (refused[i] || (t.box && refused_in_box(t.box)))
+                  ADD_FAILURE() << stop.where() << ": " << named << "'s Save sends " << request << " while its box "
+                                << box_named << " says \"" << t.text.toStdString() << "\" is refused";
+                else if (!body_holds(write.body, t.figures ? QString() : t.text,
+                                     t.figures ? std::vector<double>{1000, 100000} : std::vector<double>{}))
+                  ADD_FAILURE() << stop.where() << ": " << named << "'s Save sends " << request << " without what its box "
+                                << box_named << " shows (\"" << t.text.toStdString() << "\"): "
+                                << json::write(write.body).substr(0, 300);
+              }
+            }
+          }
+          if (newest() == face) (void)shuts_with(face, nullptr, "Escape");
+          close_above(below);
+        };
     // Presses with the keyboard; the dialog it opened over the `below` open
     // ones (judged), if any.
-    const auto press_and_judge = [&](QPointer<QQuickItem> control, const QString& what) -> QQuickItem* {
+    const auto press_and_judge = [&](QPointer<QQuickItem> control, const QString& what, bool keys_too = true) -> QQuickItem* {
       if (!control || !is_stop(control)) return nullptr;
       const std::vector<QQuickItem*> before = dialogs(w);
       const auto fresh = [&]() -> QQuickItem* {
@@ -272,6 +516,9 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
       if (!fault.isEmpty())
         ADD_FAILURE() << stop.where() << ": «" << title.toStdString() << "» (opened by " << what.toStdString() << ") "
                       << fault.toStdString();
+      if (judge_opened) judge_opened(stop, face);
+      if (keys_too && ledger.answered.insert(page_path + ": " + title.toStdString()).second)
+        answers_its_keys(control, face, before, "«" + title.toStdString() + "» (opened by " + what.toStdString() + ")");
       return face;
     };
     const auto buttons_of = [&](QQuickItem* root, bool rows_too) {
@@ -352,7 +599,7 @@ inline WalkCheck opens_on_a_safe_stop(RunningApp& app, mock::DemoService& servic
     }
     const auto open_row = [&]() -> QQuickItem* {
       QQuickItem* row = first_row();
-      return row ? press_and_judge(row, QStringLiteral("the first row")) : nullptr;
+      return row ? press_and_judge(row, QStringLiteral("the first row"), false) : nullptr;
     };
     QPointer<QQuickItem> panel = open_row();
     if (panel) {

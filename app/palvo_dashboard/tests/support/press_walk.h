@@ -6,7 +6,8 @@
 // the record's own page); each button that holds a menu, which must open the
 // menu beside itself; and the first select, which must open its list. Every
 // panel so opened must close on Escape, and a menu or a list on a press
-// outside it too. The page is left as it was found.
+// outside it too; once it has closed, a real click on the page where it
+// stood must reach the page. The page is left as it was found.
 //
 //   checks.insert(checks.end() - 1, presses_like_a_person(app));  // before the warning check
 
@@ -77,15 +78,18 @@ inline QPoint settled_centre(QPointer<QQuickItem> item) {
 }
 
 // Scrolls every view the item stands in so that the item's centre stands in
-// sight, clear of the view's edges (where a scroll bar lies over it), as a
-// person scrolls to what they mean to press.
+// sight, clear of the view's edges (where a scroll bar lies over it) and
+// above a dialog's buttons kept at the view's foot, as a person scrolls to
+// what they mean to press.
 inline void bring_into_sight(QQuickItem* item, qreal margin = 24) {
   for (QQuickItem* p = item ? item->parentItem() : nullptr; p != nullptr; p = p->parentItem()) {
     if (!p->inherits("QQuickFlickable")) continue;
     const QRectF r = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
+    const auto* foot_row = p->property("kitFootRow").value<QQuickItem*>();
+    const qreal foot = foot_row && foot_row != item && !foot_row->isAncestorOf(item) ? p->property("kitFootHeight").toReal() : 0;
     for (const bool vertical : {true, false}) {
       // Its centre, where it is pressed, is brought clear of the view's edges.
-      const qreal size = vertical ? p->height() : p->width();
+      const qreal size = vertical ? p->height() - foot : p->width();
       const qreal centre = vertical ? r.center().y() : r.center().x();
       const char* offset = vertical ? "contentY" : "contentX";
       const qreal content = p->property(vertical ? "contentHeight" : "contentWidth").toReal();
@@ -93,8 +97,9 @@ inline void bring_into_sight(QQuickItem* item, qreal margin = 24) {
       qreal shift = 0;
       if (centre > size - margin) shift = centre - size + margin;
       else if (centre < margin) shift = centre - margin;
-      if (std::abs(shift) < 0.5 || content <= size) continue;
-      p->setProperty(offset, std::clamp(now + shift, 0.0, std::max<qreal>(0, content - size)));
+      const qreal whole = vertical ? p->height() : p->width();
+      if (std::abs(shift) < 0.5 || content <= whole) continue;
+      p->setProperty(offset, std::clamp(now + shift, 0.0, std::max<qreal>(0, content - whole)));
     }
   }
 }
@@ -264,14 +269,137 @@ inline std::string mouse_lands(QQuickWindow* w, QQuickItem* root, const std::str
   return words;
 }
 
+// The box a panel stands in (its frame in the window's overlay), in the window.
+inline QRectF box_of(const QQuickItem* panel) {
+  return panel ? panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height())) : QRectF();
+}
+
+// Whether an item standing at a point of the window takes presses through
+// a handler of its own (a tap on a row, a drag), which a click there would
+// set off whatever item takes it.
+inline bool handler_at(const QQuickItem* item, QPointF at) {
+  if (!item || !item->isVisible() || item->opacity() <= 0) return false;
+  if (item->contains(item->mapFromScene(at))) {
+    for (const QObject* o : item->children())
+      if (o->inherits("QQuickPointerHandler") && o->property("enabled").toBool()) return true;
+  }
+  for (const auto children = item->childItems(); const QQuickItem* child : children)
+    if (handler_at(child, at)) return true;
+  return false;
+}
+
+inline bool press_detail_within(const QQuickItem* item, const QQuickItem* ancestor) {
+  for (const QQuickItem* p = item; p != nullptr; p = p->parentItem())
+    if (p == ancestor) return true;
+  return false;
+}
+
+// A real press of the mouse on the page where a popup, a menu, a panel or a
+// sheet stood, once it has closed: at a point of the page's body under the
+// box it stood in, as a person's next click there lands. The press is taken
+// by what the page has at that point that takes a press (its scrolling view
+// where it has one, so that nothing is set off), caught there and let go no
+// further; the pointer goes back where it was. Empty when it lands; else
+// what a person would meet, after `after`, or that the page's body has no
+// point under that box.
+// With `quiet_only`, a click is made only where it can set nothing off (the
+// page's own view, clear of rows and handlers), and none where there is no
+// such point.
+inline std::string mouse_lands_under(QQuickWindow* w, const QRectF& stood, const std::string& after,
+                                     QQuickItem* beneath = nullptr, bool quiet_only = false) {
+  using namespace press_detail;
+  if (!w || stood.isEmpty()) return {};
+  // What lies beneath: the panel it was opened over, else the page.
+  QQuickItem* body = beneath;
+  if (!body)
+    walk_detail::each_shown(w->contentItem(), [&](QQuickItem* item) {
+      if (!body && item->objectName() == QLatin1String("pageHost") && walk_detail::shown(item)) body = item;
+    });
+  if (!body) return {};  // signed out, or a screen of its own: no page to land on
+  const QRectF under = stood.intersected(body->mapRectToScene(QRectF(0, 0, body->width(), body->height())))
+                           .intersected(QRectF(QPointF(0, 0), w->size()))
+                           .adjusted(4, 4, -4, -4);
+  // Over a panel beneath, only the panel is what a person may press: the
+  // rest lies under its shade.
+  if (beneath && under.isEmpty()) return {};
+  const auto in_layer = [](QQuickItem* item, bool (*layer)(const QQuickItem*)) {
+    for (QQuickItem* p = item; p != nullptr; p = p->parentItem())
+      if (p->inherits("QQuickPopupItem")) return layer(p);
+    return false;
+  };
+  // The centre first, then across the box: where the page's own view takes
+  // the press first, what else of the page takes it after.
+  std::vector<QPointF> points;
+  if (!under.isEmpty()) {
+    points.push_back(under.center());
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j)
+        points.emplace_back(under.left() + under.width() * (i + 0.5) / 5, under.top() + under.height() * (j + 0.5) / 5);
+  }
+  for (const bool quiet : {true, false})
+    for (const QPointF& at : points) {
+      if (!quiet && quiet_only) return {};
+      QQuickItem* met = item_at(w->contentItem(), at);
+      // A toast or a hint bubble standing there now is no overlay left by
+      // what closed: the press is made elsewhere.
+      if (met && (in_layer(met, walk_detail::is_toast_layer) || in_layer(met, walk_detail::is_hint_bubble))) continue;
+      // Over a panel beneath, its own items take the press (its scrim aside).
+      if (quiet && beneath && !(met && press_detail_within(met, beneath))) continue;
+      QQuickItem* taker = item_at(body, at);
+      if (!taker) continue;
+      // Clear of the views of rows (a table's grid sets a row off on a press
+      // it lets through) and of what a handler takes.
+      const auto in_rows = [&] {
+        for (const QQuickItem* p = taker; p != nullptr && p != body; p = p->parentItem())
+          if (p->inherits("QQuickTableView") || p->inherits("QQuickListView") || p->inherits("QQuickGridView") ||
+              walk_detail::is_a(p, "DashDataTable"))
+            return true;
+        return false;
+      };
+      if (quiet && ((!beneath && !taker->inherits("QQuickFlickable") && taker != body) || handler_at(body, at) || in_rows()))
+        continue;
+      const QPoint was = w->mapFromGlobal(QCursor::pos());
+      bool caught = false;
+      {
+        PressCatcher catcher(taker);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at.toPoint());
+        QCoreApplication::processEvents();
+        caught = catcher.caught;
+      }
+      if (QRect(QPoint(0, 0), w->size()).contains(was)) QTest::mouseMove(w, was);
+      if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
+        std::cout << "[click] at " << qRound(at.x()) << "," << qRound(at.y()) << " on " << walk_detail::describe(taker).toStdString()
+                  << (caught ? " caught" : " missed") << std::endl;
+      if (caught) return {};
+      std::string words = "after " + after + " closed, a click on the page at (" + std::to_string(qRound(at.x())) + ", " +
+                          std::to_string(qRound(at.y())) + "), under where it stood, did not reach " +
+                          walk_detail::describe(taker).toStdString();
+      if (const QStringList held = left_in_overlay(w); !held.isEmpty())
+        words += " (the window's overlay still holds " + held.join(QStringLiteral(", ")).toStdString() + ")";
+      else
+        words += met_at(w, at.toPoint());
+      return words;
+    }
+  // Over a panel beneath, a part of it that takes no press is no fault.
+  if (beneath) return {};
+  return "after " + after + " closed, no point of the page's body under where it stood " +
+         "(" + std::to_string(qRound(stood.x())) + ", " + std::to_string(qRound(stood.y())) + ", " +
+         std::to_string(qRound(stood.width())) + "×" + std::to_string(qRound(stood.height())) + ") takes a click";
+}
+
 // Tables, menus and selects this check leaves alone, by the objectName of an
 // item they stand in, each with its reason where it is listed.
 struct PressAllowance {
   QString inside;
 };
 
-inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowance> allowed = {}) {
-  return [&app, allowed = std::move(allowed)](const WalkStop& stop) {
+// What a further check makes of a panel a press opened (a row's sheet), once
+// what it shows has come.
+using PanelCheck = std::function<void(const WalkStop&, QQuickItem* panel)>;
+
+inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowance> allowed = {},
+                                       PanelCheck judge_panel = {}) {
+  return [&app, allowed = std::move(allowed), judge_panel = std::move(judge_panel)](const WalkStop& stop) {
     using namespace press_detail;
     QQuickWindow* w = app.harness.window();
     if (!stop.page || !w) return;
@@ -313,11 +441,13 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
       if (!soon(shut)) ADD_FAILURE() << stop.where() << ": " << what << " stays open after a press outside";
     };
 
-    // Once what a press opened has closed, the mouse still reaches the window.
-    const auto still_lands = [&](const std::string& what) {
-      if (const std::string words = mouse_lands(w, w->contentItem(), what); !words.empty())
-        ADD_FAILURE() << stop.where() << ": " << words;
+    // Once what a press opened has closed, the mouse still reaches the page
+    // where it stood (and the window, where it went to another page).
+    const auto still_lands = [&](const std::string& what, const QRectF& stood = {}) {
+      const std::string words = stood.isEmpty() ? mouse_lands(w, w->contentItem(), what) : mouse_lands_under(w, stood, what);
+      if (!words.empty()) ADD_FAILURE() << stop.where() << ": " << words;
     };
+    const auto standing = [&] { return opened() ? box_of(panels(w).back()) : QRectF(); };
 
     // A pressable table's first row.
     std::vector<QPointer<QQuickItem>> tables, menus, selects;
@@ -359,12 +489,21 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
           at = settled_centre(kept);
           if (kept && pressable(kept)) open();
         }
+        QRectF stood;
         if (!soon(acted))
           ADD_FAILURE() << stop.where() << ": " << what << " opens nothing" << met_at(w, at)
                         << " (record " << record.toStdString() << ")";
-        else if (opened()) closes(what + "'s panel", open, nullptr, false);
+        else if (opened()) {
+          stood = standing();
+          if (judge_panel) {
+            QQuickItem* panel = panels(w).back();
+            soon([&] { return waiting_indicators(panel).isEmpty(); }, std::chrono::seconds(4));
+            judge_panel(stop, panel);
+          }
+          closes(what + "'s panel", open, nullptr, false);
+        }
         restore();
-        still_lands(what + "'s panel");
+        still_lands(what + "'s panel", stood);
       }
     }
     int pressed = 0;
@@ -383,9 +522,10 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
         ADD_FAILURE() << stop.where() << ": a press on its button never opens " << what;
         continue;
       }
+      const QRectF stood = standing();
       closes(what, open, holder, true);
       restore();
-      still_lands(what);
+      still_lands(what, stood);
     }
     if (!selects.empty() && selects.front() && pressable(selects.front())) {
       QQuickItem* trigger = selects.front();
@@ -399,12 +539,16 @@ inline WalkCheck presses_like_a_person(RunningApp& app, std::vector<PressAllowan
         (void)settled_centre(kept);
         if (kept && pressable(kept)) open();
       }
+      QRectF stood;
       if (!soon(opened))
         ADD_FAILURE() << stop.where() << ": a press never opens " << what << met_at(w, at)
                       << (kept ? "" : "; the select was made anew under the press");
-      else closes(what, open, kept, true);
+      else {
+        stood = standing();
+        closes(what, open, kept, true);
+      }
       restore();
-      still_lands(what);
+      still_lands(what, stood);
     }
     if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
       std::cout << "[press] " << stop.where() << ": " << rows << " row, " << menu_count << " menus, " << select_count << " select\n";

@@ -90,4 +90,76 @@ inline QStringList busy_controls(QQuickItem* root) {
   return out;
 }
 
+// A part of a page that stands on its own: a card, or a section under a
+// header of its own. In it a read's failure is said where its content
+// stands.
+struct PagePart {
+  QPointer<QQuickItem> item;
+  QString title;
+};
+
+namespace read_failures_detail {
+
+inline bool is_header(const QQuickItem* item) { return walk_detail::is_a(item, "DashSectionHeader"); }
+
+inline QQuickItem* header_of(QQuickItem* part) {
+  for (const auto children = part->childItems(); QQuickItem* c : children)
+    if (is_header(c)) return c;
+  return nullptr;
+}
+
+inline bool within(const QQuickItem* item, const QQuickItem* ancestor) {
+  for (const QQuickItem* p = item; p != nullptr; p = p->parentItem())
+    if (p == ancestor) return true;
+  return false;
+}
+
+}  // namespace read_failures_detail
+
+// The cards and headed sections shown under `page`.
+inline std::vector<PagePart> page_parts(QQuickItem* page) {
+  using namespace read_failures_detail;
+  std::vector<PagePart> out;
+  walk_detail::each_shown(page, [&](QQuickItem* item) {
+    if (!walk_detail::shown(item) || item == page) return;
+    if (walk_detail::is_a(item, "DashCard") || walk_detail::is_a(item, "DashChartCard")) {
+      out.push_back({item, item->property("title").toString()});
+    } else if (QQuickItem* header = header_of(item)) {
+      out.push_back({item, header->property("title").toString()});
+    }
+  });
+  return out;
+}
+
+// What a part shows: a failure, something of what it holds (a figure, a
+// row, an empty state, any words but those of its own header and title and
+// of its controls), or nothing at all.
+enum class PartShows { nothing, failure, content, waiting };
+
+inline PartShows part_shows(QQuickItem* part, const QString& title) {
+  using namespace read_failures_detail;
+  bool failure = false, content = false, waiting = false;
+  walk_detail::each_shown(part, [&](QQuickItem* item) {
+    if (!walk_detail::shown(item)) return;
+    if (walk_detail::is_a(item, "DashErrorState") || walk_detail::is_a(item, "InlineFailure") ||
+        (walk_detail::is_a(item, "DashDataTable") && item->property("showError").toBool()))
+      failure = true;
+    // Its placeholder while it reads (again, after an automatic retry).
+    if (walk_detail::type_name(item).endsWith(QLatin1String("Skeleton")) || walk_detail::is_a(item, "PalvoSpinner"))
+      waiting = true;
+    // A chart it paints.
+    if (item->inherits("palvo::kit::PaintedFace")) content = true;
+    if (content || !(item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")))
+      return;
+    const QString text = item->property("text").toString().trimmed();
+    if (text.isEmpty() || text == title) return;
+    for (QQuickItem* p = item->parentItem(); p != nullptr && p != part; p = p->parentItem())
+      if (is_header(p) || p->inherits("palvo::kit::DashButtonItem") || p->inherits("palvo::kit::DashSwitchItem") ||
+          p->inherits("palvo::kit::DashSelectTriggerItem") || p->inherits("palvo::kit::KitPressableRow"))
+        return;
+    content = true;
+  });
+  return failure ? PartShows::failure : waiting ? PartShows::waiting : content ? PartShows::content : PartShows::nothing;
+}
+
 }  // namespace palvo::app::testing

@@ -122,6 +122,12 @@ inline QString text_of(const QQuickItem* item) {
   return item->property("semanticLabel").toString();
 }
 
+// A request that changes something: not a read, be it sent as a POST (the
+// metrics query), nor the session's own.
+inline bool is_write(const mock::DemoService::Write& write) {
+  return write.method != "GET" && write.path.rfind("/metrics/query", 0) != 0 && write.path.rfind("/auth/", 0) != 0;
+}
+
 // A control that only shuts the panel it stands in: nothing to learn from it.
 inline bool only_closes(const QQuickItem* item) {
   static const QStringList names = {QStringLiteral("dialogClose"), QStringLiteral("cancelButton"),
@@ -254,8 +260,8 @@ inline bool is_menu(QQuickItem* panel) {
 // What the window shows, as one text: the words of every shown text under
 // the page and the panels (a control's hint bubble aside), in their order,
 // and the states the kit's controls show without words (a switch turned, a
-// tab chosen, a section opened). A press that changes none of it, sends
-// nothing and opens nothing did nothing a person sees.
+// tab chosen, a section opened); the toasts aside. A press that changes none
+// of it, sends no write and opens nothing did nothing a person sees.
 inline QString shown_face(QQuickItem* page, QQuickWindow* w) {
   QString out;
   const auto visit = [&](QQuickItem* item) {
@@ -282,8 +288,9 @@ inline QString shown_face(QQuickItem* page, QQuickWindow* w) {
         out += QString::number(item->property(place).toReal()) + QChar(0x1d);
   };
   walk_detail::each_shown(page, visit);
+  // A toast coming or fading is no change a press made of the window.
   for (QQuickItem* p : press_detail::panels(w))
-    if (!walk_detail::is_hint_bubble(p)) walk_detail::each_shown(p, visit);
+    if (!walk_detail::is_hint_bubble(p) && !walk_detail::is_toast_layer(p)) walk_detail::each_shown(p, visit);
   return out;
 }
 
@@ -336,10 +343,21 @@ struct StopPanels {
       if (p == host) return true;
     return hit == nullptr;
   }
+  // What Escape sent while it shut the panels, and what a click where the
+  // last of them stood met, for the walk to fail on (none kept when null).
+  std::vector<std::string>* faults = nullptr;
+
   // Back to the page as it was: every panel shut (a question about what
-  // was typed answered yes), the location as it stood.
+  // was typed answered yes), the location as it stood. Shutting a panel
+  // sends nothing, and once the panels are shut a click where the last
+  // stood reaches the page.
   void restore() const {
     using press_detail::soon;
+    // What the last press sent late is its own, not Escape's.
+    (void)service.take_writes();
+    const std::vector<QQuickItem*> standing = working();
+    const QRectF stood = standing.empty() ? QRectF() : box_of(standing.back());
+    const bool a_menu = !standing.empty() && is_menu(standing.back());
     for (int i = 0; i < 8 && !working().empty(); ++i) {
       const size_t before = working().size();
       QTest::keyClick(w, Qt::Key_Escape);
@@ -358,6 +376,13 @@ struct StopPanels {
       if (!layer->inherits("QQuickOverlay")) continue;
       for (const auto popups = layer->childItems(); QQuickItem* p : popups)
         if (p->isVisible() && walk_detail::is_hint_bubble(p)) QMetaObject::invokeMethod(p->parent(), "close");
+    }
+    if (faults) {
+      for (const auto& write : service.take_writes())
+        if (is_write(write)) faults->push_back("shutting it with Escape sends " + write.method + " " + write.path);
+      if (!stood.isEmpty() && working().empty() && app.shell()->location() == location && !a_menu)
+        if (const std::string words = mouse_lands_under(w, stood, "the panel", nullptr, true); !words.empty())
+          faults->push_back(words);
     }
     if (app.shell()->location() != location) {
       app.shell()->navigate(location);
@@ -448,12 +473,19 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
           if (p->objectName() == a.inside) return true;
       return false;
     };
-    const StopPanels at{app, service, w, location};
+    std::vector<std::string> closing;
+    const StopPanels at{app, service, w, location, &closing};
     const auto working = [&] { return at.working(); };
     const auto top = [&] { return at.top(); };
     const auto confirmation = [&] { return at.confirmation(); };
     const auto page_now = [&] { return at.page_now(); };
-    const auto restore = [&] { at.restore(); };
+    std::set<std::string> closing_told;
+    const auto restore = [&] {
+      at.restore();
+      for (const auto& fault : closing)
+        if (closing_told.insert(fault).second) ADD_FAILURE() << stop.where() << ": " << fault;
+      closing.clear();
+    };
     const QStringList refused_words = refusal_words(app);
     // What the service refused, the program refused by itself and the program
     // said since the last look.
@@ -581,10 +613,10 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
       // however long that takes on a loaded machine.
       palvo::testing::wait_while_working(
           [&] {
-            std::vector<mock::DemoService::Write> writes = service.take_writes();
-            for (const auto& write : writes)
+            for (const auto& write : service.take_writes()) {
               ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
-            wrote = wrote || !writes.empty();
+              wrote = wrote || is_write(write);
+            }
             if (confirmation() != nullptr || wrote) return true;
             if (!is_new(top())) panel_since.reset();
             else if (!panel_since) panel_since = std::chrono::steady_clock::now();
@@ -611,32 +643,58 @@ inline WalkCheck offers_only_what_is_allowed(RunningApp& app, mock::DemoService&
         if (item && pressable(item)) {
           press(w, again);
           soon([&] {
-            const auto writes = service.take_writes();
-            for (const auto& write : writes)
+            for (const auto& write : service.take_writes()) {
               ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
-            wrote = wrote || !writes.empty();
+              wrote = wrote || is_write(write);
+            }
             return wrote || confirmation() != nullptr;
           }, std::chrono::milliseconds(1500));
         }
       }
-      const bool moved_on = app.shell()->location() != location;
-      opened_one = opened_one || is_new(top());
+      bool moved_on = app.shell()->location() != location;
+      // A question is no panel of its own: what its Yes does is what the press did.
+      opened_one = opened_one || (is_new(top()) && confirmation() == nullptr);
       if (QQuickItem* yes = confirmation(); yes && !wrote) {
         asked = true;
+        QString question;
+        if (QQuickItem* asking = top())
+          walk_detail::each_shown(asking, [&](QQuickItem* item) {
+            if (question.isEmpty() && item->objectName() == QLatin1String("confirmTitle")) question = text_of(item);
+          });
         const size_t standing = working().size();
         press(w, settled_centre(yes));
-        soon([&] { return working().size() < standing; }, std::chrono::seconds(3));
-        QTest::qWait(150);
+        // Its Yes sends the write it asks about (or goes on to the page or
+        // the panel it names).
+        palvo::testing::wait_while_working(
+            [&] {
+              for (const auto& write : service.take_writes()) {
+                ledger.sent.emplace(write.method + " " + write.path + " -> " + std::to_string(write.status), stop.where() + ": " + what);
+                wrote = wrote || is_write(write);
+              }
+              return wrote || app.shell()->location() != location || (working().size() >= standing && confirmation() == nullptr);
+            },
+            [&] { return app.reading() || QQuickTest::qIsPolishScheduled(w); }, std::chrono::milliseconds(400),
+            std::chrono::seconds(5));
+        moved_on = app.shell()->location() != location;
+        opened_one = opened_one || (working().size() >= standing && confirmation() == nullptr && is_new(top()));
+        if (!wrote && !moved_on && !opened_one) {
+          const std::string line = stop.where() + ": " + what + " asks \"" + question.toStdString() +
+                                   "\" and its Yes sends nothing, opens nothing and goes nowhere";
+          ledger.refused.push_back(line);
+          ADD_FAILURE() << line;
+        }
       }
       QTest::qWait(60);
-      // Counted only when it acted: a button whose press sets nothing off
-      // (its handler emptied) is no press a person can make.
+      // Counted only when it acted: it sent a write, opened a panel, a page
+      // or a link, or changed what the window shows. A button whose press
+      // sets nothing off (its handler emptied), or only reads, asks, or
+      // brings a toast, is no press a person can make.
       read = read || ledger.reads_taken->load() != reads_before;
       opened_one = opened_one || ledger.links_opened->load() + app.asked_outside() != outside_before;
-      if (wrote || read || opened_one || asked || moved_on || shown_face(page_now(), w) != face_before)
+      if (wrote || opened_one || moved_on || shown_face(page_now(), w) != face_before)
         ++ledger.presses_at[page_path];
       else
-        ledger.came_to_nothing[page_path].push_back(what);
+        ledger.came_to_nothing[page_path].push_back(what + (asked ? " (its question answered yes)" : read ? " (it read only)" : ""));
       // PALVO_WALK_SHOTS=<folder>: a picture after every press, named by its number in the trace.
       if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) {
         QDir().mkpath(QString::fromLocal8Bit(dir));

@@ -48,6 +48,11 @@ inline std::unique_ptr<mock::DemoService> start_demo_now(
   return service;
 }
 
+// The most common laptop screen: what a walk that judges what is cut or
+// hidden at a window's edge opens its window at.
+inline constexpr int kLaptopWidth = 1366;
+inline constexpr int kLaptopHeight = 768;
+
 struct RunningApp {
   SystemClock clock;
   palvo::testing::TempDir dir;

@@ -72,6 +72,24 @@ bool is_loose_uuid(std::string_view text) noexcept;
 // A dotted IPv4 address: four numbers 0..255 written without leading zeros.
 bool is_ipv4(std::string_view text) noexcept;
 
+// Where a network printer is reached, as a person types it: a dotted IPv4
+// address, an IPv6 address (hex digits, ':' and '.', with a ':' among them),
+// or a host name ("receipt-printer.local": labels of ASCII letters, digits
+// and '-', 1 to 63 characters each, neither starting nor ending with '-',
+// joined by single dots, at most 253 characters, a last dot allowed). No
+// blank anywhere; the caller trims what it keeps trimmed.
+bool is_network_address(std::string_view text) noexcept;
+
+// A failure's sentence that a database or a decoding library wrote, never
+// for a person: the service's "Database error: …", a decoder's "Json
+// deserialize error: …" or "Query deserialize error: …", "Internal error:
+// …", the reader's "Unexpected server data …", or a database's own words
+// anywhere in it ("duplicate key value violates unique constraint", "invalid
+// input syntax for type …"), after any kind the transport puts before it
+// ("Bad request: "). Such a refusal is said by its status, or by the field
+// it names, in the person's language.
+bool is_machine_words(std::string_view sentence) noexcept;
+
 // The one rule of plain text, for what a person types or pastes into a box
 // of the program and what the service stores of every text of a write: a box
 // never keeps a C0 control but the tab and the line breaks, DEL, a C1

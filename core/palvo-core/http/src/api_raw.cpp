@@ -286,7 +286,8 @@ std::string_view words(std::string_view locale, int index) {
       "You don't have permission to perform this action.",
       "Not found.",
       "This action conflicts with the current state.",
-      "Please check the highlighted fields.",
+      // A refusal that names no field: no field is marked for it.
+      "Some entries aren't right. Check them and try again.",
       "Server error \xE2\x80\x94 please try again later.",
       "Too many requests just now. Try again in a moment.",
       "An unexpected error occurred.",
@@ -297,7 +298,7 @@ std::string_view words(std::string_view locale, int index) {
       "ليس لديك صلاحية لتنفيذ هذا الإجراء.",
       "غير موجود.",
       "هذا الإجراء يتعارض مع الحالة الحالية.",
-      "يرجى مراجعة الحقول المظللة.",
+      "بعض البيانات غير صحيحة. راجعها وحاول مرة أخرى.",
       "خطأ في الخادم — حاول مرة أخرى لاحقاً.",
       "طلبات كثيرة في الوقت الحالي. حاول مرة أخرى بعد لحظات.",
       "حدث خطأ غير متوقع.",
@@ -389,8 +390,10 @@ ApiFailure failure_from_answer(std::string_view locale, uint16_t status, std::st
       return f;
     }
   }
+  // The service's own sentence in English; never a database's or a decoder's
+  // words, which the status says instead.
   if (!arabic) {
-    if (auto message = net::extract_error_message(body)) {
+    if (auto message = net::extract_error_message(body); message && !palvo::text::is_machine_words(*message)) {
       std::string_view m = trim(*message);
       for (std::string_view prefix : {"Unauthorized: ", "Forbidden: ", "Not found: ", "Bad request: ", "Conflict: ",
                                       "Service unavailable: ", "Database error: "}) {

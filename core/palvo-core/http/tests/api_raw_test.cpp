@@ -1,5 +1,7 @@
 #include "palvo/http/api_raw.h"
 
+#include "palvo/text.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -140,6 +142,13 @@ TEST(FailureFromAnswer, Table) {
       {en, 403, R"({"error":"  "})", ApiFailureKind::forbidden, {}, std::string(words(en, 2))},
       {en, 418, R"({"error":"error"})", ApiFailureKind::server, {}, std::string(words(en, 8))},
       {en, 401, R"({"code":"TOKEN_EXPIRED"})", ApiFailureKind::unauthenticated, "TOKEN_EXPIRED", std::string(words(en, 0))},
+      // A database's or a decoder's words reach nobody: the status says it, in English too.
+      {en, 400, R"({"error":"Database error: error returned from database: invalid input syntax for type inet: \"a b\""})",
+       ApiFailureKind::validation, {}, std::string(words(en, 5))},
+      {en, 409, R"({"error":"Database error: error returned from database: duplicate key value violates unique constraint \"uq\""})",
+       ApiFailureKind::server, {}, std::string(words(en, 4))},
+      {en, 400, R"({"error":"Bad request: Json deserialize error: missing field `name`"})", ApiFailureKind::validation, {},
+       std::string(words(en, 5))},
   };
   for (const auto& c : cases) {
     const ApiFailure f = failure_from_answer(c.locale, c.status, c.body, fake_tr);
@@ -148,6 +157,17 @@ TEST(FailureFromAnswer, Table) {
     EXPECT_EQ(f.code, c.code) << c.body;
     EXPECT_EQ(f.message, c.message) << c.locale << " " << c.status << " " << c.body;
     EXPECT_EQ(f.envelope, c.body.empty() ? std::nullopt : std::optional<std::string>(c.body));
+  }
+}
+
+// A refusal the core words by its status names no field, so its words send
+// nobody to a field marked for it: none is.
+TEST(FailureFromAnswer, ARefusalOfNoFieldPointsAtNone) {
+  for (const char* locale : {"en", "ar_EG"}) {
+    const ApiFailure f =
+        failure_from_answer(locale, 400, R"({"error":"Bad request: Json deserialize error: missing field `x`"})", fake_tr);
+    for (const char* marked : {"highlighted", "المظللة"})
+      EXPECT_EQ(palvo::text::ascii_lower(f.message).find(marked), std::string::npos) << locale << ": " << f.message;
   }
 }
 

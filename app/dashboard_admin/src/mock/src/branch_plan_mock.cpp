@@ -808,8 +808,8 @@ std::vector<std::string> server_plan_check(const BuilderPlan& plan) {
     if (p.paper_mm != 58 && p.paper_mm != 80) add_problem(out, "'" + name + "' must use 58 or 80 mm paper");
     if (p.port && (*p.port < 1 || *p.port > 65535)) add_problem(out, "'" + name + "' has a port outside 1-65535");
     if (p.network()) {
-      if (!p.ip || !admin::layout::is_ipv4(trim_text(*p.ip))) {
-        add_problem(out, "'" + name + "' is on the network but has no valid IP address");
+      if (!p.ip || !palvo::text::is_network_address(trim_text(*p.ip))) {
+        add_problem(out, "'" + name + "' is on the network but has no valid network address");
       }
     } else if (!p.host_device_id || !plan.device(*p.host_device_id)) {
       add_problem(out, "'" + name + "' is plugged in but not into a device in this plan");

@@ -26,6 +26,8 @@ void check_timezone(const MockRequest& r, const std::string& zone) {
 }
 
 void check_inet(const MockRequest& r, const std::string& text) {
+  // A printer reached by its name on the network, as a kitchen station's is.
+  if (palvo::text::is_network_address(text)) return;
   // An address with an optional "/prefix" of up to two digits (three for IPv6).
   const size_t slash = text.find('/');
   const std::string_view address = std::string_view(text).substr(0, slash);

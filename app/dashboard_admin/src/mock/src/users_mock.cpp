@@ -604,7 +604,9 @@ void register_users_mocks(MockServer& server, MockDb& db) {
     return MockResponse::empty();
   });
 
-  // The roles a person can be given: the organisation's own (every role for the platform).
+  // The roles a person can be given: the organisation's own, for the
+  // platform's staff too (the one they chose), as every write of a role
+  // checks: another business's roles were offered them and refused.
   server.on("GET", "/authz/roles", [](MockRequest& r) {
     r.require_any_cap({"staff.permissions.read", "staff.roles.manage"});
     const auto org = r.org_id();
@@ -613,7 +615,7 @@ void register_users_mocks(MockServer& server, MockDb& db) {
     tidy_roles(*r.db);
     Json list = Json::array();
     for (const Row& row : r.db->table("roles").view()) {
-      if (r.persona == Persona::platform || (org && users_org_of_row(row) == *org)) list.push(row);
+      if (org && users_org_of_row(row) == *org) list.push(row);
     }
     return MockResponse::ok(list);
   });

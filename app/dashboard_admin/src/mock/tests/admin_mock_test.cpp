@@ -304,6 +304,7 @@ TEST_F(AdminDemo, CreatingABranchDerivesItsCodeAndDefaults) {
        "Database error: error returned from database: invalid input syntax for type inet: \"256.1.1.1\""},
       {R"({"org_id":")" + org + R"(","name":"X","printer_ip":"01.2.3.4"})", 400, ""},
       {R"({"org_id":")" + org + R"(","name":"X","printer_ip":""})", 400, ""},
+      {R"({"org_id":")" + org + R"(","name":"X","printer_ip":"printer one"})", 400, ""},
       {R"({"org_id":")" + SeedIds::bakehouse_org() + R"(","name":"X"})", 403,
        "Forbidden: Access to this org is not allowed"},
       {R"({"org_id":")" + org + R"("})", 400, ""},
@@ -318,7 +319,8 @@ TEST_F(AdminDemo, CreatingABranchDerivesItsCodeAndDefaults) {
   }
   EXPECT_EQ(call("POST", "/branches", obj(R"({"org_id":")" + org + R"(","name":"X"})"), Persona::manager).status, 403);
   EXPECT_EQ(table_text("branches"), before);
-  for (const char* ip : {"192.168.1.50", "10.0.0.0/24", "fe80::1"}) {
+  // A printer reached by its name on the network is taken, as a kitchen station's is.
+  for (const char* ip : {"192.168.1.50", "10.0.0.0/24", "fe80::1", "receipt-printer.local", "printer-2"}) {
     EXPECT_EQ(call("POST", "/branches",
                    obj(R"({"org_id":")" + org + R"(","name":"P )" + ip + R"(","printer_ip":")" + ip + R"("})"))
                   .status,

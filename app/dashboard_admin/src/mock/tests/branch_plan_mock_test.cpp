@@ -151,6 +151,26 @@ TEST_F(BranchPlanDemo, ANeverSavedBranchGetsAProposalAndItsFirstSaveIsVersionOne
   ASSERT_EQ(versions.body.items().size(), 1u);
 }
 
+// The station dialog keeps a printer's address as typed, a host name as well
+// as a dotted one: the plan proposed from the stations is checked and saved
+// with it, by the builder's check and the service's alike.
+TEST_F(BranchPlanDemo, AStationsPrinterReachedByItsHostNamePassesThePlansChecks) {
+  for (const char* address : {"kitchen-printer.local", "KITCHEN-2", "fe80::1"}) {
+    SetUp();
+    Json patch = Json::object();
+    patch.add("printer_ip", std::string(address));
+    db->table("kitchen_stations").update(BranchPlanSeed::station_id("zamalek", "kitchen"), patch);
+    const BuilderPlan proposed = plan_of(view(zamalek));
+    const auto printer = std::find_if(proposed.printers.begin(), proposed.printers.end(),
+                                      [&](const BuilderPrinter& p) { return p.ip == std::optional<std::string>(address); });
+    ASSERT_NE(printer, proposed.printers.end()) << address;
+    for (const auto& f : admin::layout::check_plan(proposed)) EXPECT_FALSE(f.blocking) << address << ": " << static_cast<int>(f.code);
+    EXPECT_EQ(server_plan_check(proposed), std::vector<std::string>{}) << address;
+    const PlanReply saved = save(zamalek, 0, proposed);
+    EXPECT_EQ(saved.status, 200) << address << ": " << saved.error();
+  }
+}
+
 TEST_F(BranchPlanDemo, ASaveIsRefusedWhenTheVersionMovedOnAndWritesNothing) {
   const BuilderPlan plan = plan_of(view(heliopolis));
   const std::string before = table_text("branch_device_slots") + table_text("kitchen_stations");
@@ -319,8 +339,10 @@ TEST_F(BranchPlanDemo, TheServiceCheckListsEveryProblem) {
     cases.push_back({"bad printer",
                      p,
                      {"'P' must use 58 or 80 mm paper", "'P' has a port outside 1-65535",
-                      "'P' is on the network but has no valid IP address"}});
+                      "'P' is on the network but has no valid network address"}});
     p.printers = {printer(a, "network", 80, 65535, " 10.0.0.5 "), printer(b, "usb", 58, {}, {})};
+    cases.push_back({"unplugged", p, {"'P' is plugged in but not into a device in this plan"}});
+    p.printers = {printer(a, "network", 80, 9100, " kitchen-printer.local "), printer(b, "usb", 58, {}, {})};
     cases.push_back({"unplugged", p, {"'P' is plugged in but not into a device in this plan"}});
   }
   {

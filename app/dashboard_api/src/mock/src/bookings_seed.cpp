@@ -82,8 +82,10 @@ struct Maker {
     const auto at = [&](Instant moment) {
       return a.morning ? sell_morning_at(seed.now(), moment).value_or(moment) : moment;
     };
+    // A morning run earlier than written moves the booking's start; it lasts
+    // its length all the same (its party may have left before its end).
     const Instant start = at(written);
-    const Instant end = at(written + minutes(a.duration));
+    const Instant end = start + minutes(a.duration);
     const Json* customer = nullptr;
     if (a.customer && *a.customer < static_cast<int>(seed.customers().size()))
       customer = &seed.customers()[static_cast<size_t>(*a.customer)];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -68,19 +69,102 @@ const SeedPerson& MockSeed::evening_teller(std::string_view branch_key) {
   throw std::invalid_argument("Unknown branch " + std::string(branch_key));
 }
 
+namespace {
+
+// The roster's standing week of each seed person (none for the owners):
+// every fifth of an organisation's people from its third is off on Fridays,
+// the others in turn on the days of kDayOffCycle; the branch managers and
+// every other person from the organisation's first work mornings.
+struct Standing {
+  int day_off;
+  bool morning;
+};
+const std::map<std::string_view, Standing>& standing_week() {
+  static const std::map<std::string_view, Standing> week = [] {
+    static constexpr int kDayOffCycle[] = {5, 1, 3, 0, 2, 4};
+    std::map<std::string_view, Standing> out;
+    size_t on_roster = 0;
+    for (size_t row = 0; row < seed_people().size(); ++row) {
+      const SeedPerson& p = seed_people()[row];
+      if (std::string_view(p.role) == "org_admin") continue;
+      const size_t i = row < 16 ? row : row - 16;
+      const int day_off = i % 5 == 2 ? 5 : kDayOffCycle[on_roster % 6];
+      out.emplace(p.key, Standing{day_off, std::string_view(p.role) == "branch_manager" || i % 2 == 0});
+      ++on_roster;
+    }
+    return out;
+  }();
+  return week;
+}
+
+const Standing& standing_of(std::string_view person_key) {
+  const auto found = standing_week().find(person_key);
+  if (found == standing_week().end()) throw std::invalid_argument("Not on the roster: " + std::string(person_key));
+  return found->second;
+}
+
+const SeedPerson& seed_person(std::string_view key) {
+  for (const SeedPerson& p : seed_people()) {
+    if (key == p.key) return p;
+  }
+  throw std::logic_error("no seed person " + std::string(key));
+}
+
+// Who stands in at a branch's counter 1 for the shift's teller on their day
+// off: a colleague on that shift free of a till (Zamalek's manager runs its
+// counter 2), else one on a day off of their own that day. Heliopolis's
+// manager runs its counter 2 from noon to the evening and its tellers work a
+// shift each: a colleague of another branch comes in on their own day off.
+// Nobody works two shifts in a day, nor holds two tills at once.
+struct StandIn {
+  std::string_view branch, shift, by;
+};
+constexpr StandIn kStandIns[] = {
+    {"heliopolis", "morning", "dina"},  {"heliopolis", "evening", "yasmin"}, {"maadi", "morning", "omar"},
+    {"maadi", "evening", "omar"},        {"new-cairo", "morning", "nour"},    {"new-cairo", "evening", "nour"},
+    {"zamalek", "morning", "amr"},       {"zamalek", "evening", "dina"},
+};
+// The days of the sales history the crew table covers (its thirty days, and
+// the days before them it reaches back to near a month's end).
+constexpr int kCrewDays = 62;
+
+}  // namespace
+
+int MockSeed::weekly_day_off(std::string_view person_key) { return standing_of(person_key).day_off; }
+
+std::string_view MockSeed::rostered_shift(std::string_view person_key) {
+  return standing_of(person_key).morning ? "morning" : "evening";
+}
+
+bool MockSeed::works_on(std::string_view person_key, int days_before) {
+  // The seed's today, 8 October 2026, is a Thursday (4).
+  return ((4 - days_before) % 7 + 7) % 7 != weekly_day_off(person_key);
+}
+
 std::span<const MockSeed::TillCover> MockSeed::till_covers() {
-  // Yesterday evening Zamalek's chef, on his day off, stood in for its evening teller.
-  static constexpr TillCover kCovers[] = {{"zamalek", 1, "evening", "yasmin", "tamer"}};
-  return kCovers;
+  static const std::vector<TillCover> covers = [] {
+    std::vector<TillCover> out = {
+        // Yesterday evening Zamalek's chef, on his day off, stood in for its evening teller.
+        {"zamalek", 1, "evening", "yasmin", "tamer", "absent"},
+        // Maadi's evening teller took a day's leave a week ago: its morning
+        // teller moved to the evening, its manager ran the morning's counter.
+        {"maadi", 7, "evening", "laila", "hassan", "leave"},
+        {"maadi", 7, "morning", "hassan", "omar", "moved"},
+    };
+    for (int n = 0; n < kCrewDays; ++n) {
+      for (const StandIn& s : kStandIns) {
+        const SeedPerson& teller = s.shift == "morning" ? morning_teller(s.branch) : evening_teller(s.branch);
+        if (!works_on(teller.key, n)) out.push_back({s.branch, n, s.shift, teller.key, s.by, "day_off"});
+      }
+    }
+    return out;
+  }();
+  return covers;
 }
 
 const SeedPerson& MockSeed::teller_on(std::string_view branch_key, int days_before, std::string_view shift) {
   for (const TillCover& c : till_covers()) {
-    if (c.branch != branch_key || c.days_before != days_before || c.shift != shift) continue;
-    for (const SeedPerson& p : seed_people()) {
-      if (c.by == p.key) return p;
-    }
-    throw std::logic_error("no seed person " + std::string(c.by));
+    if (c.branch == branch_key && c.days_before == days_before && c.shift == shift) return seed_person(c.by);
   }
   return shift == "morning" ? morning_teller(branch_key) : evening_teller(branch_key);
 }
@@ -671,6 +755,34 @@ SeedHistory MockSeed::build_history() const {
     return a.find("opened_at")->text() < b.find("opened_at")->text();
   });
   return h;
+}
+
+std::vector<MockSeed::IssuedRefund> MockSeed::refunds() const {
+  std::vector<IssuedRefund> out;
+  for (const SeedRefund& spec : kSeedRefunds) {
+    Json ref(std::string(spec.order_ref));
+    move_to_present(ref, demo_shift(now_));
+    const auto& orders = history().orders;
+    const auto order = std::find_if(orders.begin(), orders.end(), [&](const Json& o) {
+      const Json* r = o.find("order_ref");
+      return r != nullptr && r->is_string() && r->text() == ref.text();
+    });
+    if (order == orders.end()) continue;
+    const Json* till_id = order->find("till_id");
+    const auto till = std::find_if(history().tills.begin(), history().tills.end(), [&](const Json& t) {
+      return till_id != nullptr && t.find("id") != nullptr && t.find("id")->text() == till_id->text();
+    });
+    if (till == history().tills.end()) continue;
+    const Instant sold = *parse_iso(order->find("created_at")->text());
+    Instant issued = sold + minutes(12);
+    if (const Json* closed = till->find("closed_at"); closed != nullptr && closed->is_string()) {
+      const Instant closes = *parse_iso(closed->text());
+      if (!(issued < closes)) issued = sold + (closes - sold) / 2;
+    }
+    issued = std::min(issued, now_);
+    out.push_back({&spec, &*order, &*till, issued, till->find("teller_id")->text()});
+  }
+  return out;
 }
 
 const Json* MockSeed::order_by_id(std::string_view id) const {

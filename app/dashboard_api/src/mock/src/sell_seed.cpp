@@ -63,10 +63,10 @@ struct Day {
   }
 };
 
-// Who opens the morning's tickets at a branch: its morning teller, at zamalek
-// its waiter on the morning shift.
+// Who opens the morning's tickets at a branch: who runs its counter 1 this
+// morning (the crew table's), at zamalek its waiter on the morning shift.
 const SeedPerson& opener_of(std::string_view branch) {
-  if (branch != "zamalek") return MockSeed::morning_teller(branch);
+  if (branch != "zamalek") return MockSeed::teller_on(branch, 0, "morning");
   for (const SeedPerson& p : seed_people()) {
     if (std::string_view(p.key) == MockSeed::kZamalekMorningWaiter) return p;
   }

@@ -216,6 +216,8 @@ Column {
                                         enabled: labelGrid.editable
                                         horizontalAlignment: Text.AlignRight
                                         inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                        // Cleaned as it is typed ("220 g" stands as 220), as its owner keeps it.
+                                        reader: Kit.CleanDecimal
                                         trailingItem: Component {
                                             Text { text: gridRow.modelData.unit; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         }

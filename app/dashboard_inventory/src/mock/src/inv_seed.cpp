@@ -223,9 +223,9 @@ const WasteSpec kWaste[] = {
     {"zamalek", "full-cream", 440, "spoiled", "pos", "2026-10-08T06:30:00Z", "2026-10-08T06:29:00Z", "ahmed", nullptr, "karim", nullptr, "Latte", "Medium", 2},
     {"zamalek", "whipped-cream", 250, "expired", "pos", "2026-10-07T07:05:00Z", "2026-10-06T16:20:00Z", "yasmin", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
     // What the refunded drink threw away: the refund the legal report lists too.
+    // Its time and who reported it are the refund's, as each start finds it (load_into).
     {kSeedRefunds[0].branch, kSeedRefunds[0].ingredient, kSeedRefunds[0].wasted, "refund", "refund",
-     kSeedRefunds[0].issued_at, nullptr, kSeedRefunds[0].issued_by, nullptr, nullptr, kSeedRefunds[0].order_ref, nullptr,
-     nullptr, 0},
+     kSeedRefunds[0].written_at, nullptr, nullptr, nullptr, nullptr, kSeedRefunds[0].order_ref, nullptr, nullptr, 0},
     {"new-cairo", "blueberry-muffin", 1, "order_cancelled", "order", "2026-10-05T09:40:00Z", nullptr, "farida", nullptr, nullptr, "NC-261005-T1-0057", nullptr, nullptr, 0},
     {"maadi", "heavy-cream", 1000, "spoiled", "dashboard", "2026-10-03T08:20:00Z", nullptr, "omar", "Fridge door left open overnight", nullptr, nullptr, nullptr, nullptr, 0},
     {"new-cairo", "sugar", 500, "damaged", "dashboard", "2026-10-01T10:05:00Z", nullptr, "nour", "Sack torn on delivery", nullptr, nullptr, nullptr, nullptr, 0},
@@ -860,6 +860,25 @@ const std::vector<std::pair<std::string, std::vector<Json>>>& tables() {
   return t;
 }
 
+namespace {
+
+// What a refunded drink threw away is thrown away as the refund is issued, by
+// who issued it: its ledger row takes the refund's time, a few hours from the
+// one the ledger was walked at, on the same day (the day's other movements of
+// the drink's milk come before and after both).
+void place_refund_waste(MockDb& db, const MockSeed::IssuedRefund& refund) {
+  const auto ref = text_of(*refund.order, "order_ref");
+  Row* waste = db.table("stock_movements").first_where([&](const Row& m) {
+    return text_of(m, "waste_source") == std::optional<std::string>("refund") && text_of(m, "order_display_number") == ref;
+  });
+  if (waste == nullptr) return;
+  set_member(*waste, "created_at", iso(refund.issued_at));
+  set_member(*waste, "created_by", refund.issued_by);
+  set_member(*waste, "created_by_name", text_of(*refund.till, "teller_name").value_or(""));
+}
+
+}  // namespace
+
 void load_into(MockDb& db) {
   if (db.has_table("branch_stock") && !db.table("branch_stock").is_empty()) return;
   const std::chrono::days shift = demo_shift(db);
@@ -900,6 +919,7 @@ void load_into(MockDb& db) {
     }
     db.table(name).insert_all(copies);
   }
+  for (const MockSeed::IssuedRefund& refund : db.seed().refunds()) place_refund_waste(db, refund);
 }
 
 }  // namespace InventorySeed

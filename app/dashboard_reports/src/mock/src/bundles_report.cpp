@@ -278,8 +278,12 @@ BundleScope bundle_scope(MockRequest& r) {
   s.to = *report_date_param(r, "to", true);
   if (s.to < s.from) r.bad_request("`to` is before `from`");
   if (!branch || *branch == kBundleAllBranches) {
-    for (const auto& b : SeedIds::cafe_branches()) {
-      if (persona_sees_branch(r.persona, b)) s.branches.push_back(b);
+    // Every branch of the business in scope the persona sees: another
+    // business's (the first's, whichever was chosen) are none of its sales.
+    const auto org = r.org_id();
+    for (const Row& b : r.db->table("branches").view()) {
+      const auto id = text_of(b, "id");
+      if (id && org && text_of(b, "org_id") == *org && persona_sees_branch(r.persona, *id)) s.branches.push_back(*id);
     }
     return s;
   }

@@ -615,17 +615,17 @@ std::optional<std::string> legal_edit_code(const std::optional<std::string>& rea
   return std::nullopt;
 }
 
-std::vector<Row> legal_refund_rows(MockDb& db, const MockSeed& seed, std::chrono::days shift) {
+std::vector<Row> legal_refund_rows(MockDb& db, const MockSeed& seed) {
   std::vector<Row> out;
-  for (const SeedRefund& f : kSeedRefunds) {
-    Row r = Json::object();
-    r.add("order_ref", f.order_ref);
-    r.add("issued_at", iso(*parse_iso(f.issued_at)));
-    move_to_present(r, shift);
-    const std::string ref = text_of(r, "order_ref").value_or("");
-    const Row* order = db.table("orders").first_where([&](const Row& o) { return text_of(o, "order_ref") == ref; });
+  for (const MockSeed::IssuedRefund& issued : seed.refunds()) {
+    const SeedRefund& f = *issued.spec;
+    const std::string order_id = text_of(*issued.order, "id").value_or("");
+    const Row* order = db.table("orders").find(order_id);
     if (order == nullptr) continue;
-    const std::string order_id = text_of(*order, "id").value_or("");
+    const std::string ref = text_of(*order, "order_ref").value_or("");
+    Row r = Json::object();
+    r.add("order_ref", ref);
+    r.add("issued_at", iso(issued.issued_at));
     // The drink that came back: the line that took the ingredient's milk, else the first.
     const std::vector<Json> lines = seed.order_items(order_id);
     const Json* line = lines.empty() ? nullptr : &lines.front();
@@ -645,7 +645,7 @@ std::vector<Row> legal_refund_rows(MockDb& db, const MockSeed& seed, std::chrono
     // The tax inside a price: 14% of it, halves away from zero.
     r.add("tax", (amount * 14 + 57) / 114);
     r.add("reason", f.reason);
-    r.add("issued_by", SeedIds::user(f.issued_by));
+    r.add("issued_by", issued.issued_by);
     out.push_back(std::move(r));
   }
   return out;
@@ -667,7 +667,7 @@ void register_legal_report_mocks(MockServer& server, MockDb& database) {
   database.lazy_table("legal_attendance_records", [shift] { return moved_rows(legal_attendance_rows(), shift); });
   // The seed's refunds, the same the stock's waste records: the order looked up
   // by its reference, the money the line of the drink that came back.
-  database.lazy_table("legal_refunds", [d = &database, seed, shift] { return legal_refund_rows(*d, *seed, shift); });
+  database.lazy_table("legal_refunds", [d = &database, seed] { return legal_refund_rows(*d, *seed); });
   database.table("legal_discount_flags");
   database.table("legal_discount_presets");
 

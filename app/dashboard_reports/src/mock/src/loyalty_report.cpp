@@ -236,30 +236,48 @@ std::optional<Instant> loyalty_local_midnight(const std::string& zone, int year,
   return guess;
 }
 
+// The Saturday 00:00 on the zone's wall clock that starts the week holding `at`.
+std::optional<Instant> loyalty_week_of(const std::string& zone, Instant at) {
+  const auto wall = demo_zone_wall(zone, at);
+  if (!wall) return std::nullopt;
+  // Weeks start on Saturday, at midnight on the zone's wall clock.
+  const int back = (wall->weekday + 1) % 7;  // weekday: Monday 1 … Sunday 7
+  const auto date = std::chrono::sys_days{std::chrono::year{wall->year} / static_cast<unsigned>(wall->month) /
+                                          static_cast<unsigned>(wall->day)} -
+                    std::chrono::days(back);
+  const std::chrono::year_month_day ymd{date};
+  return loyalty_local_midnight(zone, static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                                static_cast<int>(unsigned(ymd.day())));
+}
+
+// What the members hold at the end of each week of the period: the stamps of
+// their own ledger (the one their balances add up to, earned, redeemed and
+// adjusted) up to the week's end, or up to the period's end in its last week.
+// A week's net change is not what anyone holds: a week that gave away more
+// than it stamped would read as a debt of stamps.
 Json loyalty_liability_answer(MockDb& db, const LoyaltyScope& s, const std::string& zone) {
-  const auto ledger = loyalty_ledger(db, loyalty_members(db, s.org));
-  std::map<Instant, int64_t> weeks;
-  for (const auto& t : ledger) {
-    if (!loyalty_in(s, t, true)) continue;
-    const auto wall = demo_zone_wall(zone, t.at);
-    if (!wall) continue;
-    // Weeks start on Saturday, at midnight on the zone's wall clock.
-    const int back = (wall->weekday + 1) % 7;  // weekday: Monday 1 … Sunday 7
-    const auto date = std::chrono::sys_days{std::chrono::year{wall->year} / static_cast<unsigned>(wall->month) /
-                                            static_cast<unsigned>(wall->day)} -
-                      std::chrono::days(back);
-    const std::chrono::year_month_day ymd{date};
-    const auto start = loyalty_local_midnight(zone, static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
-                                              static_cast<int>(unsigned(ymd.day())));
-    if (!start) continue;
-    weeks[*start] += t.points;
+  std::set<std::string> members;
+  for (const auto& m : loyalty_members(db, s.org)) members.insert(m.id);
+  std::vector<std::pair<Instant, int64_t>> stamps;
+  for (const Row& e : db.table("loyalty_ledger").view()) {
+    if (text_of(e, "currency") != std::optional<std::string>("visits")) continue;
+    if (!members.contains(text_of(e, "customer_id").value_or(""))) continue;
+    if (const auto at = parse_iso(text_of(e, "created_at").value_or(""))) stamps.emplace_back(*at, int_of(e, "points"));
   }
   Json points = Json::array();
-  for (const auto& [week, sum] : weeks) {
+  auto week = loyalty_week_of(zone, s.from);
+  while (week && *week < s.to) {
+    auto next = loyalty_week_of(zone, *week + std::chrono::hours(24 * 7 + 12));
+    if (!next || !(*next > *week)) break;
+    const Instant end = std::min(*next, s.to);
+    int64_t held = 0;
+    for (const auto& [at, n] : stamps)
+      if (at < end) held += n;
     Json p = Json::object();
-    p.add("outstanding", sum);
-    p.add("week", iso(week));
+    p.add("outstanding", held);
+    p.add("week", iso(*week));
     points.push(std::move(p));
+    week = next;
   }
   Json out = Json::object();
   out.add("currency", "visits");

@@ -118,9 +118,10 @@ const StaffDrinkHistory& staff_drink_history() {
     const auto& milk = pool_milk();
     for (const PoolBranch& b : kPoolBranches) {
       const std::string branch_id = MockSeed::branch_id_of(b.key);
-      // The two tellers of counter 1, as the drinks are rung: the morning's and the evening's.
-      const SeedPerson* first = &MockSeed::morning_teller(b.key);
-      const SeedPerson* second = &MockSeed::evening_teller(b.key);
+      // The two tellers of counter 1 on the seed's day, as the crew table has
+      // them (a teller's day off given to who stood in): the morning's and the evening's.
+      const SeedPerson* first = &MockSeed::teller_on(b.key, 0, "morning");
+      const SeedPerson* second = &MockSeed::teller_on(b.key, 0, "evening");
       const SeedPerson* manager = pool_person("branch_manager", b.key, 0);
       std::string code;
       for (const auto& sb : seed_branches()) {

@@ -1,7 +1,8 @@
 // The loyalty report's demo routes: behaviour, campaigns and the weekly stamp
 // balance for the organisation and a branch, drawn from the demo's members and
-// sold orders; the stamp card's ledger; refusals for a bad period, an unknown
-// branch or a missing capability.
+// sold orders, the balance from the members' own stamp ledger; the stamp
+// card's ledger; refusals for a bad period, an unknown branch or a missing
+// capability.
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
@@ -94,16 +95,39 @@ TEST_F(LoyaltyReport, EverySeventhStampIsRedeemedAMinuteLaterAtTheSameBranch) {
   EXPECT_TRUE(loyalty_members(*db, SeedIds::bakehouse_org()).empty());
 }
 
-TEST_F(LoyaltyReport, TheWeeksSumTheStampsFromSaturdayAndTheCampaignsCountReturns) {
-  const Json t = body(call("/loyalty/liability-trend", month()));
-  const auto ledger = loyalty_ledger(*db, loyalty_members(*db, SeedIds::cafe_org()));
-  int64_t in_period = 0;
-  const Instant from = db->clock.now - std::chrono::hours(24 * 30), to = db->clock.now;
-  for (const auto& x : ledger)
-    if (!(x.at < from) && x.at < to) in_period += x.points;
-  int64_t summed = 0;
-  for (const Json& p : t.find("points")->items()) {
-    summed += p.find("outstanding")->as_i64().value_or(0);
+// Each week of the trend reads what the members hold at its end, from their
+// stamp ledger: what they held before the period, what they earned and what
+// they redeemed; never a week's net change, which a week of rewards would
+// turn into a debt of stamps.
+TEST_F(LoyaltyReport, AWeekHoldsWhatTheMembersHoldAtItsEndAndTheCampaignsCountReturns) {
+  const auto members = loyalty_members(*db, SeedIds::cafe_org());
+  ASSERT_GE(members.size(), 2u);
+  const std::string a = members[0].id, b = members[1].id;
+  const Instant from = MockClock::from_cairo(2026, 9, 19);  // a Saturday
+  using std::chrono::hours;
+  struct Stamp {
+    const std::string& member;
+    Instant at;
+    int64_t points;
+  };
+  const Stamp ledger[] = {{a, from - hours(24 * 5), 3}, {a, from + hours(24), 1}, {b, from + hours(48), 6},
+                          {a, from + hours(24 * 8), 1}, {b, from + hours(24 * 9), -6}};
+  int n = 0;
+  for (const Stamp& st : ledger) {
+    Json e = Json::object();
+    e.add("id", "stamp-" + std::to_string(n++));
+    e.add("customer_id", st.member);
+    e.add("currency", "visits");
+    e.add("points", st.points);
+    e.add("created_at", iso(st.at));
+    db->table("loyalty_ledger").insert(e, false);
+  }
+  const Json t = body(call("/loyalty/liability-trend", {{"from", iso(from)}, {"to", iso(from + hours(24 * 14))}}));
+  const auto& points = t.find("points")->items();
+  ASSERT_EQ(points.size(), 2u) << json::write(t);
+  EXPECT_EQ(points[0].find("outstanding")->as_i64(), 10);
+  EXPECT_EQ(points[1].find("outstanding")->as_i64(), 5);
+  for (const Json& p : points) {
     // Each week starts at midnight on a Saturday in Cairo.
     const auto start = parse_iso(p.find("week")->text());
     ASSERT_TRUE(start);
@@ -111,7 +135,6 @@ TEST_F(LoyaltyReport, TheWeeksSumTheStampsFromSaturdayAndTheCampaignsCountReturn
     EXPECT_EQ(wall.weekday, 6) << p.find("week")->text();
     EXPECT_EQ(wall.hour, 0);
   }
-  EXPECT_EQ(summed, in_period);
   const Json c = body(call("/loyalty/campaign-effectiveness", month()));
   const auto& rows = c.find("campaigns")->items();
   ASSERT_EQ(rows.size(), 2u);

@@ -116,7 +116,7 @@ TEST(StaffDrinkHistory, EachDrinkIsRungByTheTellerHoldingTheTill) {
   EXPECT_GT(checked, 100);
 }
 
-// The demo day's notes name the tellers of the day's crew: the one opening
+// The demo day's notes name the tellers of the day's crew table: the one opening
 // the shift is the morning's teller, who rings that drink, and the one on a
 // double shift or starting is the evening's.
 TEST(StaffDrinkHistory, TheDemoDaysNotesNameTheCrewOnShift) {
@@ -141,7 +141,7 @@ TEST(StaffDrinkHistory, TheDemoDaysNotesNameTheCrewOnShift) {
       if (note.size() <= std::strlen(n.ending) || note.compare(note.size() - std::strlen(n.ending), std::string::npos, n.ending) != 0)
         continue;
       ++named;
-      const SeedPerson& crew = n.morning ? MockSeed::morning_teller(key) : MockSeed::evening_teller(key);
+      const SeedPerson& crew = MockSeed::teller_on(key, 0, n.morning ? "morning" : "evening");
       EXPECT_EQ(note, first_name(crew) + n.ending) << key << " at " << text_of(d, "recorded_at").value_or("");
       if (n.rings) EXPECT_EQ(text_of(d, "recorded_by"), SeedIds::user(crew.key)) << key << ": " << note;
     }

@@ -592,7 +592,7 @@ struct OrdersSeed {
       legs.push(std::move(cash));
       legs.push(std::move(card));
       const SeedPerson& waiter = person(MockSeed::kZamalekMorningWaiter);
-      const SeedPerson& starter = MockSeed::morning_teller("zamalek");
+      const SeedPerson& starter = MockSeed::teller_on("zamalek", 0, "morning");
       SaleArgs a;
       a.legs = std::move(legs);
       a.extra.add("waiter_id", SeedIds::user(waiter.key));

@@ -460,8 +460,6 @@ void load_tills_scenario(MockDb& db) {
       put(z, "opening_cash", opening + 5000);
       put(z, "opening_cash_was_edited", true);
       put(z, "opening_cash_edit_reason", "Found EGP 50 left in the drawer from the morning till.");
-      put(z, "closing_cash_system", int_of(z, "closing_cash_system") + 5000 - 100000);
-      put(z, "closing_cash_declared", int_of(z, "closing_cash_declared") + 5000 - 100000);
       put(z, "held_orders_left_open", 1);
       put(z, "held_orders_left_open_total", 8500);
     }
@@ -497,6 +495,20 @@ void load_tills_scenario(MockDb& db) {
   empty.add("timezone", "Africa/Cairo");
   empty.add("disagreement_count", 0);
   tills.insert(empty, false);
+
+  // A closed till was counted against what its lines add up to: the opening,
+  // the cash sales and the movements the scenes above gave it (a corrected
+  // opening among them). Its drawer held what it held with them, so its count
+  // moves with the figure and keeps its difference.
+  for (Row& t : tills.rows()) {
+    const Json* stored = t.find("closing_cash_system");
+    if (stored == nullptr || !stored->is_number()) continue;
+    const int64_t moved = till_system_cash(db, t) - int_of(t, "closing_cash_system");
+    if (moved == 0) continue;
+    put(t, "closing_cash_system", int_of(t, "closing_cash_system") + moved);
+    if (const Json* declared = t.find("closing_cash_declared"); declared != nullptr && declared->is_number())
+      put(t, "closing_cash_declared", int_of(t, "closing_cash_declared") + moved);
+  }
 
   const std::string yesterday = day(1, now);
   std::vector<Row> copy(tills.rows().begin(), tills.rows().end());

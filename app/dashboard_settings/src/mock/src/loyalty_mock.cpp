@@ -377,10 +377,15 @@ api::MemberView view_of(MockDb& db, const Row& customer, const std::string& org,
   return v;
 }
 
-Row& member_row(MockRequest& r, const std::string& id, const std::string& what) {
+// The business a customer belongs to: a row of the fallback seed, which
+// carries none, is the first business's.
+std::string customer_org(const Row& customer) { return text_of(customer, "org_id").value_or(SeedIds::cafe_org()); }
+
+// A member of the business `org`: another business's customer is not found.
+Row& member_row(MockRequest& r, const std::string& org, const std::string& id, const std::string& what) {
   Row* row = r.db->table("customers").find(id);
   const Json* member = row ? row->find("is_member") : nullptr;
-  if (row == nullptr || member == nullptr || !member->is_bool() || !member->as_bool()) {
+  if (row == nullptr || member == nullptr || !member->is_bool() || !member->as_bool() || customer_org(*row) != org) {
     throw MockHttpError(MockResponse::not_found(what));
   }
   return *row;
@@ -487,6 +492,8 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     for (const Row& c : r.db->table("customers").view()) {
       const Json* member = c.find("is_member");
       if (!member || !member->is_bool() || !member->as_bool()) continue;
+      // The members of the business in scope, not every business's.
+      if (customer_org(c) != org) continue;
       if (!search.empty() && loyalty_lower(text_of(c, "name").value_or("")).find(search) == std::string::npos &&
           loyalty_lower(text_of(c, "phone").value_or("")).find(search) == std::string::npos) {
         continue;
@@ -507,7 +514,7 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     const std::string org = loyalty_scope_org(r, branch);
     r.require_any_cap({"loyalty.read", "loyalty.members.list"});
     if (branch) r.require_branch(*branch);
-    const Row& customer = member_row(r, r.param("id"), "Member not found");
+    const Row& customer = member_row(r, org, r.param("id"), "Member not found");
     std::vector<const Row*> rows;
     // The member's movements at every branch: their standing is the organisation's.
     for (const Row& e : r.db->table("loyalty_ledger").view()) {
@@ -526,7 +533,10 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     // Leaving is idempotent: an unknown id or a past member is already out.
     const Row* row = r.db->table("customers").find(id);
     const Json* member = row ? row->find("is_member") : nullptr;
-    if (member == nullptr || !member->is_bool() || !member->as_bool()) return MockResponse::empty();
+    // Another business's customer is none of this one's members: nothing changes.
+    const auto org = r.org_id();
+    if (member == nullptr || !member->is_bool() || !member->as_bool() || !org || customer_org(*row) != *org)
+      return MockResponse::empty();
     // Fill the enrolment and ledger tables first, while they still count this customer in.
     (void)r.db->table("loyalty_members").view();
     (void)r.db->table("loyalty_ledger").view();
@@ -558,7 +568,7 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     if (!asked) throw MockHttpError(MockResponse::bad_request("points is beyond what a balance can hold"));
     const int64_t delta = *asked;
     r.require_branch(*branch);
-    Row& row = member_row(r, *customer, "No member for that card");
+    Row& row = member_row(r, org, *customer, "No member for that card");
     if (delta == 0) throw MockHttpError(MockResponse::bad_request("An adjustment of zero points changes nothing"));
     const bool visits = in_force(*r.db, org, branch).mode == "visits";
     const char* field = visits ? "visits_balance" : "points_balance";
@@ -875,9 +885,11 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
     api::LoyaltyAnalytics out{.from = from, .to = to};
     std::map<std::string, api::TopReward> tally;
     int64_t units = 0, value = 0;
-    // Only movements of customers that still exist count.
+    // Only movements of the business's customers that still exist count.
     std::set<std::string> customers;
-    for (const Row& c : r.db->table("customers").view()) customers.insert(text_of(c, "id").value_or(""));
+    for (const Row& c : r.db->table("customers").view()) {
+      if (customer_org(c) == org) customers.insert(text_of(c, "id").value_or(""));
+    }
     for (const Row& e : r.db->table("loyalty_ledger").view()) {
       if (!customers.count(text_of(e, "customer_id").value_or(""))) continue;
       const auto kind = text_of(e, "kind").value_or("");

@@ -236,6 +236,8 @@ void register_approvals_mocks(MockServer& server, MockDb& /*db*/) {
       const auto own = mine(r);
       if (own.count(text_of(row, "requester_id").value_or("")) || own.count(text_of(row, "peer_id").value_or("")))
         coded(r, 403, "OWN_SWAP", "You can't approve a swap you're part of.");
+      // An approval is the swap done: the two shifts change hands on the schedule.
+      if (approve) team_roster_swap(r, row);
       Json patch = Json::object();
       patch.add("status", approve ? "approved" : "rejected");
       db.table("swaps").update(r.param("id"), patch);
@@ -260,6 +262,8 @@ void register_approvals_mocks(MockServer& server, MockDb& /*db*/) {
     if (text_of(row, "status") == "claimed" && text_of(row, "claimed_by")) {
       r.require_branch(branch);
       if (mine(r).count(text_of(row, "claimed_by").value_or(""))) coded(r, 403, "OWN_CLAIM", "You can't approve your own claim.");
+      // An approved claim puts its claimer on the shift.
+      if (approve) team_roster_fill(r, row);
       Json patch = Json::object();
       patch.add("status", approve ? "filled" : "open");
       if (!approve) {

@@ -1328,6 +1328,73 @@ Json blocks_of(std::initializer_list<std::tuple<std::string, const char*, const 
 
 }  // namespace
 
+// An approved swap on the schedule: each person gives up their own shift of
+// their date and takes the other's, at the branch it was worked at. Every day
+// it writes is checked first (refused as the schedule refuses shifts that run
+// into one another), so a refused swap writes none of them.
+void team_roster_swap(const MockRequest& r, const Row& swap) {
+  Roster roster{*r.db, {}};
+  struct Side {
+    const Row* person;
+    std::string date, shift_id, shift_name;
+    Json block;
+  };
+  Side sides[2];
+  const char* who[2] = {"requester", "peer"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string w = who[i];
+    Side& side = sides[i];
+    side.person = team_employee_row(*r.db, text_of(swap, w + "_id"));
+    if (side.person == nullptr) r.fail(MockResponse::error(404, "Employee not found", roster_coded("EMPLOYEE_NOT_FOUND")));
+    side.date = str(swap, w + "_date");
+    side.shift_id = str(swap, w + "_shift_id");
+    side.shift_name = str(swap, w + "_shift_name");
+    const auto day = roster.day_of(str(*side.person, "id"), side.date);
+    const auto own = std::find_if(day.begin(), day.end(), [&](const Json& b) { return str(b, "work_shift_id") == side.shift_id; });
+    if (own == day.end())
+      r.fail(MockResponse::error(409, str(*side.person, "name") + " isn't on " + side.shift_name + " that day.",
+                                 roster_coded("NOT_ROSTERED")));
+    side.block = *own;
+  }
+  // person | date -> that day's blocks after the swap
+  std::map<std::string, std::pair<const Row*, std::vector<Json>>> days;
+  auto day_of = [&](const Row* person, const std::string& date) -> std::vector<Json>& {
+    auto& slot = days[str(*person, "id") + "|" + date];
+    if (slot.first == nullptr) slot = {person, roster.day_of(str(*person, "id"), date)};
+    return slot.second;
+  };
+  for (int i = 0; i < 2; ++i) {
+    const Side& mine = sides[i];
+    const Side& theirs = sides[1 - i];
+    std::vector<Json>& given = day_of(mine.person, mine.date);
+    given.erase(std::remove_if(given.begin(), given.end(),
+                               [&](const Json& b) { return str(b, "work_shift_id") == mine.shift_id; }),
+                given.end());
+    day_of(mine.person, theirs.date).push_back(theirs.block);
+  }
+  for (const auto& [key, day] : days) roster.check_overlaps(r, str(*day.first, "id"), key.substr(key.find('|') + 1), day.second);
+  for (const auto& [key, day] : days) roster.set_day(r, *day.first, key.substr(key.find('|') + 1), day.second);
+}
+
+// An approved claim of an open shift: the shift joins its claimer's day, at
+// the open shift's branch (checked as the schedule checks a day's shifts).
+void team_roster_fill(const MockRequest& r, const Row& open_shift) {
+  Roster roster{*r.db, {}};
+  const Row* person = team_employee_row(*r.db, text_of(open_shift, "claimed_by"));
+  if (person == nullptr) r.fail(MockResponse::error(404, "Employee not found", roster_coded("EMPLOYEE_NOT_FOUND")));
+  const std::string date = str(open_shift, "on_date");
+  const std::string shift_id = str(open_shift, "work_shift_id");
+  std::vector<Json> day = roster.day_of(str(*person, "id"), date);
+  if (std::any_of(day.begin(), day.end(), [&](const Json& b) { return str(b, "work_shift_id") == shift_id; })) return;
+  Json block = Json::object();
+  block.add("work_shift_id", shift_id);
+  block.add("start_time", Json());
+  block.add("end_time", Json());
+  block.add("branch_id", str(open_shift, "branch_id"));
+  day.push_back(std::move(block));
+  roster.set_day(r, *person, date, day);
+}
+
 // Once per database (marker table "_schedule_seed"): the first week of October
 // published at four branches, three days that differ from the standing week
 // at Zamalek, a Friday evening open shift, Armed Forces Day for each
@@ -1335,10 +1402,14 @@ Json blocks_of(std::initializer_list<std::tuple<std::string, const char*, const 
 void load_schedule_seed(MockDb& db) {
   if (db.has_table("_schedule_seed")) return;
   db.table("_schedule_seed");
-  // Written for the demo instant; a later start moves every day by the demo's
-  // shift, and the published week is the one holding the moved "today".
+  // Written for the demo instant; a later start moves every day as the
+  // roster's week and the punches move (by calendar days, also on a start
+  // earlier in the day than the seed's, whose whole-day shift is a day less),
+  // and the published week is the one holding the moved "today". The moments
+  // move by the demo's shift, so none of them lies ahead of the start.
   const std::chrono::days shift = demo_shift(db);
-  auto day = [&](const char* date) { return shifted_date(date, shift); };
+  const std::chrono::days days_on = team_days_on(db);
+  auto day = [&](const char* date) { return shifted_date(date, days_on); };
   const std::string today = day("2026-10-08");
   const std::string week = team_add_days(today, -((team_weekday(today) + 1) % 7));
   for (const std::string& b : {SeedIds::zamalek(), SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::dokki()}) {

@@ -647,11 +647,11 @@ void load_shift_seed(MockDb& db) {
       row.add("name", name);
       row.add("start_time", start);
       row.add("end_time", end);
-      row.add("grace_minutes", 15);
+      row.add("grace_minutes", kSeedShiftGraceMinutes);
       row.add("break_minutes", 30);
       row.add("paid_break", true);
       row.add("half_day_threshold_minutes", Json());
-      row.add("overtime_threshold_minutes", 15);
+      row.add("overtime_threshold_minutes", kSeedShiftOvertimeThresholdMinutes);
       row.add("overtime_multiplier", 1.5);
       row.add("checkin_window_minutes", 120);
       row.add("is_active", true);

@@ -9,6 +9,7 @@
 #include "palvo/numbers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/team/team_mocks.h"
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace palvo::app::mock {
@@ -210,6 +212,30 @@ struct Minutes {
   bool manual = false;
 };
 
+// A punch's minutes and status as the attendance handlers derive them for a
+// corrected record, on the seed's shifts (a grace before lateness counts, a
+// threshold before overtime does, the break paid): lateness and overtime are
+// what lies past them, early leave what the check-out falls short of the end.
+struct Counted {
+  Minutes m;
+  std::string status;
+};
+
+Counted counted(Instant start, Instant end, Instant in, std::optional<Instant> out) {
+  Counted c;
+  c.m.late = std::max<int64_t>(minutes_between(start, in) - kSeedShiftGraceMinutes, 0);
+  if (!out) {
+    c.status = c.m.late > 0 ? "late" : "present";
+    return c;
+  }
+  c.m.worked = std::max<int64_t>(minutes_between(in, *out), 0);
+  c.m.early = std::max<int64_t>(minutes_between(*out, end), 0);
+  c.m.overtime = std::max<int64_t>(minutes_between(end, *out) - kSeedShiftOvertimeThresholdMinutes, 0);
+  const int64_t half_day = std::max<int64_t>(minutes_between(start, end) / 2, 1);
+  c.status = c.m.worked < half_day ? "half_day" : c.m.late > 0 ? "late" : "present";
+  return c;
+}
+
 void add_counts(Json& r, const std::string& status, Instant updated, const Minutes& m) {
   r.add("status", status);
   r.add("late_minutes", m.late);
@@ -220,7 +246,14 @@ void add_counts(Json& r, const std::string& status, Instant updated, const Minut
   r.add("updated_at", iso(updated));
 }
 
-std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& date, bool is_today, bool on_leave) {
+// What a person's day holds besides their own shift: the till they run on
+// it, so that they came that day.
+struct DayAtWork {
+  bool at_till = false;
+};
+
+std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& date, bool is_today, bool on_leave,
+                                 const DayAtWork& day = {}) {
   const std::string employee_id = text_or(slot.employee, "id");
   MockRandom rng(fnv("team:attendance:" + employee_id + ":" + date, kScopeSeed));
   const double b = rng.next_double();
@@ -237,16 +270,15 @@ std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& 
     const bool late = b < 0.3;
     const int64_t offset = late ? 16 + rng.next_int(27) : rng.range(-12, 6);
     const Instant in = start + minutes(offset);
-    Minutes m;
-    m.late = late ? offset : 0;
-    add_counts(r, late ? "late" : "present", in, m);
+    const Counted c = counted(start, end, in, std::nullopt);
+    add_counts(r, c.status, in, c.m);
     r.add("check_in_at", iso(in));
     r.add("check_in_method", "mobile_gps");
     r.add("check_in_distance_meters", static_cast<double>(rng.next_int(57) + 4));
     add_position(r, "check_in_latitude", "check_in_longitude", branch, rng);
     return r;
   }
-  if (b < 0.05) {
+  if (b < 0.05 && !day.at_till) {
     add_counts(r, "absent", end, {});
     return r;
   }
@@ -262,13 +294,9 @@ std::optional<Json> build_record(const TeamRosterSlot& slot, const std::string& 
   else if (early) out_offset = -(20 + rng.next_int(31));
   else out_offset = rng.range(-3, 12);
   const Instant out = end + minutes(out_offset);
-  Minutes m;
-  m.worked = minutes_between(in, out);
-  m.late = late ? in_offset : 0;
-  m.early = early ? minutes_between(out, end) : 0;
-  m.overtime = overtime ? out_offset : 0;
-  m.manual = manual;
-  add_counts(r, late ? "late" : "present", out, m);
+  Counted c = counted(start, end, in, out);
+  c.m.manual = manual;
+  add_counts(r, c.status, out, c.m);
   r.add("check_in_at", iso(in));
   r.add("check_in_method", manual ? "manual" : "mobile_gps");
   r.add("check_out_at", iso(out));
@@ -293,84 +321,139 @@ std::string approved_leave_day() { return team_working_day_from("A10", "2026-10-
 // Today's record as the day stands at `at`: nothing for a shift that has not
 // begun or before its punch-in, the punch-in alone while the shift runs, the
 // whole day once it has ended and its punch-out has passed.
-std::optional<Json> todays_record(const TeamRosterSlot& slot, const std::string& date, bool on_leave, Instant at) {
+std::optional<Json> todays_record(const TeamRosterSlot& slot, const std::string& date, bool on_leave, Instant at,
+                                  const DayAtWork& day) {
   const bool morning = slot.shift == "morning";
   if (at < at_cairo(date, morning ? 7 : 15)) return std::nullopt;
   if (at >= at_cairo(date, morning ? 15 : 23)) {
-    auto done = build_record(slot, date, false, on_leave);
+    auto done = build_record(slot, date, false, on_leave, day);
     const auto out = done ? text_of(*done, "check_out_at") : std::nullopt;
     if (!done || !out || parse_iso(*out).value() <= at) return done;
   }
-  auto in = build_record(slot, date, true, on_leave);
+  auto in = build_record(slot, date, true, on_leave, day);
   const auto check_in = in ? text_of(*in, "check_in_at") : std::nullopt;
   if (check_in && parse_iso(*check_in).value() > at) return std::nullopt;
   return in;
 }
 
-// The fortnight up to today, today laid out at `minute_of_day` on the Cairo
-// clock (the demo's start: a start in the evening finds the evening shift in).
-std::vector<Json> build_attendance(int minute_of_day) {
-  const Instant at = at_cairo(kToday, minute_of_day / 60, minute_of_day % 60);
-  std::vector<Json> out;
-  const std::string yesterday = team_add_days(kToday, -1);
-  // Yesterday's cover is the crew table's, the one the tills were rung by.
-  const MockSeed::TillCover& covered = MockSeed::till_covers().front();
-  if (covered.days_before != 1) throw std::logic_error("the attendance lays out yesterday's cover only");
-  const std::string a6 = SeedIds::employee(covered.covered);
-  const std::string a10 = SeedIds::employee("A10");
-  const std::string leave_day = approved_leave_day();
-  for (const auto& slot : team_roster()) {
-    const std::string id = text_or(slot.employee, "id");
-    for (int n = 14; n >= 0; --n) {
-      const std::string date = team_add_days(kToday, -n);
-      if (team_weekday(date) == slot.day_off) continue;
-      if (id == a6 && date == yesterday) continue;
-      const bool on_leave = id == a10 && date == leave_day;
-      auto record = n == 0 ? todays_record(slot, date, on_leave, at) : build_record(slot, date, false, on_leave);
-      if (record) out.push_back(std::move(*record));
-    }
+// The seed person of an employee id.
+std::string_view person_key_of(const std::string& employee_id) {
+  for (const SeedPerson& p : seed_people())
+    if (SeedIds::employee(p.key) == employee_id) return p.key;
+  throw std::logic_error("no seed person of " + employee_id);
+}
+
+// The first organisation's branch key of a branch id; empty for another.
+std::string_view cafe_branch_key(const std::string& branch_id) {
+  for (const SeedBranch& b : seed_branches())
+    if (MockSeed::branch_id_of(b.key) == branch_id) return b.key;
+  return {};
+}
+
+// The crew table's covers of the fortnight that put someone on a shift not
+// their own that day: a colleague (of the branch, or of another come in) on a
+// day off of their own, or moved from their own shift. A colleague rostered on
+// the shift covers it in their own record.
+struct ShiftCover {
+  const MockSeed::TillCover* crew;
+  const TeamRosterSlot* by;
+  const TeamRosterSlot* covered;
+  std::string date;
+};
+
+std::vector<ShiftCover> shift_covers() {
+  std::vector<ShiftCover> out;
+  for (const MockSeed::TillCover& c : MockSeed::till_covers()) {
+    if (c.days_before > 14) continue;
+    const TeamRosterSlot& by = team_slot_of(SeedIds::employee(c.by));
+    if (by.shift == c.shift && MockSeed::works_on(c.by, c.days_before)) continue;
+    const TeamRosterSlot& covered = team_slot_of(SeedIds::employee(c.covered));
+    const std::string date = team_add_days(kToday, -c.days_before);
+    if (c.days_before == 0 || by.org_key() != covered.org_key() || covered.shift != c.shift)
+      throw std::logic_error("the crew table's cover of " + date + " is no colleague's shift before today");
+    out.push_back({&c, &by, &covered, date});
   }
-  // A6's evening yesterday was covered by a colleague of A6's branch whose
-  // day off it was (A16, as the crew table says): on the shift it covers, so
-  // that nobody works a shift twice or two at once.
-  const TeamRosterSlot& a6_slot = team_slot_of(a6);
-  const TeamRosterSlot* by = &team_slot_of(SeedIds::employee(covered.by));
-  if (by->branch_id() != a6_slot.branch_id() || by->day_off != team_weekday(yesterday) ||
-      a6_slot.shift != covered.shift)
-    throw std::logic_error("the crew table's cover of " + yesterday + " is no colleague on a day off");
-  const bool morning = a6_slot.shift == "morning";
+  return out;
+}
+
+// A cover's record: the whole shift, from a few minutes before it to a few after.
+Json cover_record(const ShiftCover& c) {
+  const bool morning = c.crew->shift == "morning";
+  const Instant start = at_cairo(c.date, morning ? 7 : 15);
+  const Instant end = at_cairo(c.date, morning ? 15 : 23);
+  const Instant in = start - seconds(240), out = end + minutes(2);
+  const Counted counts = counted(start, end, in, out);
+  const std::string by_id = text_or(c.by->employee, "id");
   Json cover = Json::object();
-  const Instant start = at_cairo(yesterday, morning ? 7 : 15);
-  const Instant end = at_cairo(yesterday, morning ? 15 : 23);
-  cover.add("id", TeamSeedIds::attendance(text_or(by->employee, "id"), yesterday + ":cover"));
+  cover.add("id", TeamSeedIds::attendance(by_id, c.date + ":cover"));
   cover.add("org_id", SeedIds::cafe_org());
-  cover.add("branch_id", a6_slot.branch_id());
-  cover.add("employee_id", text_or(by->employee, "id"));
-  cover.add("employee_name", text_or(by->employee, "name"));
-  cover.add("business_date", yesterday);
-  cover.add("work_shift_id", a6_slot.work_shift_id());
-  cover.add("work_shift_name", shift_name(a6_slot.shift));
+  cover.add("branch_id", c.covered->branch_id());
+  cover.add("employee_id", by_id);
+  cover.add("employee_name", text_or(c.by->employee, "name"));
+  cover.add("business_date", c.date);
+  cover.add("work_shift_id", c.covered->work_shift_id());
+  cover.add("work_shift_name", shift_name(c.covered->shift));
   cover.add("scheduled_start_at", iso(start));
   cover.add("scheduled_end_at", iso(end));
   cover.add("created_at", iso(start));
-  cover.add("check_in_at", iso(start - seconds(240)));
-  cover.add("check_out_at", iso(end + minutes(2)));
-  cover.add("updated_at", iso(end + minutes(2)));
+  cover.add("check_in_at", iso(in));
+  cover.add("check_out_at", iso(out));
   cover.add("check_in_method", "mobile_gps");
   cover.add("check_out_method", "mobile_gps");
   cover.add("check_in_distance_meters", 12.0);
   cover.add("check_out_distance_meters", 18.0);
-  cover.add("cover_status", "pending");
-  cover.add("covered_employee_id", a6);
-  cover.add("status", "present");
-  cover.add("late_minutes", 0);
-  cover.add("early_leave_minutes", 0);
-  cover.add("overtime_minutes", 0);
-  cover.add("worked_minutes", 486);
-  cover.add("is_manual", false);
-  cover.add("month_closed", false);
+  // A cover of an absence waits for the manager; a planned one (a day off, a
+  // leave) was settled when it was planned.
+  cover.add("cover_status", c.crew->why == "absent" ? "pending" : "confirmed");
+  cover.add("covered_employee_id", text_or(c.covered->employee, "id"));
+  add_counts(cover, counts.status, out, counts.m);
+  cover.add("month_closed", c.date < std::string("2026-10-01"));
   cover.add("tracking_off", false);
-  out.push_back(std::move(cover));
+  return cover;
+}
+
+// The fortnight up to today, today laid out at `minute_of_day` on the Cairo
+// clock (the demo's start: a start in the evening finds the evening shift in).
+// Whoever the crew table has at a counter was at work on that shift: the
+// teller on it, or a colleague whose own record or cover of it says so; a
+// teller absent with a cover, or moved to stand in on the other shift, has no
+// record of their own that day, one on leave their leave.
+std::vector<Json> build_attendance(int minute_of_day) {
+  const Instant at = at_cairo(kToday, minute_of_day / 60, minute_of_day % 60);
+  const std::vector<ShiftCover> covers = shift_covers();
+  const std::string a10 = SeedIds::employee("A10");
+  const std::string leave_day = approved_leave_day();
+  for (const MockSeed::TillCover& c : MockSeed::till_covers()) {
+    if (c.why == "leave" && (SeedIds::employee(c.covered) != a10 || team_add_days(kToday, -c.days_before) != leave_day))
+      throw std::logic_error("the crew table's leave is not A10's approved leave day " + leave_day);
+  }
+  std::vector<Json> out;
+  for (const auto& slot : team_roster()) {
+    const std::string id = text_or(slot.employee, "id");
+    const std::string_view key = person_key_of(id);
+    const std::string_view branch = cafe_branch_key(slot.branch_id());
+    for (int n = 14; n >= 0; --n) {
+      const std::string date = team_add_days(kToday, -n);
+      if (team_weekday(date) == slot.day_off) continue;
+      // Absent with a cover, or moved to stand in on the other shift: no record of their own.
+      bool away = false;
+      for (const MockSeed::TillCover& c : MockSeed::till_covers())
+        away = away || (c.covered == key && c.days_before == n && (c.why == "absent" || c.why == "moved"));
+      if (away) continue;
+      DayAtWork day;
+      day.at_till = !branch.empty() && MockSeed::teller_on(branch, n, slot.shift).key == key;
+      const bool on_leave = id == a10 && date == leave_day;
+      auto record = n == 0 ? todays_record(slot, date, on_leave, at, day) : build_record(slot, date, false, on_leave, day);
+      if (record) out.push_back(std::move(*record));
+    }
+  }
+  for (const ShiftCover& c : covers) {
+    for (const Json& r : out) {
+      if (text_of(r, "employee_id") == text_of(c.by->employee, "id") && text_of(r, "business_date") == c.date)
+        throw std::logic_error(text_or(c.by->employee, "name") + " would work two shifts on " + c.date);
+    }
+  }
+  for (const ShiftCover& c : covers) out.push_back(cover_record(c));
   return out;
 }
 
@@ -408,18 +491,20 @@ void punch_in_tellers(std::vector<Json>& records, const MockSeed& seed) {
     }
     Json r = base_record(on_till, today, TeamSeedIds::attendance(employee_id, today));
     const Instant in = *opened - minutes(6);
-    Minutes m;
+    const Instant start = *parse_iso(text_or(r, "scheduled_start_at"));
+    const Instant end = *parse_iso(text_or(r, "scheduled_end_at"));
     // Out a few minutes after the till closed; still in when those have not passed.
     if (till_closed && *closed + minutes(4) <= seed.now()) {
       const Instant out = *closed + minutes(4);
-      m.worked = minutes_between(in, out);
-      add_counts(r, "present", out, m);
+      const Counted c = counted(start, end, in, out);
+      add_counts(r, c.status, out, c.m);
       r.add("check_in_at", iso(in));
       r.add("check_in_method", "mobile_gps");
       r.add("check_out_at", iso(out));
       r.add("check_out_method", "mobile_gps");
     } else {
-      add_counts(r, "present", in, m);
+      const Counted c = counted(start, end, in, std::nullopt);
+      add_counts(r, c.status, in, c.m);
       r.add("check_in_at", iso(in));
       r.add("check_in_method", "mobile_gps");
     }
@@ -665,12 +750,16 @@ std::vector<Json> build_advances() {
   return out;
 }
 
-std::vector<Json> build_adjustments() {
+// The late penalties of the open month, from its first day to the day before
+// `today`: one for each late record of the first organisation whose lateness
+// costs pay, dated on its own day.
+std::vector<Json> late_penalties(const std::vector<Json>& records, const std::string& month_start,
+                                 const std::string& today) {
   std::vector<Json> out;
-  for (const Json& rec : attendance()) {
+  for (const Json& rec : records) {
     const std::string date = text_or(rec, "business_date");
     if (text_of(rec, "status") != std::optional<std::string>("late") || !in_first_org(rec)) continue;
-    if (date < std::string("2026-10-01") || date == kToday) continue;
+    if (date < month_start || date >= today) continue;
     const Json* e = employee_by_id(text_or(rec, "employee_id"));
     if (e == nullptr || member(*e, "base_salary_piastres") == nullptr) continue;
     const int64_t m = int_of(rec, "late_minutes");
@@ -695,6 +784,11 @@ std::vector<Json> build_adjustments() {
     a.add("status", "approved");
     out.push_back(std::move(a));
   }
+  return out;
+}
+
+std::vector<Json> build_adjustments() {
+  std::vector<Json> out = late_penalties(attendance(), "2026-10-01", kToday);
   struct Line {
     const char* suffix;
     const char* employee;
@@ -958,18 +1052,22 @@ void load_team_history(MockDb& db) {
   db.table("leave_types").insert_all(moved_by_days(h.leave_types, days_on, now));
   db.table("staff_requests").insert_all(moved_by_days(h.requests, days_on, now));
   db.table("salary_advances").insert_all(moved_by_days(h.advances, days_on, now));
-  // The pay lines belong to this month's payroll: moved by days, the first of
-  // them would fall in last month, which is paid. A line dated on the month's
-  // first day stays on it; a late penalty keeps its late day while that is in
-  // this month, else it counts from the month's first day.
+  // The pay lines belong to this month's payroll. The late penalties are the
+  // lateness of this month's days before today, each on its own day, drawn
+  // from the punches as they lie for this start (the days moved, a paid
+  // month's lateness charged in its own month, not this one). The manual lines
+  // move by days: one dated on the month's first day stays on it, and none
+  // falls in last month, which is paid.
   const std::string open_month = month_start(2026, 10, demo_month_shift(days_on));
-  std::vector<Json> adjustments = moved_by_days(h.adjustments, days_on, now);
-  for (size_t i = 0; i < adjustments.size(); ++i) {
+  std::vector<Json> adjustments = late_penalties(records, open_month, today);
+  const std::vector<Json> moved = moved_by_days(h.adjustments, days_on, now);
+  for (size_t i = 0; i < moved.size(); ++i) {
+    if (text_or(h.adjustments[i], "source") == "late_penalty") continue;
+    Json line = moved[i];
     const std::string was = text_or(h.adjustments[i], "effective_date");
-    const std::string moved = text_or(adjustments[i], "effective_date");
-    const bool late = text_or(h.adjustments[i], "source") == "late_penalty";
     const bool on_first = was.size() == 10 && was.compare(8, 2, "01") == 0;
-    if ((!late && on_first) || moved < open_month) set_member(adjustments[i], "effective_date", Json(open_month));
+    if (on_first || text_or(line, "effective_date") < open_month) set_member(line, "effective_date", Json(open_month));
+    adjustments.push_back(std::move(line));
   }
   db.table("adjustments").insert_all(adjustments);
   db.table("expense_advances").insert_all(moved_by_days(h.expense_advances, days_on, now));

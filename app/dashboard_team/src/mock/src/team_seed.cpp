@@ -56,23 +56,20 @@ std::string team_department_key(std::string_view job_title) {
 }
 
 const std::vector<TeamRosterSlot>& team_roster() {
+  // The shared seed's standing week, the one its sales history and crew table
+  // follow: who is on, and on which shift, each day.
   static const std::vector<TeamRosterSlot> roster = [] {
-    static constexpr int kDayOffCycle[] = {5, 1, 3, 0, 2, 4};
+    std::map<std::string, std::string_view> key_of;  // employee id -> seed person key
+    for (const SeedPerson& p : seed_people()) key_of[SeedIds::employee(p.key)] = p.key;
     std::vector<TeamRosterSlot> out;
     for (const Json& e : seed_employees()) {
       const Json* on_payroll = member(e, "on_payroll");
       if (on_payroll == nullptr || !on_payroll->is_bool() || !on_payroll->as_bool()) continue;
+      const std::string_view key = key_of.at(seed_text_or(e, "id"));
       TeamRosterSlot slot;
       slot.employee = e;
-      const bool morning = text_of(e, "role") == std::optional<std::string>("branch_manager") ||
-                           text_of(e, "pref_time") == std::optional<std::string>("morning");
-      slot.shift = morning ? "morning" : "evening";
-      const Json* cant = member(e, "cant_work_days");
-      if (cant != nullptr && cant->is_array() && !cant->items().empty() && cant->items().front().is_number()) {
-        slot.day_off = static_cast<int>(cant->items().front().as_i64().value_or(0));
-      } else {
-        slot.day_off = kDayOffCycle[out.size() % 6];
-      }
+      slot.shift = std::string(MockSeed::rostered_shift(key));
+      slot.day_off = MockSeed::weekly_day_off(key);
       out.push_back(std::move(slot));
     }
     return out;

@@ -2,6 +2,7 @@
 // their decisions (never one's own), swaps, open-shift claims, covers and
 // overtime, each decided once.
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/team/team_mocks.h"
 
 #include "team_demo_fixture.h"
 
@@ -183,6 +184,26 @@ TEST_F(ApprovalsDemo, SwapsClaimsCoversAndOvertimeAreDecidedOnce) {
       break;
     }
   }
+}
+
+// A swap is approved only as it can be done: once its requester no longer
+// stands on the shift given away, the approval is refused and nothing of it
+// is written, the swap still waiting and the peer's day as it was.
+TEST_F(ApprovalsDemo, ASwapNoLongerOnTheScheduleIsRefusedWhole) {
+  const std::string id = TeamSeedIds::swap(SeedIds::person_key("A8") + "-" + SeedIds::person_key("A9"));
+  const Row swap = *db->table("swaps").find(id);
+  Json off = Json::object();
+  off.add("employee_id", text_of(swap, "requester_id").value_or(""));
+  off.add("on_date", text_of(swap, "requester_date").value_or(""));
+  off.add("shifts", Json::array());
+  ASSERT_EQ(call("PUT", "/staff/schedules/days", off).status, 200);
+  const Reply refused = call("PATCH", "/staff/swaps/" + id + "/decision", approve(true));
+  EXPECT_EQ(refused.status, 409) << refused.error();
+  EXPECT_EQ(refused.code(), "NOT_ROSTERED");
+  EXPECT_EQ(text_of(*db->table("swaps").find(id), "status"), "pending");
+  EXPECT_EQ(db->table("roster_day_sets").find(text_of(swap, "peer_id").value_or("") + "|" +
+                                              text_of(swap, "peer_date").value_or("")),
+            nullptr);
 }
 
 }  // namespace approvals_demo_test

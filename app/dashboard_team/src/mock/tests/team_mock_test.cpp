@@ -406,13 +406,19 @@ TEST_F(TeamDemo, HistoryAssignmentsAndAttendance) {
     }
     last_id = text_of(r, "id");
   }
-  EXPECT_EQ(past, 251u);
+  // Less the shift of Maadi's morning teller, moved to stand in for the evening's on leave.
+  EXPECT_EQ(past, 250u);
   // The morning shift's people, and the four who opened a counter this morning
   // (whatever shift the roster gives them).
   EXPECT_LE(today, 11u + 4u);
-  const Row* cover = db->table("attendance_records").find(*last_id);
+  // Yesterday's cover, of A6's evening by A16.
+  const Row* cover = db->table("attendance_records").find(TeamSeedIds::attendance(SeedIds::employee("A16"), "2026-10-07:cover"));
+  ASSERT_NE(cover, nullptr);
   EXPECT_EQ(text_of(*cover, "covered_employee_id"), std::optional<std::string>(SeedIds::employee("A6")));
   EXPECT_EQ(int_of(*cover, "worked_minutes"), 486);
+  EXPECT_EQ(text_of(*cover, "cover_status"), std::optional<std::string>("pending"));
+  // The covers close the list.
+  EXPECT_NE(member(*db->table("attendance_records").find(*last_id), "cover_status"), nullptr);
   const Row* leave = db->table("attendance_records").find(TeamSeedIds::attendance(SeedIds::employee("A10"), "2026-10-01"));
   ASSERT_NE(leave, nullptr);
   EXPECT_EQ(text_of(*leave, "status"), std::optional<std::string>("on_leave"));
@@ -426,10 +432,11 @@ TEST_F(TeamDemo, HistoryAssignmentsAndAttendance) {
 }
 
 // Whatever moment the demo starts at, the history has nobody work one shift
-// twice or two shifts at once: yesterday's cover stands on the shift it
-// covers, the covered person's own, worked by someone who had none of their
-// own then; and the month's payslip preview counts no one more days worked
-// than the month has had days.
+// twice or two shifts at once: each cover of the crew table's (an absence, a
+// leave, a teller's day off) stands on the shift it covers, the covered
+// teller's own, worked by someone who had none of their own then; and the
+// month's payslip preview counts no one more days worked than the month has
+// had days.
 TEST(TeamDemoStart, NobodyWorksAShiftTwiceAndTheCoverIsOnTheShiftItCovers) {
   for (const auto& [y, m, d] : {std::tuple{2026, 10, 8}, std::tuple{2026, 12, 3}, std::tuple{2027, 2, 3}}) {
     for (const auto& [hour, minute] : {std::pair{4, 30}, {10, 0}, {12, 0}, {16, 30}, {23, 30}}) {
@@ -462,15 +469,32 @@ TEST(TeamDemoStart, NobodyWorksAShiftTwiceAndTheCoverIsOnTheShiftItCovers) {
         if (!covered) continue;
         ++covers;
         const std::string date = text_of(r, "business_date").value_or("");
-        const TeamShiftToday theirs = team_shift_on(*demo.db, *covered, date);
-        ASSERT_TRUE(theirs.shift.has_value()) << "the covered person had no shift on " << date;
-        EXPECT_EQ(text_of(r, "work_shift_id"), text_of(*theirs.shift, "id"))
+        // The covered teller's shift that day, and on their day off the one of their standing week.
+        const TeamShiftToday rostered = team_shift_on(*demo.db, *covered, date);
+        const std::string shift_id = rostered.shift ? text_of(*rostered.shift, "id").value_or("")
+                                                    : team_slot_of(*covered).work_shift_id();
+        const Row* shift = demo.db->table("work_shifts").find(shift_id);
+        ASSERT_NE(shift, nullptr) << "the covered person has no shift";
+        EXPECT_EQ(text_of(r, "work_shift_id"), std::optional<std::string>(shift_id))
             << text_of(r, "employee_name").value_or("") << " covers the " << text_of(r, "work_shift_name").value_or("")
-            << " shift of someone rostered on the " << text_of(*theirs.shift, "name").value_or("") << " one";
-        EXPECT_EQ(text_of(r, "scheduled_start_at"), std::optional<std::string>(iso(*theirs.start)));
-        EXPECT_EQ(text_of(r, "scheduled_end_at"), std::optional<std::string>(iso(*theirs.end)));
+            << " shift of someone rostered on the " << text_of(*shift, "name").value_or("") << " one";
+        const auto wall = [&](const char* key) {
+          const std::string time = text_of(*shift, key).value_or("");
+          return MockClock::from_cairo(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)),
+                                       std::stoi(date.substr(8, 2)), std::stoi(time.substr(0, 2)), std::stoi(time.substr(3, 2)));
+        };
+        EXPECT_EQ(text_of(r, "scheduled_start_at"), std::optional<std::string>(iso(wall("start_time"))));
+        EXPECT_EQ(text_of(r, "scheduled_end_at"), std::optional<std::string>(iso(wall("end_time"))));
       }
-      EXPECT_EQ(covers, 1u);
+      // Every cover of the crew table's in the fortnight before today that puts
+      // someone on a shift not their own.
+      size_t crew = 0;
+      for (const MockSeed::TillCover& c : MockSeed::till_covers()) {
+        const bool own = MockSeed::rostered_shift(c.by) == c.shift && MockSeed::works_on(c.by, c.days_before);
+        crew += c.days_before >= 1 && c.days_before <= 14 && !own;
+      }
+      EXPECT_EQ(covers, crew);
+      EXPECT_GT(covers, 1u);
       const Reply current = demo.call("GET", "/staff/payroll/current");
       ASSERT_EQ(current.status, 200) << current.error();
       const std::string period = text_of(*member(current.body, "period"), "id").value_or("");

@@ -56,10 +56,6 @@ std::string trim_text(std::string_view s) {
   return std::string(s.substr(start, end - start));
 }
 
-bool is_ipv4(std::string_view text) {
-  return palvo::text::is_ipv4(text);
-}
-
 api::BranchPlan to_wire(const BuilderPlan& plan) {
   api::BranchPlan out;
   std::vector<api::PlanDevice> devices;
@@ -169,23 +165,6 @@ PlanPtr restore_server_names(const PlanPtr& plan, const std::map<std::string, Gi
   return next ? share(std::move(*next)) : plan;
 }
 
-int parse_port(std::string_view text) {
-  constexpr int kDefault = 9100;
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const size_t start = i;
-  long long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    // Past six digits the value is out of range whatever follows.
-    if (value <= 1'000'000) value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  if (i == start || negative) return kDefault;
-  return value >= 1 && value <= 65535 ? static_cast<int>(value) : kDefault;
-}
-
 BuilderPlan guard_service_plan(BuilderPlan plan) {
   if (plan.piece_count() > kMaxPieces) throw PlanFormatError("the plan holds too many pieces to show");
   auto place = [](double& v) {
@@ -279,7 +258,8 @@ std::vector<Problem> check_plan(const BuilderPlan& plan) {
     const PieceRef ref{PieceKind::printer, p.id};
     if (trim_text(p.name).empty()) block(ProblemCode::pieceNoName, ref);
     if (p.network()) {
-      if (!p.ip || !is_ipv4(trim_text(*p.ip))) block(ProblemCode::printerNoAddress, ref);
+      // A host name is an address: the station and branch dialogs keep one as typed.
+      if (!p.ip || !palvo::text::is_network_address(trim_text(*p.ip))) block(ProblemCode::printerNoAddress, ref);
     } else if (!p.host_device_id) {
       block(ProblemCode::printerNoHost, ref);
     }

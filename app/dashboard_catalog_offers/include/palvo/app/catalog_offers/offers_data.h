@@ -10,6 +10,7 @@
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/state/container.h"
 #include "palvo/app/services/words.h"
+#include "palvo/numbers.h"
 
 #include <exception>
 #include <functional>
@@ -146,8 +147,10 @@ bool discount_matches(const api::Discount& d, std::string_view query);
 // The name's and the value's error keys ("" for none).
 std::pair<std::string, std::string> validate_discount(const std::string& kind, const std::string& name,
                                                       std::string_view value);
-// The largest fixed amount a discount may take, in pounds.
-inline constexpr int64_t kMaxFixedPounds = 10'000'000;
+// The largest fixed amount a discount may take, in pounds: what every money
+// field takes (palvo::numbers::kMaxFieldPiastres), so that sums over it stay
+// in range.
+inline constexpr int64_t kMaxFixedPounds = palvo::numbers::kMaxFieldPiastres / 100;
 
 // What a gated offers page shows: "loading" while the permissions load,
 // "error" when loading them failed, "open" for a user holding one of

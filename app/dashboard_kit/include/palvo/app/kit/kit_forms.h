@@ -40,20 +40,20 @@ std::optional<int64_t> moneyCommit(const QString& text);
 QString moneyCommitWords(const QString& text, const QString& language);
 // What a money box holding `text` shows once it is left or submitted: the
 // amount it will save, written as moneyEditText writes it ("4.567" is
-// "4.57", "12,5" is "12.5"), so the box never shows one figure and saves
+// "4.57", "1,500" is "1500"), so the box never shows one figure and saves
 // another; the text as typed when moneyCommit refuses it (the field says why).
 // A box of another reader (NumberReader) shows the amount that reader reads.
-QString settledMoneyText(const QString& text, NumberReader reader = NumberReader::Strict);
+QString settledMoneyText(const QString& text, NumberReader reader = NumberReader::DashParseNumber);
 // What a box of figures holding `text` says of it once left, in the language:
 // "" for a blank box and for whatever a field of its kind could take. A box
 // of money says what moneyCommitWords says; any other box of figures says
 // only what no bounds can mend, that the text is no number ("4a2", "1e3") or
 // could be either of two ("12,345"), as its owner alone knows its range.
 // A box that reads its number otherwise (`reader`) says what its reader
-// refuses (readerWords): "1e3" is a number to a Whole reader; a box of money
+// refuses (readerWords): "1e3" is a number to js_number; a box of money
 // then says what the money rule says of the amount read (below nothing).
 QString figureWords(const QString& text, bool money, const QString& language,
-                    NumberReader reader = NumberReader::Strict);
+                    NumberReader reader = NumberReader::DashParseNumber);
 
 // The money field's minor units: an amount (already rounded to cents by the
 // number input) times 100, halves away from zero; none for no amount, for

@@ -4,6 +4,7 @@
 // from their decimal text, times of day and calendar days, plus the calendar
 // helpers of the date controls. Pure functions; safe from any thread.
 
+#include "palvo/app/kit/number_readers.h"
 #include "palvo/numbers.h"
 
 #include <QDate>
@@ -47,21 +48,18 @@ struct DecimalText {
   std::string plain() const;
 };
 
-// The one rule by which every number, money and quantity field of the
-// program reads what was typed. A number is never turned into another one:
-// what could be read two ways is refused, and nothing typed is dropped.
+// The kit's one rule (dash_parse_number of number_readers.h), in the normal
+// form of its digits, by which every number box and every field whose owner
+// names no other reader reads what was typed:
 // - Digits are Latin, Arabic-Indic or Extended Arabic-Indic (kept as Latin).
 // - A leading "-" or "−" makes it negative; "+", a trailing sign, an exponent
 //   ("1e3"), a letter or any other mark make it no number.
 // - The point (or the Arabic "٫") is the decimal mark. Before it, thousands may
 //   be grouped in threes by commas or by spaces, as the program writes them
-//   ("1,234.5", "1 234.5"); after it only digits.
-// - Without a point, a lone comma is the decimal mark ("7,5", "6000,25",
-//   "0,5"), as in the many locales that write decimals so, except where it
-//   would also group thousands ("1,234": 1234 or 1.234?), which is refused
-//   as unclear. Several commas must group thousands ("1,234,567").
-// The Arabic thousands mark "٬" groups as a space does.
-enum class DecimalRefusal { None, NotANumber, UnclearComma, OnlyStart };
+//   ("1,234.5", "1,500", "1 234"), and the marks are dropped; after it only
+//   digits. The Arabic thousands mark "٬" groups as a space does.
+// - A comma that does not group thousands so is refused as unclear ("7,5":
+//   7.5, or 75 with its comma dropped? "1.234,5"): the person says which.
 struct DecimalReading {
   std::optional<DecimalText> value;  // set when refusal is None
   DecimalRefusal refusal = DecimalRefusal::NotANumber;
@@ -73,50 +71,6 @@ std::optional<QString> plainNumber(const QString& text);
 std::optional<DecimalText> readDecimal(const QString& text);
 // The same read as a floating-point number.
 std::optional<double> parseNumber(const QString& text);
-// A typed number for a field whose service takes any real number: the text,
-// trimmed and its digits made Latin, read by the kit's rule, else as plain
-// decimal text with a sign and an exponent ("1e3", "+5", "2.5E-1";
-// palvo::numbers::is_decimal_text). None when neither reads it or it lies
-// beyond a double's range.
-std::optional<double> parseRealNumber(const QString& text);
-// How a field reads the number typed in it, each field by the reader it is
-// given, so that its words, its Save and what it sends come from one reading.
-// - Strict: the kit's one rule above (readTypedDecimal).
-// - Whole: the whole text, by the kit's rule or else as plain decimal text
-//   with a sign and an exponent ("1e1" is 10, "+5" is 5; parseRealNumber).
-// - Leading: the number that starts the text. A text that is a number whole
-//   is read as Whole reads it ("1,234.5" is 1234.5); else its start, after
-//   blanks: an optional sign, digits with an optional point and decimals (or
-//   a point and decimals), an optional exponent, whatever follows left
-//   ("12.5 EGP" is 12.5, "1e3 ml" is 1000, "5x" is 5), or, where a digit
-//   follows that, its start as the kit's rule reads it with a decimal comma
-//   or grouping ("12,5 EGP" is 12.5, "1,234 EGP" is unclear). Digits of the
-//   three scripts and the Arabic decimal mark read as Latin ones. A start
-//   that leaves a digit after it is refused (DecimalRefusal::OnlyStart):
-//   "45o0" read as 45 would not be the number the person meant.
-// Every reader refuses a value beyond a double's range.
-enum class NumberReader { Strict, Whole, Leading };
-struct ReaderReading {
-  bool blank = false;            // the text is blank after trimming (no value, no refusal)
-  std::optional<double> value;   // set when read
-  DecimalRefusal refusal = DecimalRefusal::None;
-  // Plain decimal text of what was read (sign and exponent as typed for an
-  // exponent: "1e1"), for an amount read exactly from its digits; for
-  // Leading, `start` is the part of the text that reads as a number.
-  QString number;
-  QString start;
-  bool read() const { return value.has_value(); }
-};
-ReaderReading readNumberAs(const QString& text, NumberReader reader);
-// The reading of `text` as an amount in piastres: from the digits typed,
-// halves away from zero (as parsePiastres), or from the value read when it
-// is written with an exponent; none when refused, blank or beyond 64 bits.
-std::optional<int64_t> readPiastresAs(const QString& text, NumberReader reader);
-// What a field of that reader says of `text` in the language, "" when it
-// reads it (or it is blank): that "4a2" is no number, the unclear comma of
-// "12,345", or, for Leading, that only its start reads ("45o0").
-QString readerWords(const QString& text, NumberReader reader, const QString& language);
-
 // A typed amount of money in piastres, rounded to two places with halves
 // away from zero from the digits typed (12.345 is 1235, 0.005 is 1); none
 // when the text is not a number or is beyond what 64-bit piastres hold.

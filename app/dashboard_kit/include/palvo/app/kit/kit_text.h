@@ -54,8 +54,9 @@ struct KitFormats {
   bool arabic() const { return language == "ar"; }
   // en_US decimal: "," grouping, "." point, min..max fraction digits.
   static std::string figure(double value, int maxDecimals = 2, int minDecimals = 0);
-  // "—" without an amount.
-  std::string money(std::optional<int64_t> piastres, int maxFractionDigits = 2) const;
+  // "—" without an amount. `plus` puts "+" before a positive amount, as "−"
+  // stands before a negative one, held to its figure in both languages.
+  std::string money(std::optional<int64_t> piastres, int maxFractionDigits = 2, bool plus = false) const;
   std::string currencyLabel() const;
   std::string moneyShape(std::string_view figure, std::string_view sign) const;
   std::string number(int64_t value) const;

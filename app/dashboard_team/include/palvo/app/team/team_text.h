@@ -46,10 +46,13 @@ std::string approvals_error_text(const std::exception_ptr& error, const Words& w
 
 // Arabic-Indic and Eastern Arabic-Indic digits as ASCII digits.
 std::string latin_digits(const std::string& text);
-// Pounds typed by the user, read by the kit's rule, as whole piastres (a
-// third decimal rounds, halves away from zero); none for an unreadable,
-// empty, zero or negative amount, and one beyond the largest a money field takes.
-std::optional<int64_t> read_pounds(const std::string& text);
+// Pounds typed in a field of pay (a salary, a rate of it, a deduction), as
+// the team reads pounds (kit::read_pounds: commas dropped, a sign, a fraction
+// and an exponent read, above 0; a third decimal rounds, halves away from
+// zero), as whole piastres; none for an unreadable, empty, zero or negative
+// amount, and for one beyond the largest a money field takes, so that no sum
+// of pay leaves its range.
+std::optional<int64_t> pay_piastres(const std::string& text);
 // A number as ECMAScript prints it (1500.0 -> "1500", 0.05 -> "0.05").
 std::string js_number(double value);
 // Piastres as the pounds an editable field shows ("1234.56", "1500").

@@ -101,17 +101,21 @@ class DemoService {
   // The writes kept since the last take, oldest first; the log is emptied.
   std::vector<Write> take_writes();
 
-  // Test tooling, what the service sent: while on, the answer to every GET
-  // that reached the demo's routes and succeeded is kept (its path, its query
-  // as asked and the body sent), until taken.
+  // Test tooling, what the service sent: while on, the answer to every read
+  // that reached the demo's routes and succeeded (a GET, or the metrics query
+  // sent as a POST) is kept (its path, its query as asked, the body sent and
+  // the sign-in whose token asked), until taken.
   struct Answer {
     std::string path;
-    std::string query;  // "name=value&…", in the order asked
+    std::string query;  // "name=value&…", in the order asked; the metrics query's body
     std::string body;
+    uint64_t sign_in = 0;  // its number (sign_ins()), 0 when asked by no one signed in
   };
   void keep_answers(bool on);
   // The answers kept since the last take, oldest first; the log is emptied.
   std::vector<Answer> take_answers();
+  // How many sign-ins the service has made since it started: the number of the latest.
+  uint64_t sign_ins();
 
   // Test tooling, the network gone and back: the service stops answering
   // (its port closed, its connections and streams ended) and keeps its data
@@ -165,8 +169,9 @@ class DemoService {
   void handle_login(const Received& received, httplib::Response& res);
   void handle_stream(const httplib::Request& req, httplib::Response& res);
   void handle_api(const httplib::Request& req, const Received& received, httplib::Response& res);
-  // The persona of the request's token, or none (no reply made).
-  std::optional<Persona> signed_in_as(const httplib::Request& req);
+  // The persona of the request's token, or none (no reply made); `sign_in`
+  // takes the number of the sign-in that made the token.
+  std::optional<Persona> signed_in_as(const httplib::Request& req, uint64_t* sign_in = nullptr);
   // The same, replying 401 when there is none.
   std::optional<Persona> authenticate(const httplib::Request& req, httplib::Response& res);
   // requires: dispatch_mutex_ held
@@ -190,8 +195,13 @@ class DemoService {
   std::unique_ptr<MockServer> server_;
   std::set<std::string> logged_channels_;  // guarded by dispatch_mutex_
 
+  struct SignIn {
+    Persona persona;
+    uint64_t number = 0;
+  };
   std::mutex tokens_mutex_;
-  std::unordered_map<std::string, Persona> tokens_;
+  std::unordered_map<std::string, SignIn> tokens_;  // guarded by tokens_mutex_
+  uint64_t sign_ins_ = 0;                           // guarded by tokens_mutex_
 
   std::mutex hold_mutex_;
   std::condition_variable hold_cv_;

@@ -68,6 +68,12 @@ GridBlocks copy_grid_column(const GridBlocks& blocks, const std::string& from, c
 GridBlocks scale_grid_column(const GridBlocks& blocks, const std::string& block_key, double factor);
 // The own lines with an ingredient and a finite quantity, as numbers.
 std::vector<OwnLine> own_payload(const std::vector<GridLine>& lines);
+// Whether an own line's quantity is typed but reads as no number (a lone
+// point): own_payload would leave its line out, so a save holds instead.
+bool unread_quantity(const std::string& quantity);
+// The first block (its key) with an own line of an ingredient whose quantity
+// reads as no number; none when every typed quantity reads.
+std::optional<std::string> block_with_unread_quantity(const GridBlocks& blocks);
 // Compact JSON of [ingredient, quantity, unit] per own line; order matters.
 std::string own_recipe_sig(const std::vector<GridLine>& lines);
 // Keys of blocks without a saved signature or whose own lines differ from it, in block order.

@@ -59,6 +59,10 @@ using IngredientIndex = std::map<std::string, api::OrgIngredient>;
 
 // The rows with a name and a quantity above 0, as lines.
 std::vector<RecipeLine> clean_recipe_rows(const std::vector<RecipeDraftRow>& rows);
+// The ingredient of the first row whose quantity is typed but reads as no
+// number: clean_recipe_rows leaves its line out, so a save of the rows holds
+// instead, naming it. None when every typed quantity reads.
+std::optional<std::string> unread_recipe_row(const std::vector<RecipeDraftRow>& rows);
 // Independent of line order, ids and units: size, name and quantity of each line.
 std::string recipe_seed_key(const std::vector<RecipeLine>& lines);
 port::CostLine recipe_cost_line(const api::OrgIngredient* ingredient, const std::string& unit, double quantity);

@@ -28,8 +28,9 @@ std::string palvo_site_href(const std::string& language, const std::string& camp
 // The year as the copyright line writes it: Cairo's calendar (from the
 // native time rules), in Western digits as every figure is in both languages.
 std::string copyright_year(const ZoneRules& rules, int64_t now_ms);
-// "© 2026 Palvo" by the container's clock, in either language; without a
-// container or time rules (a test that installs none) the line has no year.
+// "© 2026 Palvo" by the container's clock, in the person's language (the
+// tables' "common.copyright"); without a container or time rules (a test
+// that installs none) the line has no year.
 QString copyright_line(Container* container);
 
 }  // namespace palvo::app

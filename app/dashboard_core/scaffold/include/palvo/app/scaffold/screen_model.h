@@ -77,6 +77,9 @@ class ScreenModel : public ViewModel {
   // The screen's failing read was refused for lack of a right (403): what it
   // would show is not this person's to see, so no figure stands in its place.
   Q_PROPERTY(bool readRefused READ readRefused NOTIFY readRefusedChanged)
+  // The screen's read failed otherwise, with nothing to show: no figure
+  // stands in its place either (a 0 made of nothing read is no figure).
+  Q_PROPERTY(bool readFailed READ readFailed NOTIFY readRefusedChanged)
   // The words of the screen's last save whose answer never came (it may have
   // been carried out), until it saves again or its dialog closes; empty else.
   // The kit's dialog shows them in itself.
@@ -95,6 +98,7 @@ class ScreenModel : public ViewModel {
   bool rightToLeft() const { return language_ == "ar"; }
   bool busy() const { return writes_in_flight_ > 0; }
   bool readRefused() const { return read_refused_; }
+  bool readFailed() const { return read_failed_; }
   QString saveUnconfirmed() const { return save_unconfirmed_; }
   // The screen's dialog closed: what it said of its last save goes with it.
   void forget_unconfirmed_save();
@@ -376,8 +380,9 @@ class ScreenModel : public ViewModel {
   };
 
   void note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading);
-  void set_read_refused(bool refused);
+  void set_read_refused(bool refused, bool failed = false);
   bool read_refused_ = false;
+  bool read_failed_ = false;
   QString save_unconfirmed_;
   void set_save_unconfirmed(const QString& words);
   void update_status();

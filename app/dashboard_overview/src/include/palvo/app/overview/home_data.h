@@ -158,6 +158,8 @@ struct HomeData {
   std::vector<BranchComparison> branches() const;
   HomeKpis kpis() const;
   bool kpi_loading() const;
+  // The figures' read failed with nothing read before: no sum of nothing stands in their place.
+  bool kpi_failed() const;
   bool payments_failed() const;
   std::vector<PaymentSlice> payments() const;
   std::vector<RankedBranch> ranked_branches() const { return rank_branches(branches()); }

@@ -74,16 +74,29 @@ class MockSeed {
   // Who runs it in the evening, from the hand-over at 15:00 (its teller on the
   // roster's evening shift); std::invalid_argument for another key.
   static const SeedPerson& evening_teller(std::string_view branch_key);
+  // The standing week of a person on the roster (everyone but the owners), on
+  // the seed's own calendar, whose today is a Thursday: their weekly day off
+  // (0 Sunday .. 6 Saturday) and their shift. The team's roster is this one.
+  // std::invalid_argument for someone off the roster.
+  static int weekly_day_off(std::string_view person_key);
+  static std::string_view rostered_shift(std::string_view person_key);  // "morning" or "evening"
+  // Whether `days_before` the seed's today is a working day of the person's.
+  static bool works_on(std::string_view person_key, int days_before);
   // The crew table's exceptions: a shift of a branch's counter 1, `days_before`
   // the seed's today, that someone other than its rostered teller worked (seed
-  // person keys). The sales history rings that till in the name of who worked
-  // it, and the attendance gives that person the shift and the teller none.
+  // person keys): a colleague who stood in for a teller absent that day, on
+  // planned leave, on their weekly day off, or moved to the other shift to
+  // stand in there. The sales history rings that till in the name of who
+  // worked it, and the attendance gives that person the shift (a cover of it,
+  // when it is not their own) and the teller no record at work on it (a leave
+  // its leave). Every day off of the sales history's days is here.
   struct TillCover {
     std::string_view branch;
     int days_before;
     std::string_view shift;  // "morning" or "evening"
     std::string_view covered;
     std::string_view by;
+    std::string_view why;  // "absent", "leave", "day_off" or "moved"
   };
   static std::span<const TillCover> till_covers();
   // Who ran a branch's counter 1 on that shift `days_before` today: the
@@ -135,6 +148,19 @@ class MockSeed {
   const Json* order_by_id(std::string_view id) const;
   std::vector<Json> order_items(std::string_view order_id) const;
   std::optional<Json> order_full(std::string_view order_id) const;
+
+  // The seed's refunds as this start finds them: each on the order its
+  // reference names, issued twelve minutes after the sale (or before, while
+  // the sale's till was still open, when it closed sooner), by who ran that
+  // till. A refund whose order the history does not hold is left out.
+  struct IssuedRefund {
+    const SeedRefund* spec;
+    const Json* order;
+    const Json* till;
+    Instant issued_at;
+    std::string issued_by;  // the till's teller (a user id)
+  };
+  std::vector<IssuedRefund> refunds() const;
 
   // Customers and sittings.
   struct Person {

@@ -148,19 +148,21 @@ const std::vector<std::string>& seed_customer_family_names();  // 22
 
 // A refund of the seed's days, as the demo's areas all read it: the stock
 // counts what the returned drink threw away, the legal report the money given
-// back. The order is named by its reference and the instant is the refund's,
-// both as at the seed's own day (a later start moves them with the days).
+// back. The order is named by its reference, as at the seed's own day (a later
+// start moves it with the days); the refund is issued a few minutes after that
+// sale, on the till it was rung on, by who ran it (MockSeed::refunds).
+// `written_at` is where the stock's ledger, made once for every start, first
+// places it.
 struct SeedRefund {
   const char* branch;
   const char* order_ref;
-  const char* issued_at;
-  const char* issued_by;  // a seed person's key
+  const char* written_at;
   const char* reason;
   const char* ingredient;  // what the drink threw away, in the stock's units
   double wasted;
 };
 inline constexpr SeedRefund kSeedRefunds[] = {
-    {"maadi", "MD-261006-T1-0031", "2026-10-06T11:15:00Z", "laila", "Customer returned the drink", "oat", 200},
+    {"maadi", "MD-261006-T1-0031", "2026-10-06T11:15:00Z", "Customer returned the drink", "oat", 200},
 };
 
 // The businesses' names and mail domains.

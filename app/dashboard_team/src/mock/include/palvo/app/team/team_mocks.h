@@ -38,6 +38,12 @@ std::string flag(std::string_view key);
 std::string attendance(std::string_view employee_id, std::string_view day_key);
 }  // namespace TeamSeedIds
 
+// The seeded Morning and Evening shifts' minutes after the start before a
+// check-in counts as late, and after the end before a check-out counts as
+// overtime: the seeded punches are counted by them as a correction is.
+inline constexpr int64_t kSeedShiftGraceMinutes = 15;
+inline constexpr int64_t kSeedShiftOvertimeThresholdMinutes = 15;
+
 // The seeded history, built once for the process from the roster.
 struct TeamHistory {
   std::vector<Json> assignments, attendance, flags, leave_types, requests, advances, adjustments, expense_advances,
@@ -113,6 +119,12 @@ void register_attendance_mocks(MockServer& server, MockDb& db);
 void register_approvals_mocks(MockServer& server, MockDb& db);
 // Today's shift of a person from the standing weekly assignments: the work
 // shift and its start and end instants (none without an assignment that day).
+// An approved swap written on the schedule: the two shifts change hands for
+// their dates; and an approved claim of an open shift: the shift joins its
+// claimer's day. Both refuse (409) what the schedule refuses, before writing.
+void team_roster_swap(const MockRequest& r, const Row& swap);
+void team_roster_fill(const MockRequest& r, const Row& open_shift);
+
 struct TeamShiftToday {
   std::optional<Json> shift;
   std::optional<Instant> start, end;

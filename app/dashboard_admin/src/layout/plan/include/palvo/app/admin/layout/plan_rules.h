@@ -17,8 +17,6 @@ namespace palvo::app::admin::layout {
 
 // Leading and trailing Unicode white space (and U+FEFF) removed.
 std::string trim_text(std::string_view text);
-// Four decimal numbers 0..255 joined by dots, no leading zeros, nothing around.
-bool is_ipv4(std::string_view text);
 
 // Names trimmed; a network printer goes with its trimmed address (none when
 // blank), port 9100 by default and no host; any other goes without address or
@@ -46,10 +44,6 @@ struct GivenName {
   std::set<std::string> given;
 };
 PlanPtr restore_server_names(const PlanPtr& plan, const std::map<std::string, GivenName>& given);
-
-// A printer port typed as text: the leading (optionally signed) digits after
-// any white space, when they make 1..65535; 9100 for anything else.
-int parse_port(std::string_view text);
 
 // Limits on what the canvas takes from the service.
 inline constexpr size_t kMaxPieces = 2000;
