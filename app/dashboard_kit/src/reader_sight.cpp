@@ -147,8 +147,8 @@ class Sight final : public QObject {
     }
   }
 
-  // Every object read looked at again: where it shows other than a reader
-  // was last told, its readers are told.
+  // Every object read looked at again: where it shows and a reader was last
+  // told it did not, its readers are told (one gone out of sight is not).
   void look() {
     QDBusConnection bus(QString::fromLatin1(kConnection));
     for (auto at = told_.begin(); at != told_.end();) {
@@ -158,6 +158,10 @@ class Sight final : public QObject {
         continue;
       }
       const bool now = shows(reading);
+      if (!now) {
+        ++at;
+        continue;
+      }
       bool visible = false, showing = false;
       for (const Told& t : *at) {
         visible = visible || t.visible != now;

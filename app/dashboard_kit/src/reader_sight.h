@@ -1,6 +1,6 @@
 #pragma once
 // What a screen reader knows of whether each item it has read shows, kept
-// true as items come into sight and leave it.
+// true as items come into sight.
 //
 // A reader keeps the states it read of an object (libatspi holds them for
 // it) and updates them only from the state changes it is sent. The
@@ -16,8 +16,13 @@
 // the bus are seen before they are answered), with what it was answered,
 // and once something may have moved (a view above such an item scrolled, the
 // window resized, a turn of the loop that showed, hid or renamed items), the
-// items read are looked at again: where one now shows other than its reader
-// was last told, the reader is sent both states, "visible" then "showing".
+// items read are looked at again: where one now shows and its reader was
+// last told it did not, the reader is sent both states, "visible" then
+// "showing". One that goes out of sight is left as its reader knows it: it
+// then stands off the window (kit_accessible.cpp), where a review passes it
+// over, and telling each item a layout pushed out of sight and back (the
+// schedule's coverage opened over its table) sent a reader two events an
+// item for one press.
 // The window's notifications are left to their own showing (live_region.h):
 // their showing is what a reader speaks.
 
