@@ -68,7 +68,7 @@ bool shows(QAccessibleInterface* reading) {
   return !s.invisible && !s.offscreen;
 }
 
-// What one reader was last told of an object.
+// What a reader that took an object for not showing was last told of it.
 struct Told {
   bool showing = false;
   bool visible = false;
@@ -89,16 +89,22 @@ class Sight final : public QObject {
     return held;
   }
 
-  // `reader` read the states of the object `id`: answered with what it shows now.
+  // `reader` read the states of the object `id`: answered with what it shows
+  // now. Only what a reader takes for not showing is followed: one it knows
+  // shows is never told it went out of sight.
   void read(const QString& reader, QAccessible::Id id) {
     QAccessibleInterface* reading = QAccessible::accessibleInterface(id);
     if (reading == nullptr || !reading->isValid() || !followed(reading)) return;
-    const bool now = shows(reading);
-    told_[id][reader] = Told{now, now};
+    if (shows(reading)) {
+      auto at = told_.find(id);
+      if (at != told_.end() && at->remove(reader) && at->isEmpty()) told_.erase(at);
+      return;
+    }
+    told_[id][reader] = Told{};
     if (auto* item = qobject_cast<QQuickItem*>(reading->object())) watchAbove(item);
   }
 
-  // Every reader that read `id` is told its showing by the bridge.
+  // Every reader that took `id` for not showing is told its showing by the bridge.
   void shown(QAccessible::Id id, bool on) {
     auto at = told_.find(id);
     if (at == told_.end()) return;
@@ -147,8 +153,8 @@ class Sight final : public QObject {
     }
   }
 
-  // Every object read looked at again: where it shows and a reader was last
-  // told it did not, its readers are told (one gone out of sight is not).
+  // Every object a reader takes for not showing looked at again: where it
+  // shows now, its readers are told, and it is followed no more.
   void look() {
     QDBusConnection bus(QString::fromLatin1(kConnection));
     for (auto at = told_.begin(); at != told_.end();) {
@@ -157,23 +163,20 @@ class Sight final : public QObject {
         at = told_.erase(at);
         continue;
       }
-      const bool now = shows(reading);
-      if (!now) {
+      if (!shows(reading)) {
         ++at;
         continue;
       }
       bool visible = false, showing = false;
       for (const Told& t : *at) {
-        visible = visible || t.visible != now;
-        showing = showing || t.showing != now;
+        visible = visible || !t.visible;
+        showing = showing || !t.showing;
       }
-      if ((visible || showing) && bus.isConnected()) {
-        // "visible" first: a reader told an object shows asks whether it is visible too.
-        if (visible) tell(bus, at.key(), "visible", now);
-        if (showing) tell(bus, at.key(), "showing", now);
-        for (Told& t : *at) t = Told{now, now};
-      }
-      ++at;
+      if (!bus.isConnected()) break;
+      // "visible" first: a reader told an object shows asks whether it is visible too.
+      if (visible) tell(bus, at.key(), "visible", true);
+      if (showing) tell(bus, at.key(), "showing", true);
+      at = told_.erase(at);
     }
   }
 

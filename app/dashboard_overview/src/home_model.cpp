@@ -1,7 +1,5 @@
 #include "home_model.h"
 
-#include "palvo/app/overview/delivery_cards.h"
-
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/i18n/locale.h"
@@ -287,8 +285,13 @@ void HomeModel::refresh_margin() {
   assign(this, margin_, std::move(m), &HomeModel::marginChanged);
 }
 
-QVariantMap delivery_cards(const DeliverySalesReport& report, const DashFormat& format) {
+void HomeModel::refresh_delivery() {
+  if (!container()) return;
+  Container& c = *container();
+  const auto s = state_of<DeliverySalesReport>(c, homeDeliveryProvider, waste_key_);
   QVariantMap m;
+  put_state(m, s);
+  const DeliverySalesReport report = s.value.value_or(DeliverySalesReport{});
   m.insert("revenue", static_cast<qint64>(report.total_revenue));
   m.insert("orders", static_cast<qint64>(report.total_orders));
   m.insert("avg", static_cast<qint64>(report.avg_order_value));
@@ -297,6 +300,7 @@ QVariantMap delivery_cards(const DeliverySalesReport& report, const DashFormat& 
   for (const auto& ch : report.channels) max_revenue = std::max(max_revenue, ch.revenue);
   m.insert("maxRevenue", static_cast<qint64>(max_revenue));
   QVariantList channels;
+  const DashFormat& format = c.read(formatProvider);
   for (const auto& ch : report.channels) {
     const ChannelLabel label = delivery_channel_label(ch.channel);
     channels.push_back(
@@ -312,15 +316,6 @@ QVariantMap delivery_cards(const DeliverySalesReport& report, const DashFormat& 
                     {"share", q(format.fmt_share(static_cast<double>(ch.revenue), report.total_revenue))}});
   }
   m.insert("channels", channels);
-  return m;
-}
-
-void HomeModel::refresh_delivery() {
-  if (!container()) return;
-  Container& c = *container();
-  const auto s = state_of<DeliverySalesReport>(c, homeDeliveryProvider, waste_key_);
-  QVariantMap m = delivery_cards(s.value.value_or(DeliverySalesReport{}), c.read(formatProvider));
-  put_state(m, s);
   assign(this, delivery_, std::move(m), &HomeModel::deliveryChanged);
 }
 

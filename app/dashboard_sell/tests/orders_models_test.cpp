@@ -857,12 +857,7 @@ TEST(OrdersPage, DeliveryFiguresByChannel) {
   EXPECT_TRUE(d.value("shown").toBool());
   const QVariantList channels = d.value("channels").toList();
   ASSERT_EQ(channels.size(), 2);
-  // Each channel as the home page's cards show it: its name, its share of the revenue and its bar.
-  EXPECT_EQ(channels[0].toMap().value("labelKey").toString(), "delivery.inMall");
-  for (const QVariant& c : channels) {
-    EXPECT_FALSE(c.toMap().value("share").toString().isEmpty());
-    EXPECT_GT(c.toMap().value("bar").toDouble(), 0);
-  }
+  EXPECT_EQ(channels[0].toMap().value("label").toString(), "In the mall");
   // The five deliveries cancelled before they became orders, and the voided delivery orders.
   EXPECT_GE(channels[1].toMap().value("cancelled").toInt(), 5);
   EXPECT_EQ(d.value("orders").toInt(),

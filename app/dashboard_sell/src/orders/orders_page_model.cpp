@@ -12,7 +12,6 @@
 #include "palvo/app/design/colors.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
-#include "palvo/app/overview/delivery_cards.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/sales/error_text.h"
 #include "palvo/app/sales/phone.h"
@@ -42,12 +41,22 @@ namespace palvo::app::sell {
 
 namespace {
 
+// A delivery channel card's name, as the home page's cards name it: the
+// channels the service knows by their words, any other by its own text.
 // An order's status as its pill's tone: danger once voided, cancelled,
 // rejected or refunded, warning while pending, success otherwise.
 design::DashTone order_status_tone(const std::string& status) {
   if (status == "voided" || status == "cancelled" || status == "rejected" || status == "refunded")
     return design::DashTone::Danger;
   return status == "pending" ? design::DashTone::Warning : design::DashTone::Success;
+}
+
+const char* channel_card_key(const std::string& channel) {
+  if (channel == "in_mall") return "delivery.inMall";
+  if (channel == "outside") return "delivery.outside";
+  if (channel == "umbrella") return "delivery.umbrella";
+  if (channel == "pickup") return "delivery.pickup";
+  return nullptr;
 }
 
 }  // namespace
@@ -369,14 +378,30 @@ void OrdersPageModel::watch_delivery() {
 }
 
 void OrdersPageModel::show_delivery() {
+  QVariantMap m;
+  QVariantList channels;
+  auto channel = [&](const std::string& id, int64_t revenue, int64_t orders, int64_t fees, int64_t cancelled) {
+    channels.push_back(QVariantMap{{"channel", q(id)},
+                                   {"label", channel_card_key(id) ? qtext(channel_card_key(id)) : q(id)},
+                                   {"revenue", static_cast<double>(revenue)},
+                                   {"orders", static_cast<double>(orders)},
+                                   {"fees", static_cast<double>(fees)},
+                                   {"cancelled", static_cast<double>(cancelled)}});
+  };
   // The section is the period's delivery report for the scope, whatever the
   // list's filters: the list's summary knows no cancelled deliveries and only
-  // two channels, so figures built from it would disagree with the home page,
-  // whose cards these are.
-  const api::DeliverySalesReport r = last_delivery_.value_or(api::DeliverySalesReport{});
-  QVariantMap m = overview::delivery_cards(r, container()->read(formatProvider));
-  m.insert("loading", delivery_awaiting_);
-  m.insert("shown", last_delivery_.has_value() && r.total_orders > 0);
+  // two channels, so figures built from it would disagree with the home page.
+  {
+    const api::DeliverySalesReport r = last_delivery_.value_or(api::DeliverySalesReport{});
+    m.insert("loading", delivery_awaiting_);
+    m.insert("shown", last_delivery_.has_value() && r.total_orders > 0);
+    m.insert("revenue", static_cast<double>(r.total_revenue));
+    m.insert("orders", static_cast<double>(r.total_orders));
+    m.insert("avg", static_cast<double>(r.avg_order_value));
+    m.insert("fees", static_cast<double>(r.total_delivery_fees));
+    for (const auto& ch : r.channels) channel(ch.channel, ch.revenue, ch.orders, ch.delivery_fees, ch.cancelled_orders);
+  }
+  m.insert("channels", channels);
   if (m == delivery_) return;
   delivery_ = std::move(m);
   emit_once_read(&OrdersPageModel::deliveryChanged);

@@ -2,7 +2,6 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
-import Palvo.Overview
 import Palvo.Sell
 
 // The orders of the scope's period: five key figures, the filters, the paged
@@ -147,8 +146,7 @@ DashPageScaffold {
             ]
         }
 
-        // The period's deliveries by channel, when it has any: the home page's
-        // delivery figures and cards (each channel with its share and bar).
+        // The period's deliveries by channel, when it has any.
         Column {
             objectName: "ordersDelivery"
             visible: orders.delivery.shown === true
@@ -159,11 +157,58 @@ DashPageScaffold {
                 title: Tr.lang.t("delivery.kpisTitle")
                 subtitle: Tr.lang.t("delivery.byChannel")
             }
-            DeliveryChannels {
-                objectName: "ordersDeliveryChannels"
+            DashLedgerStrip {
+                objectName: "ordersDeliveryFigures"
                 width: parent.width
-                report: orders.delivery
-                loading: orders.delivery.loading === true
+                items: [
+                    { id: "rev", label: Tr.lang.t("orders.deliveryRevenue"), value: orders.delivery.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.delivery.loading === true },
+                    { id: "orders", label: Tr.lang.t("orders.deliveredOrders"), value: orders.delivery.orders || 0, format: Kit.Number, icon: "receipt", loading: orders.delivery.loading === true },
+                    { id: "avg", label: Tr.lang.t("orders.deliveryAverage"), value: orders.delivery.avg || 0, format: Kit.Money, icon: "trending-up", loading: orders.delivery.loading === true },
+                    { id: "fees", label: Tr.lang.t("orders.deliveryFees"), value: orders.delivery.fees || 0, format: Kit.Money, icon: "truck", loading: orders.delivery.loading === true }
+                ]
+            }
+            Flow {
+                width: parent.width
+                spacing: 16
+                Repeater {
+                    model: orders.delivery.channels || []
+                    delegate: DashCard {
+                        id: channelCard
+                        required property var modelData
+                        objectName: "orders-delivery-" + modelData.channel
+                        width: (parent.width - 16) / 2
+                        Column {
+                            width: parent.width
+                            spacing: 8
+                            Row {
+                                spacing: 6
+                                DashIcon { name: channelCard.modelData.channel === "in_mall" ? "store" : "truck"; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: channelCard.modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            }
+                            Text { text: Kit.lang.money(channelCard.modelData.revenue); font: Theme.statFigure(24); color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Flow {
+                                width: parent.width
+                                spacing: 12
+                                Text {
+                                    text: Tr.lang.t("orders.deliveredOrders") + " " + Kit.lang.number(channelCard.modelData.orders)
+                                    textFormat: Text.PlainText
+                                    font: Theme.meta; color: Theme.textSecondary
+                                }
+                                Text {
+                                    text: Tr.lang.t("orders.deliveryFees") + " " + Kit.lang.money(channelCard.modelData.fees)
+                                    textFormat: Text.PlainText
+                                    font: Theme.meta; color: Theme.textSecondary
+                                }
+                                DashStatusPill {
+                                    visible: channelCard.modelData.cancelled > 0
+                                    compact: true
+                                    tone: Theme.Warning
+                                    label: Tr.lang.t("orders.deliveryCancelled", "", { countText: Kit.lang.number(channelCard.modelData.cancelled) }, channelCard.modelData.cancelled)
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
 
