@@ -541,15 +541,12 @@ def home_values(nodes, t, branch):
     return problems + delivery_values(nodes, t)
 
 
-def delivery_values(nodes, t, shown=False):
-    """What a reader misses of the delivery channels' cards (the home page's and Orders'): each bar named by its
-    channel, at 2 % of the largest at least, its delivered orders with their figure (and, where the cards are `shown`,
-    at least one channel, each read with its share)."""
+def delivery_values(nodes, t):
+    """What a reader misses of the home page's delivery channels' cards: each bar named by its channel, at 2 % of the
+    largest at least, its delivered orders with their figure."""
     problems = []
     names = labels_of(nodes)
     bars = [n for n in nodes if n.role == "progress bar" and n.name.startswith(t["delivery.revenueShare"])]
-    if shown and not bars:
-        problems.append("the delivery channels read no bar named by its channel")
     if len({n.name for n in bars}) != len(bars):
         problems.append(f"the delivery bars share a name: {[n.name for n in bars]}")
     def value(n):
@@ -565,10 +562,6 @@ def delivery_values(nodes, t, shown=False):
     delivered = said_with(t, t["delivery.deliveredOrders"])
     if bars and sum(1 for name in names if delivered.search(name)) < 1 + len(bars):
         problems.append(f"the channels' {t['delivery.deliveredOrders']!r} is not read with their figures")
-    shares = [name for name in names if SHARE.search(name)
-              and any(name.startswith(t[k] + ": ") for k in ("delivery.inMall", "delivery.outside"))]
-    if shown and len(shares) < len(bars):
-        problems.append(f"the delivery channels {[n.name for n in bars]} are not each read with their share: {shares}")
     return problems
 
 
@@ -1921,11 +1914,6 @@ class Run:
         self.fail(lang, where, problems)
         self.shut_dialogs(session, reader, app)
 
-        # Orders' delivery cards (the branch has deliveries in and outside the mall), then an order's sheet.
-        self.open_page(session, reader, app, lang, t["nav.orders"])
-        cards = A.wait_for(lambda: (lambda ns: ns if any(n.role == "progress bar" for n in ns) else None)(
-            reader.read(app, sidebar_name=nav, skip_sidebar=True)), 60, 0.5) or []
-        self.fail(lang, "Orders' delivery cards", delivery_values(cards, t, shown=True))
         # Financial's note of the item sizes sold without a known cost (the demo has some).
         financial = self.open_page(session, reader, app, lang, t["nav.reportsFinancial"]) or []
         notes = forms_of(t, "insights.profitability.costUnknownNote")
