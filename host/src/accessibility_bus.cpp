@@ -1,6 +1,7 @@
 #include "accessibility_bus.h"
 
 #include <QtGui/private/dbusconnection_p.h>
+#include <QtGui/private/qspi_constant_mappings_p.h>
 #include <QtGui/private/qspiaccessiblebridge_p.h>
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QMetaMethod>
+#include <QTimer>
 
 namespace palvo::host {
 
@@ -81,12 +84,40 @@ void moveBridge(QSpiAccessibleBridge* bridge, const QString& address) {
 
 }  // namespace
 
+namespace {
+
+// The bridge's own table of roles, which it reads at each asking of an
+// object's role and fills again as it sets itself up on a bus.
+void giveMenusTheirRole(QSpiAccessibleBridge* bridge) {
+  auto& roles = const_cast<QSpiAccessibleBridge::SpiRoleMapping&>(bridge->spiRoleNames());
+  roles[QAccessible::PopupMenu] = RoleNames(ATSPI_ROLE_MENU, QStringLiteral("menu"), QObject::tr("menu"));
+}
+
+}  // namespace
+
 AccessibilityBusFollower::AccessibilityBusFollower(QObject* parent) : QObject(parent) {
+  if (QSpiAccessibleBridge* bridge = QSpiAccessibleBridge::instance()) {
+    // The bridge sets itself up (its table with it) once a bus is there: as
+    // it is made, on the next turn of the loop, and whenever its connection
+    // finds a bus. Given after each of those.
+    giveMenusTheirRole(bridge);
+    QTimer::singleShot(0, this, &AccessibilityBusFollower::onBridgeSetUp);
+    if (QObject* connection = bridge->*reached(BridgeConnection{})) {
+      const QMetaObject* kind = connection->metaObject();
+      const int changed = kind->indexOfSignal("enabledChanged(bool)");
+      const int mine = metaObject()->indexOfSlot("onBridgeSetUp()");
+      if (changed >= 0 && mine >= 0) connect(connection, kind->method(changed), this, metaObject()->method(mine));
+    }
+  }
   QDBusConnection session = QDBusConnection::sessionBus();
   if (!session.isConnected() || !qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) return;
   watcher_ = new QDBusServiceWatcher(QString::fromLatin1(kA11yService), session,
                                      QDBusServiceWatcher::WatchForOwnerChange, this);
   connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &AccessibilityBusFollower::onOwnerChanged);
+}
+
+void AccessibilityBusFollower::onBridgeSetUp() {
+  if (QSpiAccessibleBridge* bridge = QSpiAccessibleBridge::instance()) giveMenusTheirRole(bridge);
 }
 
 void AccessibilityBusFollower::onOwnerChanged(const QString&, const QString&, const QString& newOwner) {

@@ -7,8 +7,15 @@
 // bus as it comes, as if it had started there: the registry learns of the
 // program and every window and control reads again.
 //
-// The bridge's connection is not open to change through Qt's API in this Qt
-// (6.4): its private parts are reached as its own code reaches them.
+// It also reads a popup menu to a screen reader as a menu. This Qt's bridge
+// gives it the role of a "popup menu", which Orca passes over as the keyboard
+// comes into it, saying neither that it is a menu nor its name (a menu's rows
+// it then met in a plain list were said as a list); the menus of the
+// desktop's other toolkits read as a "menu", said with its name.
+//
+// The bridge's connection and its table of roles are not open to change
+// through Qt's API in this Qt (6.4): its private parts are reached as its own
+// code reaches them.
 
 #include <QObject>
 
@@ -23,6 +30,7 @@ class AccessibilityBusFollower : public QObject {
   explicit AccessibilityBusFollower(QObject* parent = nullptr);
 
  private slots:
+  void onBridgeSetUp();
   void onOwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
   void onAddress(const QString& address);
 

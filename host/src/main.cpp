@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   // reader started at any time.
   if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   QApplication app(argc, argv);
-  // A reader's bus that goes and comes back (a reader started later) finds the program again.
+  // A reader's bus that goes and comes back (a reader started later) finds the program again; its menus read as menus.
   palvo::host::AccessibilityBusFollower followBus(&app);
   QApplication::setApplicationName(QStringLiteral("palvo_dashboard"));
   QApplication::setOrganizationName(QStringLiteral("Palvo"));

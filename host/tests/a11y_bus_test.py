@@ -108,13 +108,42 @@ def stray_stops(nodes):
             if STRAY_STOP.match(n.name or "") or STRAY_STOP.match(n.description or "")]
 
 
+def point_of_chart(node):
+    """Whether `node` is a point of a chart (read through the chart, drawn by it, no item of its own)."""
+    try:
+        return node.obj.parent.getRoleName() == "chart"
+    except Exception:
+        return False
+
+
+def own_words_beside_controls(cell):
+    """Whether a table's cell holds parts of its own and words of its own besides theirs (a till's status beside its
+    "Open the other till"): a review that finds a cell's parts reads them, and the cell's own words only from its
+    text. A cell of a row's controls alone (its Edit and Delete) is its parts' words."""
+    try:
+        count = cell.obj.childCount
+        if count == 0:
+            return False
+        rest = cell.name
+        for i in range(count):
+            child = cell.obj.getChildAtIndex(i)
+            if child is not None and child.name:
+                rest = rest.replace(child.name.strip(), "")
+        return bool(re.search(r"\w", rest))
+    except Exception:
+        return False
+
+
 def review_texts(nodes):
-    """Labels and progress bars whose text interface does not hold the words they are named by: a screen reader's
-    review of the screen, its reading of a whole window and a braille line read an object by its text, and skip a
-    label whose text is empty (a figure card, an open till, a margin row); a bar read so says its percent alone."""
+    """Labels, progress bars, rows of lists that take no press and tables' cells holding controls whose text
+    interface does not hold the words they are named by: a screen reader's review of the screen, its reading of a whole window and a braille line read an
+    object by its text, and skip a label whose text is empty (a figure card, an open till, a margin row) or say only
+    what a row holds (a branch's bar, not its rank, orders and revenue); a bar read so says its percent alone."""
     problems = []
     for n in nodes:
-        if n.role not in ("label", "progress bar") or not n.name:
+        passive_row = (n.role == "list item" and "focusable" not in n.states and not point_of_chart(n)) or (
+            n.role == "table cell" and "focusable" not in n.states and own_words_beside_controls(n))
+        if (n.role not in ("label", "progress bar") and not passive_row) or not n.name:
             continue
         try:
             text = n.obj.queryText()
@@ -123,8 +152,52 @@ def review_texts(nodes):
             words = ""
         if n.role == "label" and not words.strip():
             problems.append(f"label {n.name!r} holds no text a review of the screen reads")
+        elif passive_row and n.name not in words:
+            problems.append(f"the {n.role} {n.name!r} reads in a review as {words!r}, not as its words")
         elif n.role == "progress bar" and n.name not in words:
             problems.append(f"progress bar {n.name!r} reads in a review as {words!r}, not with what it measures")
+    return problems
+
+
+# What a panel drawing words or figures shows on its ground, at the least: that many pixels, over that many columns
+# and rows (an icon or a divider alone stays under them).
+INK_PIXELS, INK_COLUMNS, INK_ROWS = 60, 28, 6
+
+
+def silent_panels(session, reader, nodes):
+    """Panels that draw words or figures with no accessible words in them: a panel on screen with no name and no
+    description, nothing under it on the bus with words (a name, a description or a text), whose box on the screen
+    draws more than an icon or a line on its ground (a card of figures whose texts are none of the reader's)."""
+    candidates = []
+    for n in nodes:
+        if n.role != "panel" or n.name or n.description:
+            continue
+        box = extents(reader, n)
+        if not box or box[2] < 24 or box[3] < 16 or box[0] < 0 or box[1] < 0:
+            continue
+        worded = False
+        for d in reader.read(n.obj, everything=True)[1:]:
+            try:
+                text = d.obj.queryText()
+                words = text.getText(0, text.characterCount).strip()
+            except Exception:
+                words = ""
+            if d.name or d.description or words:
+                worded = True
+                break
+        if not worded:
+            candidates.append((n, box))
+    if not candidates:
+        return []
+    screen = session.screen()
+    if screen is None:
+        return ["the screen could not be read to look at its silent panels"]
+    problems = []
+    for n, box in candidates:
+        pixels, columns, rows = screen.ink(box)
+        if pixels >= INK_PIXELS and columns >= INK_COLUMNS and rows >= INK_ROWS:
+            problems.append(f"a panel at {box} draws words or figures ({pixels} pixels over {columns} columns and "
+                            f"{rows} rows) with no accessible words in it")
     return problems
 
 
@@ -465,11 +538,25 @@ def home_values(nodes, t, branch):
         bare = [s for s in slices if not SHARE.search(s)]
         if not slices or bare:
             problems.append(f"the payment mix reads its methods without their %: {bare or slices}")
-    # The delivery channels: each bar named by its channel, at 2 % of the largest at least.
+    return problems + delivery_values(nodes, t)
+
+
+def delivery_values(nodes, t):
+    """What a reader misses of the home page's delivery channels' cards: each bar named by its channel, at 2 % of the
+    largest at least, its delivered orders with their figure."""
+    problems = []
+    names = labels_of(nodes)
     bars = [n for n in nodes if n.role == "progress bar" and n.name.startswith(t["delivery.revenueShare"])]
     if len({n.name for n in bars}) != len(bars):
         problems.append(f"the delivery bars share a name: {[n.name for n in bars]}")
-    low = [(n.name, n.value) for n in bars if n.value is None or n.value < 2]
+    def value(n):
+        if n.value is not None:
+            return n.value
+        try:
+            return n.obj.queryValue().currentValue
+        except Exception:
+            return None
+    low = [(n.name, value(n)) for n in bars if value(n) is None or value(n) < 2]
     if low:
         problems.append(f"delivery bars below 2 % of the largest: {low}")
     delivered = said_with(t, t["delivery.deliveredOrders"])
@@ -499,6 +586,11 @@ def till_report_values(nodes, t):
             problems.append(f"no heading {heading!r}")
         elif not any(FIGURE.search(r) and ": " in r for r in rows):
             problems.append(f"under {heading!r} the report reads {rows!r}, no figure with its caption")
+    # A section's heading with its count (the spot views: none, or how many) read as a line of its own.
+    spot = t["tills.spotViews.title"]
+    if any(n.role == "heading" and n.name == spot for n in nodes) and not any(
+            n.role == "label" and n.name.startswith(spot + ": ") and FIGURE.search(n.name) for n in nodes):
+        problems.append(f"the heading {spot!r} is not read with its count")
     return problems + short_lines(nodes, "the till report")
 
 
@@ -507,8 +599,11 @@ def order_sheet_values(nodes, t):
     problems = []
     names = labels_of(nodes)
     for caption in (t["common.status"], t["common.date"], t["tills.teller"], t["orders.payment"]):
-        if not any(re.search(r"(^|[,،] )" + re.escape(caption) + r": \S", name) for name in names):
+        said = [name for name in names if re.search(r"(^|[,،] )" + re.escape(caption) + r": \S", name)]
+        if not said:
             problems.append(f"no {caption!r} read with its value")
+        elif len(said) > 1:
+            problems.append(f"{caption!r} read {len(said)} times: {said!r}")
     lines = under_heading(nodes, t["menu.items"])
     if not lines or not any(FIGURE.search(line) for line in lines):
         problems.append(f"its lines are not read with their figures: {lines!r}")
@@ -800,6 +895,7 @@ class Run:
             self.fail(lang, reading, names_and_states(A, nodes))
             if reading == "the schedule":
                 self.fail(lang, reading, toggle_problems(nodes, t["kelmo.coverageTitle"], "the schedule"))
+                self.fail(lang, "a day's dialog", self.day_dialog(session, reader, app, lang, nodes))
             if reading == "the list page":
                 tables = [n for n in nodes if n.role == "table"]
                 cells = [n for n in nodes if n.role == "table cell"]
@@ -867,7 +963,7 @@ class Run:
         popup_roles = ("dialog", "popup menu", "menu")
         triggers = [("push button", t["scope.preset.last30Days"], "dialog", t["scope.period"]),
                     ("combo box", t["nav.branches"], "dialog", t["nav.branches"]),
-                    ("push button", t["common.account"], "popup menu", t["common.account"])]
+                    ("push button", t["common.account"], "menu", t["common.account"])]
         for role, name, want_role, want_name in triggers:
             session.focus_window()
             trigger = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == role
@@ -906,7 +1002,7 @@ class Run:
             end = next((i for i, n in enumerate(nodes[popup.index + 1:]) if n.depth <= popup.depth), None) if popup else None
             if popup is not None and end is not None:
                 inside = nodes[popup.index + 1:popup.index + 1 + end]
-            if want_role == "popup menu":
+            if want_role == "menu":
                 entries = [n for n in inside if n.role in A.CONTROL_ROLES]
                 if any(n.role != "menu item" for n in entries):
                     problems.append(f"{name!r}: entries that are not menu items: "
@@ -1219,6 +1315,37 @@ class Run:
                 session.keys("Escape")
                 A.wait_for(lambda: dialog(1) is None, 10, 0.3)
 
+    def day_dialog(self, session, reader, app, lang, nodes):
+        """A person's day opened from the schedule (one with a shift): its words on the bus as it shows them, the shift
+        with its times, the note that work-hour limits are checked on saving and, while the day follows the standing
+        week, that it does."""
+        A, t = self.A, self.tables[lang]
+        # A day's button says its shifts, with their times, as its description.
+        day = next((n for n in nodes if n.role == "push button" and re.search(r"[\d٠-٩]:[\d٠-٩]", n.description)
+                    and "Press" in A.Reader.actions(n)), None)
+        if day is None:
+            return ["the schedule shows no day with a shift to open"]
+        A.Reader.press(day)
+        dialog = A.wait_for(lambda: next((n for n in reader.read(app) if n.role == "dialog"), None), 30, 0.5)
+        if dialog is None:
+            return [f"{day.name!r} opens no dialog"]
+        A.wait_for(lambda: any(n.role == "label" and n.name == t["kelmo.dayEditorWarn"] for n in reader.read(dialog.obj)),
+                   10, 0.5)
+        inside = reader.read(dialog.obj)
+        labels = [n.name for n in inside if n.role == "label"]
+        problems = []
+        if t["kelmo.dayEditorWarn"] not in labels:
+            problems.append(f"{t['kelmo.dayEditorWarn']!r} is not read: {labels!r}")
+        pattern = any(n.role == "push button" and n.name == t["kelmo.backToPattern"] for n in inside)
+        if not pattern and t["kelmo.followsPattern"] not in labels:
+            problems.append(f"{t['kelmo.followsPattern']!r} is not read: {labels!r}")
+        if not any(FIGURE.search(name) and name not in (t["kelmo.dayEditorWarn"],) for name in labels):
+            problems.append(f"the day's shift is not read with its times: {labels!r}")
+        session.keys("Escape")
+        A.wait_for(lambda: not any(n.role == "dialog" for n in reader.read(app)), 10, 0.5)
+        print(f"[{lang}] a day's dialog reads {labels!r}", flush=True)
+        return problems
+
     def after_reject(self, session, reader, lang, where, page_nodes, dialog):
         """The first item of `where` rejected from the keyboard (its Reject, then the question's own Reject, a note
         typed where one is asked): once it has gone, the keyboard stands on a control that decides nothing, not on
@@ -1363,7 +1490,8 @@ class Run:
             row.queryAction().doAction(0)
             nodes = self.settled(reader, app, nav, row)
             if only is None or (label, None) in only:
-                self.fail(lang, f"{who} {label}", self.page_faults(reader, nodes, label, t))
+                self.fail(lang, f"{who} {label}", self.page_faults(reader, nodes, label, t)
+                          + silent_panels(session, reader, nodes))
                 if branchless is not None and asks_branch(nodes, asks):
                     branchless.add((label, None))
                 tabs = [n for n in nodes if n.role == "page tab" and n.name and "selected" not in n.states
@@ -1374,7 +1502,8 @@ class Run:
                     except Exception:
                         continue
                     tabbed = self.settled(reader, app, nav, tab.obj, seconds=30)
-                    self.fail(lang, f"{who} {label} › {tab.name}", self.page_faults(reader, tabbed, label, t, False))
+                    self.fail(lang, f"{who} {label} › {tab.name}", self.page_faults(reader, tabbed, label, t, False)
+                              + silent_panels(session, reader, tabbed))
             else:
                 tabs = []
             # A settings rail: each of its entries is a page of its own.
@@ -1389,7 +1518,8 @@ class Run:
                 except Exception:
                     continue
                 opened = self.settled(reader, app, nav, entry.obj, seconds=30)
-                self.fail(lang, f"{who} {label} › {entry.name}", self.page_faults(reader, opened, entry.name, t))
+                self.fail(lang, f"{who} {label} › {entry.name}", self.page_faults(reader, opened, entry.name, t)
+                          + silent_panels(session, reader, opened))
                 if branchless is not None and asks_branch(opened, asks):
                     branchless.add((label, entry.name))
             print(f"[{lang}] {who}: {label} read, {len(tabs)} tabs, {len(rail)} entries of its rail", flush=True)
@@ -1480,8 +1610,8 @@ class Run:
 
     def menus(self, session, reader, app, lang):
         """A row's menu, a card's and a table's columns menu, opened from the keyboard: what opens each says it is
-        shut, then open while it shows, then shut again; the menu reads with the name of what opened it, its rows
-        in a list of that name (which a reader says as the keyboard comes in). The question a card's Delete asks
+        shut, then open while it shows, then shut again; the menu reads as a menu with the name of what opened it
+        (which a reader says as the keyboard comes in). The question a card's Delete asks
         reads with its message as its description."""
         A, C, t = self.A, self.C, self.tables[lang]
         nav = C.SHELL_TEXTS[lang]["navigation"]
@@ -1518,16 +1648,13 @@ class Run:
                 A.wait_for(lambda: tracker.now() == ("push button", found.name), 10)
                 session.keys("Return")
                 menu = A.wait_for(lambda: next((n for n in reader.read(app, everything=True)
-                                                if n.role == "popup menu" and "showing" in n.states), None), 20, 0.3)
+                                                if n.role == "menu" and "showing" in n.states), None), 20, 0.3)
                 if menu is None:
                     problems.append(f"{found.name!r} opens no menu")
                 else:
                     inside = reader.read(menu.obj, everything=True)
                     if menu.name != found.name:
                         problems.append(f"the menu reads as {menu.name!r}, not as {found.name!r} that opened it")
-                    if not any(n.role == "list" and n.name == found.name for n in inside):
-                        problems.append(f"the menu's rows stand in no list named {found.name!r}: "
-                                        f"{[(n.role, n.name) for n in inside[:4]]}")
                     try:
                         opened = found.obj.getState().contains(reader.at.STATE_EXPANDED)
                     except Exception:
@@ -1550,7 +1677,7 @@ class Run:
                               f"{(question.name, question.description) if question else None!r}", flush=True)
                     else:
                         session.keys("Escape")
-                    A.wait_for(lambda: not any(n.role == "popup menu" for n in reader.read(app)), 10, 0.3)
+                    A.wait_for(lambda: not any(n.role == "menu" for n in reader.read(app)), 10, 0.3)
                     try:
                         shut = found.obj.getState()
                         shut = shut.contains(reader.at.STATE_COLLAPSED) and not shut.contains(reader.at.STATE_EXPANDED)
@@ -1766,6 +1893,11 @@ class Run:
         page = self.open_page(session, reader, app, lang, t["nav.tills"]) or []
         where = "the tills' values"
         problems = []
+        # The page's subtitle, and the count of its tills after the list's heading.
+        if t["tills.subtitle"] not in labels_of(page):
+            problems.append(f"the subtitle {t['tills.subtitle']!r} is not read")
+        if not any_label(page, said_with(t, t["tills.history"])):
+            problems.append(f"{t['tills.history']!r} is not read with its count")
         bills = next((n.name for n in page if n.role == "label" and n.name.startswith(t["tills.openBills"] + ": ")), "")
         if re.search(r": [1-9١-٩]", bills):
             notice = forms_of(t, "tills.openBillsNotice") + forms_of(t, "tills.openBillsCount")
@@ -1782,7 +1914,13 @@ class Run:
         self.fail(lang, where, problems)
         self.shut_dialogs(session, reader, app)
 
-        # An order's sheet.
+        # Financial's note of the item sizes sold without a known cost (the demo has some).
+        financial = self.open_page(session, reader, app, lang, t["nav.reportsFinancial"]) or []
+        notes = forms_of(t, "insights.profitability.costUnknownNote")
+        if not A.wait_for(lambda: any(p.fullmatch(name) for p in notes for name in labels_of(
+                reader.read(app, sidebar_name=nav, skip_sidebar=True))), 30, 0.5):
+            self.fail(lang, "Financial's values", [f"its note of the sizes sold without a known cost is not read: "
+                                                   f"{labels_of(financial)!r}"])
         self.open_page(session, reader, app, lang, t["nav.orders"])
         row = A.wait_for(lambda: next((n for n in reader.read(app, sidebar_name=nav, skip_sidebar=True)
                                        if n.role == "table cell" and "focusable" in n.states), None), 60, 0.5)

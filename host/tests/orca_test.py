@@ -21,7 +21,8 @@ where it is held to it (read on the bus):
   - after signing in, and after choosing a page in the palette, the new page is said (its title), and nothing
     before it;
   - the palette reads as one dialog named by its search, and says the page it shows selected and how many it shows;
-  - a menu opened says its name as the keyboard comes into it, and a question asked before a removal its message;
+  - a menu opened says its name as the keyboard comes into it, as a menu (not a list), a column of a table's columns
+    menu toggled with Space its name with its new state, and a question asked before a removal its message;
   - a row of the list reads with the other cells drawn on its line, and opened it says the panel it opens; the
     discounts' rows read their controls in the order Tab goes through them;
   - every status is said as it comes, as a notification: the saves' toasts and what the export saved, the language
@@ -33,15 +34,19 @@ where it is held to it (read on the bus):
   - the payroll's notice that the month lists every branch's people is said as it appears, as a notification;
   - Tab from an opened item's head of the price matrix says the item's first price right after it;
   - the menu items' tabs bar is said as page tabs, not radio buttons;
-  - the home page read by a review of the screen (Orca's flat review) says every label and bar on screen, each bar
-    with what it measures, and the payment mix's methods with their amounts and shares;
+  - a review of the screen (Orca's flat review) says every label and bar wholly on screen, each bar with what it
+    measures (and on the home page the payment mix's methods with their amounts and shares), whatever was built while
+    it stood out of sight: the home page at its top and scrolled to its end, opened again where it was left and moved
+    back to its top, Orders, Tills and Financial;
   - an order's sheet opened says its status and how it was paid, however short those lines;
-  - a till's report and a customer's sheet opened say what they hold, every figure after its caption; an employee's
-    row says every column the table says it has; a booking's table ticked says the seats chosen for the party;
+  - a till's report and a customer's sheet opened say what they hold, every figure after its caption, and no empty
+    line a sheet does not show; an order's sheet says its date once; a till's and an order's row reached say their
+    first cell whole; Shift+Tab from the customers' Load more goes back into the list; an employee's row says every
+    column the table says it has; a booking's table ticked says the seats chosen for the party;
   - a phone too short refused as the keyboard leaves it is said with the field's name;
   - the chat's working line leaves the bus once its answer came;
-  - Tills, read down, left and opened again where it was left, puts the keyboard on a control that shows there, and
-    its title out of sight is not said as where the keyboard stands;
+  - the home page and Tills, read down, left and opened again where they were left, put the keyboard on what shows
+    there, and their titles out of sight are not said as where the keyboard stands;
   - the program's log holds no warning of the accessibility bridge about what the program sent it.
 
   orca_test.py --dashboard BIN --demo-service BIN --base-url URL --tables DIR --tools DIR [--language en|ar]
@@ -146,6 +151,7 @@ def run(A, session, args, port, lang, tables):
     # stop (its role, its name and, in a table, the other cells of its row), the palette's selected page and
     # count, the chat's answer.
     shown = {}
+    returns = []  # (page, title, where the keyboard stood, its box, whether the title showed) of a page opened again
 
     def step(what, done, keys=(), text=None, answered=None, act=None):
         """Does a step (keys, a text typed or an act through the bus), waits until the program has done it and
@@ -220,11 +226,27 @@ def run(A, session, args, port, lang, tables):
     step("type the access code", lambda: len(text_of()) == len(code), text=code, answered=keys_done(len(code)))
     step("Enter signs in", on("heading"), keys=["Return"],
          answered=lambda said, lines: any("heading" in w or "عنوان" in w for w in said))
-    # The home page read by Orca's review of the screen (its flat review), from where the keyboard stands to the
-    # end: each figure on screen said with its value.
-    shown["home review"] = review_shown(reader, app, t)
-    order.append("review the home page")
-    heard["review the home page"] = review_screen(session, orca)
+    reviews = []
+
+    def review(what, chart=None, ready=None):
+        """Orca's review of the screen (its flat review) of the window as it stands, and what it must say there:
+        every label and bar wholly on screen (and the points of the chart named `chart`)."""
+        shown[what] = review_shown(reader, app, t, chart, ready)
+        order.append(what)
+        heard[what] = review_screen(session, orca)
+        reviews.append(what)
+
+    def scroll_page(down):
+        """The mouse wheel turned over the page's content, to its end (or its top)."""
+        session.xdotool("mousemove", "848", "600")
+        for _ in range(40):
+            session.xdotool("click", "5" if down else "4")
+    # The home page read by the review, at its top (each figure with its value, every payment method with its
+    # amount and share) and scrolled to its end (what was built out of sight below the first screen).
+    review("review the home page", chart=t["dashboard.payments"],
+           ready=lambda nodes: any(n.role == "progress bar" for n in nodes))
+    scroll_page(True)
+    review("review the home page at its end")
     step("Ctrl+K opens the palette", on("text"), keys=["ctrl+k"])
     query = "customers" if lang == "en" else "العملاء"
     label = t.get("nav.customers", "Customers")
@@ -290,6 +312,26 @@ def run(A, session, args, port, lang, tables):
         step(f"type {label} in the palette", lambda: any(label in words for words in tracker.notified),
              text=query or label, answered=lambda said, lines: any(label in w for w in said))
         step(f"Enter opens {label}", on("heading", heading), keys=["Return"], answered=answered or saying(heading))
+
+    def title_shows(title):
+        return any(n.role == "heading" and n.name.startswith(title) for n in nodes())
+
+    def returned_to(label, title):
+        """Opens the page `label` again through the palette, where it was left (scrolled down past its `title`),
+        and keeps where the keyboard comes to stand once the page stands there."""
+        step(f"Ctrl+K for {label} again", on("text"), keys=["ctrl+k"])
+        tracker.notified.clear()
+        step(f"type {label} again", lambda: any(label in words for words in tracker.notified), text=label,
+             answered=lambda said, lines: any(label in w for w in said))
+        step(f"Enter opens {label} where it was left", lambda: tracker.now() is not None and tracker.now()[0] != "text",
+             keys=["Return"])
+        seen = tracker.settled()
+        try:
+            box = tracker.focused.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+            box = (box.x, box.y, box.width, box.height)
+        except Exception:
+            box = None
+        returns.append((label, title, seen, box, title_shows(title)))
 
     def tab_to(what, there):
         """Tab until `there` holds, a step each press, at most HEAD_TABS presses."""
@@ -518,9 +560,17 @@ def run(A, session, args, port, lang, tables):
     page(t["nav.payroll"], t["kelmo.payroll"],
          answered=lambda said, lines: any(every_branch in u for u in said))
     shown["payroll notice"] = next((n.name for n in nodes() if n.name.startswith(every_branch)), "")
-    # Financial opened: its title said first, nothing of the page (a panel with its figures) before it.
+    # Financial opened: its title said first, nothing of the page (a panel with its figures) before it; then reviewed.
     close_panels()
     page(t["nav.reportsFinancial"], t["reports.financial.title"])
+    review("review Financial")
+    # The home page opened again where it was left (at its end): the keyboard on what shows there, the review saying
+    # what shows; moved back to its top, the review saying what it shows there.
+    close_panels()
+    returned_to(t["nav.dashboard"], t["dashboard.greetingName"].split("{{")[0].strip())
+    review("review the home page opened where it was left")
+    scroll_page(False)
+    review("review the home page moved to its top")
     # The price matrix with the branch in scope: an item's head opened, and its first price right after it.
     close_panels()
     expand, collapse = t["menu.pricing.expandHint"], t["menu.pricing.collapseHint"]
@@ -550,31 +600,12 @@ def run(A, session, args, port, lang, tables):
     close_panels()
     tills = t["nav.tills"]
     page(tills)
-
-    def title_shows():
-        return any(n.role == "heading" and n.name == tills for n in nodes())
-
-    def read_down():
-        session.xdotool("mousemove", "848", "600")
-        for _ in range(20):
-            session.xdotool("click", "5")
-    step(f"read {tills} down", lambda: not title_shows(), act=read_down, answered=lambda said, lines: True)
+    review(f"review {tills}")
+    step(f"read {tills} down", lambda: not title_shows(tills), act=lambda: scroll_page(True),
+         answered=lambda said, lines: True)
     close_panels()
     page(t["nav.customers"])
-    step(f"Ctrl+K for {tills} again", on("text"), keys=["ctrl+k"])
-    tracker.notified.clear()
-    step(f"type {tills} again", lambda: any(tills in words for words in tracker.notified), text=tills,
-         answered=lambda said, lines: any(tills in w for w in said))
-    step(f"Enter opens {tills} where it was left", lambda: tracker.now() is not None and tracker.now()[0] != "text",
-         keys=["Return"], answered=lambda said, lines: any(tills in w for w in said))
-    # Where the keyboard comes to stand once the page stands where it was left.
-    seen = tracker.settled()
-    try:
-        box = tracker.focused.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
-        box = (box.x, box.y, box.width, box.height)
-    except Exception:
-        box = None
-    shown["opened where it was left"] = (seen, box, title_shows())
+    returned_to(tills, tills)
     # What a sheet holds, said as it opens (a till's report, a customer's figures and details), a row of the
     # employees said with every column the table says it has, and the seats a booking's tables give said as one is
     # ticked. The branch chosen above is in scope.
@@ -604,6 +635,10 @@ def run(A, session, args, port, lang, tables):
         dialog = next((n for n in nodes() if n.role == "dialog"), None)
         return [n.name for n in reader.read(dialog.obj) if n.role == "label" and FIGURE.search(n.name)] if dialog else []
 
+    def sheet_labels():
+        dialog = next((n for n in nodes() if n.role == "dialog"), None)
+        return [n.name for n in reader.read(dialog.obj) if n.role == "label"] if dialog else []
+
     def spoken(words):
         return lambda said, lines: (lambda ws: bool(ws) and all(any(plain(w) in plain(u) for u in said) for w in ws))(
             words())
@@ -613,14 +648,46 @@ def run(A, session, args, port, lang, tables):
         # Tills stands open already, where it was left above.
         if label != tills:
             page(label)
-        step(f"to the first {row}", on("table cell"), act=first_row)
+        if row == "order":
+            review(f"review {label}")
+        if row == "customer":
+            # From under the list (its Load more, the page scrolled down to it), Shift+Tab comes back into the list.
+            more_label = t.get("common.loadMore") or KIT_TEXTS[next(code for code, table in tables.items()
+                                                                    if table is t)]["loadMore"]
+
+            def to_more():
+                scroll_page(True)
+                more = A.wait_for(lambda: next((n for n in reader.read(app, hidden_too=True)
+                                                if n.role == "push button" and n.name.startswith(more_label)), None), 30, 0.5)
+                if more is None:
+                    raise A.Failure(f"{label} shows no {more_label!r} at its end")
+                actions = A.Reader.actions(more)
+                more.obj.queryAction().doAction(actions.index("SetFocus"))
+                session.focus_window()
+            step(f"to {more_label}", on("push button", more_label), act=to_more)
+            step(f"Shift+Tab from {more_label}", lambda: tracker.now() is not None and tracker.now()[1] != more_label,
+                 keys=["shift+Tab"])
+            shown["back from load more"] = tracker.now()
+        step(f"to the first {row}", on("table cell"), act=first_row,
+             answered=lambda said, lines: tracker.now() is not None and tracker.now()[0] == "table cell"
+             and plain(tracker.now()[1]) in plain(" ".join(said)))
+        shown[f"to the first {row}"] = tracker.now()
         step(f"Enter opens the {what}", lambda: any(n.role == "dialog" for n in nodes()), keys=["Return"],
              answered=spoken(sheet_words))
         shown[what] = sheet_words()
+        shown[f"{what} labels"] = sheet_labels()
     close_panels()
     page(t["nav.employees"])
     step("to the first employee", on("table cell"), act=first_row, answered=spoken(lambda: row_of(tracker, reader.at)))
     shown["employee row"] = row_of(tracker, reader.at)
+    # The table's columns menu: said as a menu as it opens, and a column shown or hidden with Space says its name
+    # with its new state.
+    kit = KIT_TEXTS[next(code for code, table in tables.items() if table is t)]
+    step("Columns opens its menu", on("menu item"), act=press("push button", kit["columns"], exact=False))
+    shown["columns entry"] = tracker.now()
+    step("Space toggles a column", lambda: True, keys=["space"],
+         answered=lambda said, lines: any(w in u for u in said for w in (kit["checked"], kit["notChecked"])))
+    step("Escape closes the columns menu", lambda: not any(n.role == "menu" for n in nodes()), keys=["Escape"])
     close_panels()
     page(t["nav.bookings"])
 
@@ -648,7 +715,8 @@ def run(A, session, args, port, lang, tables):
     orca.stop()
     faults = judge(heard, order, lang, tables, email, code, shown)
     faults += said_of_leaving(heard, lang, tables, shown)
-    faults += said_of_returning(heard, lang, tables, shown)
+    faults += said_of_returning(heard, lang, returns)
+    faults += said_in_reviews(heard, lang, shown, reviews)
     with open(session.logs[dashboard_log], encoding="utf-8", errors="replace") as f:
         warned = [line.strip() for line in f if BRIDGE_WARNING.search(line)]
     if warned:
@@ -668,6 +736,12 @@ HEAD_TABS = 12
 # What Orca says of a key pressed (its echo), which answers nothing of the program.
 KEY_ECHO = re.compile(r"(left |right )?(control|shift|alt|super)|tab|return|escape|space|f\d+|.", re.I)
 
+
+# The kit's own texts (its table is the program's, not the areas' JSON tables).
+KIT_TEXTS = {
+    "en": {"columns": "Columns", "checked": "Checked", "notChecked": "Not checked", "loadMore": "Load more"},
+    "ar": {"columns": "الأعمدة", "checked": "محدد", "notChecked": "غير محدد", "loadMore": "تحميل المزيد"},
+}
 
 # A text that holds a figure (a sheet's value).
 FIGURE = re.compile(r"[\d٠-٩]")
@@ -700,9 +774,32 @@ def values_said(heard, lang, t, shown):
             faults.append(f"[{lang}] {step}: the {what} shows no figure on the bus")
         elif missing(step, words):
             faults.append(f"[{lang}] {step}: the {what} is opened without {missing(step, words)}: {heard.get(step, [])!r}")
+    # What the customer's sheet shows of itself only when it has no records (no address, no order) is said only
+    # while it shows: a sheet opened for another customer before is not said again with this one's.
+    labels = shown.get("customer sheet labels", [])
+    said = plain(" ".join(heard.get("Enter opens the customer sheet", [])))
+    stale = [t[k] for k in ("customers.addresses.empty", "customers.noOrders", "customers.bookings.empty")
+             if k in t and plain(t[k]).rstrip(".") in said and t[k] not in labels]
+    if stale:
+        faults.append(f"[{lang}] the customer's sheet says {stale!r}, which it does not show: "
+                      f"{heard.get('Enter opens the customer sheet', [])!r}")
+    # Shift+Tab from under a list comes back into it, whatever it made of its rows out of sight.
+    back = shown.get("back from load more")
+    if back is None or back[0] != "table cell":
+        faults.append(f"[{lang}] Shift+Tab from the customers' Load more goes to {describe(back)}, not into the list")
+    # A row reached says its first cell whole (a delivery's number with its channel, not the channel alone).
+    for row in ("till", "order"):
+        reached = shown.get(f"to the first {row}") or ("", "")
+        said = plain(" ".join(heard.get(f"to the first {row}", [])))
+        if not reached[1] or plain(reached[1]) not in said:
+            faults.append(f"[{lang}] the first {row} is reached as {reached!r} and said as {said!r}")
     for caption in (t["customers.orders"], t["customers.language"], t["customers.source.label"]):
         if not any(caption + ": " in u for u in heard.get("Enter opens the customer sheet", [])):
             faults.append(f"[{lang}] the customer's sheet opens without its {caption!r}")
+    # The order's date said once as its sheet opens.
+    opened = plain(" ".join(heard.get("Enter opens the order sheet", [])))
+    if opened.count(plain(t["common.date"]) + ": ") > 1:
+        faults.append(f"[{lang}] the order's sheet says its date twice: {heard.get('Enter opens the order sheet', [])!r}")
     # The order's shortest lines, its status and how it was paid, said as its sheet opens.
     for caption in (t["common.status"], t["orders.payment"]):
         if not any(plain(caption) + ": " in plain(u) for u in heard.get("Enter opens the order sheet", [])):
@@ -721,13 +818,14 @@ def values_said(heard, lang, t, shown):
 
 # What Orca says of the lines of its flat review (a line's words, logged as a list).
 REVIEW_SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{'established")
-# The screen's height (the private desktop's).
-SCREEN_HEIGHT = 900
+# The screen's size (the private desktop's).
+SCREEN_WIDTH, SCREEN_HEIGHT = 1440, 900
 
 
-def review_screen(session, orca, quiet=4, most=80):
-    """Orca's flat review of what the window shows: KP_Subtract enters it where the keyboard stands, KP_Page_Up goes a
-    line on (wrapping round at the end); what it said of each line, once round, and the review left again."""
+def review_screen(session, orca, quiet=4, most=150):
+    """Orca's flat review of what the window shows: KP_Subtract enters it where the keyboard stands, Insert+KP_Home
+    goes to its first line, KP_Page_Up a line on (saying nothing past the last, or wrapping round to the first); what
+    it said of each line, from the first down to the end, and the review left again."""
     def said(mark):
         return [m.group(1).strip() for m in (REVIEW_SPEECH.search(line) for line in orca.lines()[mark:]) if m]
 
@@ -738,51 +836,69 @@ def review_screen(session, orca, quiet=4, most=80):
         time.sleep(0.2)
         return [u for u in said(mark) if not KEY_ECHO.fullmatch(u)]
 
-    lines = press("KP_Subtract")[1:]
+    press("KP_Subtract")
+    lines = press("Insert+KP_Home")
+    first = None
     for _ in range(most):
         line = press("KP_Page_Up")
-        if not line or any(u in lines for u in line):
+        if not line or line == first:
             break
+        first = first or line
         lines += line
     press("KP_Subtract")
     return lines
 
 
-def review_shown(reader, app, t):
-    """The labels and bars wholly on screen once the home page's figures have come (its bars are the last to), and
-    the payment mix's methods each with its amount and share (the donut's slices, which its legend writes out), by
-    name: what a review of the screen must say."""
-    A.wait_for(lambda: any(n.role == "progress bar" for n in reader.read(app)), 60, 0.5)
-    time.sleep(1)
-    names = []
-    nodes = reader.read(app)
-    chart = next((n for n in nodes if n.role == "chart" and n.name == t["dashboard.payments"]), None)
-    if chart is not None:
-        names += [n.name for n in reader.read(chart.obj, hidden_too=True)[1:] if n.role == "list item" and n.name]
-    for n in nodes:
-        if n.role not in ("label", "progress bar") or not n.name or n.name in names:
-            continue
-        try:
-            box = n.obj.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
-        except Exception:
-            continue
-        if box.height > 0 and box.y >= 0 and box.y + box.height <= SCREEN_HEIGHT:
-            names.append(n.name)
-    return names
+def review_shown(reader, app, t, chart=None, ready=None):
+    """The labels, bars, rows of lists that take no press and tables' cells wholly on screen once the page stands still (`ready` holds of its read, and two reads a
+    second apart name the same), and the points of the chart named `chart` (the payment mix's methods, each with its
+    amount and share, which its legend writes out), by name: what a review of the screen must say."""
+    if ready is not None:
+        A.wait_for(lambda: ready(reader.read(app)), 60, 0.5)
+
+    def names():
+        out = []
+        nodes = reader.read(app)
+        found = next((n for n in nodes if n.role == "chart" and n.name == chart), None) if chart else None
+        if found is not None:
+            out += [n.name for n in reader.read(found.obj, hidden_too=True)[1:] if n.role == "list item" and n.name]
+        for n in nodes:
+            # A row of a list that takes no press is read as its words too (a branch's rank, orders and revenue), and
+            # so is a table's cell (a till's status with the controls it holds).
+            worded = n.role in ("label", "progress bar") or (n.role == "list item" and "focusable" not in n.states) \
+                or (n.role == "table cell" and "focusable" not in n.states and not NO_VALUE.fullmatch(n.name.strip()))
+            if not worded or not n.name or n.name in out:
+                continue
+            try:
+                box = n.obj.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+            except Exception:
+                continue
+            if box.width > 0 and box.height > 0 and box.x >= 0 and box.y >= 0 \
+                    and box.x + box.width <= SCREEN_WIDTH and box.y + box.height <= SCREEN_HEIGHT:
+                out.append(n.name)
+        return out
+    last, now = None, names()
+    deadline = time.monotonic() + 30
+    while now != last and time.monotonic() < deadline:
+        time.sleep(1)
+        last, now = now, names()
+    return now
 
 
-def said_in_review(heard, lang, shown):
-    """Every figure of the home page on screen (a card, the payment legend, a bar with what it measures) said by the
-    review of the screen."""
-    names = shown.get("home review", [])
-    said = plain(" ".join(heard.get("review the home page", [])))
-    if not names:
-        return [f"[{lang}] the home page shows no label to review"]
-    missing = [n for n in names if plain(n) not in said]
-    if missing:
-        return [f"[{lang}] the review of the home page leaves out {missing!r}: "
-                f"{heard.get('review the home page', [])!r}"]
-    return []
+def said_in_reviews(heard, lang, shown, reviews):
+    """Every label and bar wholly on screen (a figure with its value, a bar with what it measures, a chart's points)
+    said by each review of the screen, whatever was built while it stood out of sight."""
+    faults = []
+    for what in reviews:
+        names = shown.get(what, [])
+        said = plain(" ".join(heard.get(what, [])))
+        if not names:
+            faults.append(f"[{lang}] {what}: no label shows to review")
+            continue
+        missing = [n for n in names if plain(n) not in said]
+        if missing:
+            faults.append(f"[{lang}] {what}: the review leaves out {missing!r}: {heard.get(what, [])!r}")
+    return faults
 
 
 def palette_shown(reader, app, t):
@@ -838,6 +954,7 @@ ROLE_WORDS = {
     "radio button": ("radio button", "زر"), "combo box": ("combo box", "مربع"), "text": ("text", "نص"),
     "entry": ("entry", "text", "نص"), "page tab": ("page tab", "tab", "لسان"), "link": ("link", "رابط"),
     "menu item": ("menu item", "عنصر"), "spin button": ("spin button", "زر"), "heading": ("heading", "عنوان"),
+    "list": ("list",),
 }
 
 
@@ -907,23 +1024,25 @@ def said_of_leaving(heard, lang, tables, shown):
     return faults
 
 
-def said_of_returning(heard, lang, tables, shown):
+def said_of_returning(heard, lang, returns):
     """A page opened again where it was left, scrolled down past its title: the keyboard comes to a control that shows
     there (whose ring a person then sees), and the title out of sight is not said as where the keyboard stands."""
-    other = tables["ar" if lang == "en" else "en"]
-    tills = other["nav.tills"]
     faults = []
-    seen, box, title_shows = shown.get("opened where it was left", (None, None, True))
-    if title_shows:
-        return [f"[{lang}] {tills} opened again does not stand where it was left, below its title"]
-    if seen is None or not box or box[2] <= 0 or box[3] <= 0:
-        faults.append(f"[{lang}] {tills} opened again where it was left puts the keyboard on {describe(seen)}, which "
-                      f"does not show (at {box})")
-    said = heard.get(f"Enter opens {tills} where it was left", [])
-    titled = [u for u in said if tills in u and role_said(u, "heading") and not any(n in u for n in NOTIFICATION)]
-    if titled:
-        faults.append(f"[{lang}] {tills} opened again where it was left says its title out of sight as where the "
-                      f"keyboard stands: {titled!r}")
+    if len(returns) < 2:
+        faults.append(f"[{lang}] only {[r[0] for r in returns]!r} of the home page and Tills were opened again")
+    for label, title, seen, box, title_shows in returns:
+        if title_shows:
+            faults.append(f"[{lang}] {label} opened again does not stand where it was left, below its title")
+            continue
+        if seen is None or not box or box[2] <= 0 or box[3] <= 0 or box[0] < 0 or box[1] < 0 \
+                or box[0] + box[2] > SCREEN_WIDTH or box[1] + box[3] > SCREEN_HEIGHT:
+            faults.append(f"[{lang}] {label} opened again where it was left puts the keyboard on {describe(seen)}, "
+                          f"which does not show (at {box})")
+        said = heard.get(f"Enter opens {label} where it was left", [])
+        titled = [u for u in said if title in u and role_said(u, "heading") and not any(n in u for n in NOTIFICATION)]
+        if titled:
+            faults.append(f"[{lang}] {label} opened again where it was left says its title out of sight as where the "
+                          f"keyboard stands: {titled!r}")
     return faults
 
 
@@ -1115,6 +1234,17 @@ def judge(heard, order, lang, tables, email, code, shown):
     if t["common.account"] not in opening or entry[1] not in opening:
         faults.append(f"[{lang}] the account menu opens without its name said before its entry {entry[1]!r}: "
                       f"{opening!r}")
+    # A menu is said as one, not as a list.
+    for step in ("Account opens its menu", "Columns opens its menu"):
+        if not re.search(r"(?<!\w)menu(?!\w)(?! item)", said(step).lower()) or role_said(said(step), "list"):
+            faults.append(f"[{lang}] {step}: the menu is not said as a menu: {said(step)!r}")
+    # A column toggled says which, with its new state.
+    column = (shown.get("columns entry") or ("", ""))[1]
+    toggled = heard.get("Space toggles a column", [])
+    other_kit = KIT_TEXTS["ar" if lang == "en" else "en"]
+    if not column or not any(column in u and (other_kit["checked"] in u or other_kit["notChecked"] in u)
+                             for u in toggled):
+        faults.append(f"[{lang}] a column toggled with Space is not said with its name {column!r}: {toggled!r}")
     done = said("Enter issues the code")
     if other["common.done"] not in done or "button" not in done:
         faults.append(f"[{lang}] the keyboard is not said on Done as the code shows: {done!r}")
@@ -1162,7 +1292,7 @@ def judge(heard, order, lang, tables, email, code, shown):
     elif not of_tab or not any(role_said(u.replace(tabs[1], ""), "page tab") for u in of_tab) \
             or any(role_said(u, "radio button", RADIO_WORDS) for u in of_tab):
         faults.append(f"[{lang}] the items' tab {tabs[1]!r} is not said as a page tab: {said(tab_step)!r}")
-    faults += values_said(heard, lang, other, shown) + said_in_review(heard, lang, shown)
+    faults += values_said(heard, lang, other, shown)
     return faults
 
 

@@ -278,6 +278,14 @@ class Session:
             raise Failure("xdotool is missing (bash scripts/install-deps installs it)")
         return subprocess.run([tool, *args], env=self.env, stdout=subprocess.DEVNULL, timeout=timeout)
 
+    def screen(self):
+        """What the X server shows now (its root window, read with xwd), or None when it cannot be read."""
+        tool = shutil.which("xwd")
+        if tool is None:
+            raise Failure("xwd is missing (bash scripts/install-deps installs x11-apps)")
+        out = subprocess.run([tool, "-silent", "-root"], env=self.env, capture_output=True, timeout=30)
+        return Screen(out.stdout) if out.returncode == 0 and len(out.stdout) > 100 else None
+
     def focus_window(self):
         """The program's window takes the keyboard (there is no window manager here to give it)."""
         self.xdotool("search", "--sync", "--onlyvisible", "--class", f"^{PROGRAM}$", "windowfocus", timeout=20)
@@ -313,6 +321,52 @@ class Session:
                 return
             time.sleep(0.5 * (attempt + 1))
         raise Failure(f"setxkbmap -layout {layout} failed five times: {done.stderr.strip() or done.returncode}")
+
+
+class Screen:
+    """A picture of the screen in the X server's own dump format (xwd, ZPixmap of 24 or 32 bits a pixel)."""
+
+    def __init__(self, data):
+        import struct
+        head = struct.unpack(">25I", data[:100])
+        size, form, self.width, self.height = head[0], head[2], head[4], head[5]
+        self.bits, self.line, masks, colours = head[11], head[12], head[14:17], head[19]
+        if form != 2 or self.bits not in (24, 32):
+            raise Failure(f"the screen's picture is of a kind not read here (format {form}, {self.bits} bits)")
+        self.order = "little" if head[7] == 0 else "big"
+        self.shifts = [(m & -m).bit_length() - 1 for m in masks]
+        self.data, self.start = data, size + colours * 12
+
+    def lightness(self, x, y):
+        """How light the pixel at (x, y) is, from 0 to 255."""
+        step = self.bits // 8
+        at = self.start + y * self.line + x * step
+        value = int.from_bytes(self.data[at:at + step], self.order)
+        r, g, b = ((value >> s) & 0xFF for s in self.shifts)
+        return (299 * r + 587 * g + 114 * b) // 1000
+
+    def ink(self, box, inset=4, contrast=60):
+        """What `box` (x, y, width, height) draws on its ground, inside its edge: (the pixels, columns and rows that
+        stand out from its commonest lightness by more than `contrast`)."""
+        x, y, w, h = box
+        left, top = max(0, x + inset), max(0, y + inset)
+        right, bottom = min(self.width, x + w - inset), min(self.height, y + h - inset)
+        if right <= left or bottom <= top:
+            return 0, 0, 0
+        seen = {}
+        values = [[self.lightness(i, j) for i in range(left, right)] for j in range(top, bottom)]
+        for row in values:
+            for v in row:
+                seen[v] = seen.get(v, 0) + 1
+        ground = max(seen, key=seen.get)
+        pixels, columns, rows = 0, set(), set()
+        for j, row in enumerate(values):
+            for i, v in enumerate(row):
+                if abs(v - ground) > contrast:
+                    pixels += 1
+                    columns.add(i)
+                    rows.add(j)
+        return pixels, len(columns), len(rows)
 
 
 def read_line(proc, pattern, seconds, what):

@@ -82,12 +82,9 @@ DashPopover {
             id: list
             x: 4; y: 4
             width: parent.width - 8
-            // The rows stand in a list of the menu's name: a reader says it as
-            // the keyboard comes into the menu (it says no name of a popup
-            // menu, and passes over a plain group of menu items), and not
-            // again while the arrows go through its rows.
-            Accessible.role: Accessible.List
-            Accessible.name: menu.shownName
+            // The rows stand in the menu itself, which a reader says with its
+            // name as the keyboard comes in, and not again while the arrows
+            // go through its rows.
             // By count: an owner that gives the items again on a choice made
             // with the menu kept open (a column shown) keeps the rows, and the
             // focus on the one chosen.

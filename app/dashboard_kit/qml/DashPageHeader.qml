@@ -151,6 +151,8 @@ Column {
                     // past the 640 it may take, its words would be lost.
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             // The actions beside the title (under it on a phone): as wide as

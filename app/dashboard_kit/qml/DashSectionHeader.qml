@@ -4,6 +4,11 @@ import Palvo.Kit
 
 // An in-page heading: optional icon, the title (cut with its hint when too
 // long), an optional count chip, an optional subtitle and a trailing view.
+// A reader meets the heading by its title; the count and the subtitle are
+// words of its own in it, the count after the title ("Spot views: 0"), and
+// with a subtitle but no count the title is one of its words too: a review
+// of the screen, and a sheet read as it opens, read a heading by the words
+// it holds.
 Item {
     id: header
     property string title
@@ -45,6 +50,9 @@ Item {
                 text: header.title
                 font: Theme.sectionTitle
                 color: Theme.textPrimary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                Accessible.ignored: header.hasCount || header.subtitle.length === 0
             }
             Rectangle {
                 id: chip
@@ -54,6 +62,8 @@ Item {
                 height: countText.implicitHeight
                 radius: height / 2
                 color: header.countTone === undefined ? Theme.surfaceSunken : Theme.colors.toneSoft(header.countTone)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Kit.lang.text("common.captioned", { label: header.title, value: countText.text })
                 Text {
                     id: countText
                     anchors.centerIn: parent
@@ -72,6 +82,8 @@ Item {
             wrapMode: Text.Wrap
             font: Theme.body
             color: Theme.textSecondary
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
     Item {

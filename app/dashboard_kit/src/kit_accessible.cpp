@@ -10,6 +10,7 @@
 #include "kit_object.h"
 #include "kit_parts.h"
 #include "live_region.h"
+#include "reader_sight.h"
 #include "table_cell.h"
 
 #include "palvo/app/format/number.h"
@@ -69,10 +70,21 @@ bool hasProperty(const QObject* object, const char* name) {
   return object->metaObject()->indexOfProperty(name) >= 0;
 }
 
+// Whether a reading stands off its window: where one that shows nowhere
+// stands (nowhereOnScreen), past every edge of it.
+bool standsOffWindow(const QAccessibleInterface* reading) {
+  const QWindow* window = reading->window();
+  const QRect at = reading->rect();
+  return window != nullptr && !at.isEmpty() && !QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).intersects(at);
+}
+
 // A reading whose name and description are plain words (plainWords): the
 // marks the pages put around a figure or a name, so that it is drawn in its
 // own direction, are no characters a braille display or a search by name
-// should meet. What a box holds (its value and text) stays as it is.
+// should meet. What a box holds (its value and text) stays as it is. One
+// that stands off its window (wholly out of sight) is off screen, whatever
+// its own reading of its states says (a reading of a flag alone, with no
+// attached properties, says nothing of where it stands).
 template <class Reading>
 class PlainWords final : public Reading {
  public:
@@ -82,6 +94,11 @@ class PlainWords final : public Reading {
     const QString said = Reading::text(kind);
     return kind == QAccessible::Name || kind == QAccessible::Description ? plainWords(said) : said;
   }
+  QAccessible::State state() const override {
+    QAccessible::State s = Reading::state();
+    if (standsOffWindow(this)) s.offscreen = true;
+    return s;
+  }
 };
 
 // What a reading shows as its text, for a reader that reads a line by its
@@ -89,12 +106,19 @@ class PlainWords final : public Reading {
 // whole window, a braille line): a label's words are its name (a figure read
 // "Caption: value", a row read as one line), which Qt Quick's reading gives no
 // text but for a field's document; a progress bar's are what it measures with
-// its percent, or a review says only "progress bar 61 percent". Nothing for
-// anything else, which keeps Qt's own text.
+// its percent, or a review says only "progress bar 61 percent"; a row of a
+// list that takes no press (a branch's rank, orders and revenue) and a
+// table's cell are their names, or a review says only what they hold (a
+// branch's bar, a till's "Open the other till" without its status). Nothing
+// for anything else, which keeps Qt's own text.
 QString shownText(const QAccessibleInterface* reading) {
   const QString name = reading->text(QAccessible::Name).trimmed();
   switch (reading->role()) {
     case QAccessible::StaticText:
+      return name;
+    case QAccessible::ListItem:
+      return reading->state().focusable ? QString() : name;
+    case QAccessible::Cell:
       return name;
     case QAccessible::ProgressBar: {
       auto* item = qobject_cast<QQuickItem*>(reading->object());
@@ -111,10 +135,10 @@ QString shownText(const QAccessibleInterface* reading) {
 }
 
 // A reading whose text interface holds what it shows (shownText) when Qt's
-// own holds none: a label or a progress bar not backed by a document. Each
-// character stands at its share of the item's width, from the side its words
-// start at, so a review that places words by where they are drawn finds them
-// on the item's line.
+// own holds none: a label, a progress bar, a row of a list or a table's cell
+// not backed by a document. Each character stands at its share of the item's
+// width, from the side its words start at, so a review that places words by
+// where they are drawn finds them on the item's line.
 template <class Reading>
 class ShownAsText : public Reading {
  public:
@@ -285,12 +309,19 @@ class Follower : public QObject {
   // A check item of a menu toggled where the keyboard stands (Space, the
   // menu kept open): a reader is sent the change of its state, but says
   // nothing of it on a menu item (this Qt has no check menu item for it to
-  // say it of), so the new state is said.
+  // say it of), so the new state is said, with the item's name (a column
+  // shown or hidden: "Phone: Checked").
   void onChecked() {
     if (!item_->hasActiveFocus()) return;
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(item_);
     if (read == nullptr || read->role() != QAccessible::MenuItem || !read->state().checkable) return;
-    announce(item_, kitText(item_, read->state().checked ? "common.checked" : "common.notChecked"));
+    const QString state = kitText(item_, read->state().checked ? "common.checked" : "common.notChecked");
+    const QString name = read->text(QAccessible::Name).trimmed();
+    EngineParts* parts = partsOf(item_);
+    announce(item_, name.isEmpty() || parts == nullptr || parts->kit == nullptr
+                        ? state
+                        : parts->kit->text(QStringLiteral("common.captioned"),
+                                           {{QStringLiteral("label"), name}, {QStringLiteral("value"), state}}));
   }
 
  private:
@@ -308,19 +339,32 @@ QAccessibleInterface* slotCellHolding(const QQuickItem* item);
 // A kit control (read as one, not as the group of what it holds).
 bool isReadAsControl(const QQuickItem* item);
 
+// Where an item of a window that shows nowhere stands on the bus: one pixel
+// just outside the window's corner, off screen. Not no place at all: the
+// bridge offers a reader an object's place only while it has a size, and a
+// reader keeps the parts it was first offered, so an item first read out of
+// sight (below the fold, its section still hidden) was never placed by a
+// review of the screen once it came into sight.
+QRect nowhereOnScreen(const QQuickItem* item) {
+  const QQuickWindow* window = item ? item->window() : nullptr;
+  if (window == nullptr) return {};
+  return QRect(window->mapToGlobal(QPoint(0, 0)) - QPoint(2, 2), QSize(1, 1));
+}
+
 // The part of `scene` (an item's rectangle in the scene) that shows through
 // the items around it that clip (a list scrolled, a table's columns), in the
 // screen's coordinates: an entry half scrolled out stands on the bus where it
-// shows, not past its list's edge; one wholly out, nowhere (off screen).
+// shows, not past its list's edge; one wholly out (or hidden), nowhere.
 QRect shownOnScreen(const QQuickItem* item, const QRect& screen) {
-  if (item == nullptr || item->window() == nullptr || screen.isEmpty()) return screen;
+  if (item == nullptr || item->window() == nullptr) return screen;
+  if (screen.isEmpty()) return nowhereOnScreen(item);
   QRect shown = screen;
   for (const QQuickItem* at = item->parentItem(); at != nullptr && !shown.isEmpty(); at = at->parentItem())
     if (at->clip()) {
       const QRectF clip = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
       shown &= QRect(item->window()->mapToGlobal(clip.topLeft().toPoint()), clip.size().toSize());
     }
-  return shown.isEmpty() ? QRect() : shown;
+  return shown.isEmpty() ? nowhereOnScreen(item) : shown;
 }
 
 // The reading of a kit pressable, whichever kind it is.
@@ -1222,12 +1266,23 @@ class RowStopAccessible : public PressableAccessible, public CellPlace {
   }
 
  private:
-  // The controls the first cell's view holds.
+  // The controls the first cell's view holds. What it holds that is words
+  // alone, read already in the stop's name (a delivery's channel beside its
+  // number), is no part of it of its own: a reader that says a cell by what
+  // it holds said the channel alone, the order's number lost.
   QList<QQuickItem*> cellChildren() const {
     DashTableCellItem* c = cell();
     if (c == nullptr) return {};
     QList<QQuickItem*> items = readChildrenOutside(c, c->slotItem());
     items.removeAll(stop_.data());
+    const QString name = text(QAccessible::Name);
+    items.removeIf([&name](QQuickItem* part) {
+      if (isReadAsControl(part)) return false;
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(part);
+      if (read == nullptr || read->role() != QAccessible::StaticText || read->childCount() > 0) return false;
+      const QString words = read->text(QAccessible::Name).trimmed();
+      return !words.isEmpty() && name.contains(words);
+    });
     return items;
   }
   QPointer<DashTableRowFocusItem> stop_;
@@ -1350,7 +1405,7 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object) {
   if (item == nullptr) return nullptr;
   noteBorn(item);
   if (auto* stop = qobject_cast<DashTableRowFocusItem*>(item)) return new PlainWords<RowStopAccessible>(stop);
-  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new PlainWords<TableCellAccessible>(cell);
+  if (auto* cell = qobject_cast<DashTableCellItem*>(item)) return new PlainWords<ShownAsText<TableCellAccessible>>(cell);
   if (item->inherits("QQuickTableView")) return new PlainWords<TableAccessible>(item);
   if (auto* control = qobject_cast<KitPressable*>(item)) return new PlainWords<ShownAsText<KitControlAccessible>>(control);
   if (isQmlPressable(item)) return new PlainWords<ShownAsText<QmlPressableAccessible>>(item);
@@ -1646,6 +1701,8 @@ class Turn final : public QObject {
       forward(&event);
     }
     flushing_ = false;
+    // What showed, hid or was renamed may have moved other items into or out of sight.
+    lookAgainSoon();
   }
 
  private:

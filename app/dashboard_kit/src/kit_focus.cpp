@@ -368,12 +368,17 @@ bool inSight(const QQuickItem* item) {
 QQuickItem* regionStart(QQuickItem* region) {
   if (QQuickItem* heading = kit_focus::first(region, kit_focus::isHeading)) {
     // A page opened again where it was left, scrolled down past its title,
-    // starts at its first stop in sight: the keyboard on a title out of sight
-    // drew no ring where a person looks, and a reader said what the page no
-    // longer shows there.
+    // starts at its first stop in sight, else at the first heading in sight
+    // (a section's, where the part in sight holds no control): the keyboard
+    // on a title out of sight drew no ring where a person looks, and a
+    // reader said what the page no longer shows there.
     if (kit_focus::inSight(heading)) return heading;
     if (QQuickItem* seen = kit_focus::first(region, [](const QQuickItem* item) {
           return kit_focus::isStop(item) && kit_focus::inSight(item);
+        }))
+      return seen;
+    if (QQuickItem* seen = kit_focus::first(region, [](const QQuickItem* item) {
+          return kit_focus::isHeading(item) && kit_focus::inSight(item);
         }))
       return seen;
     return heading;

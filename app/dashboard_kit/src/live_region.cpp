@@ -3,6 +3,7 @@
 #include "live_region.h"
 
 #include "palvo/app/kit/kit_accessible.h"
+#include "reader_sight.h"
 #include "window_accessible.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
@@ -100,7 +101,9 @@ int64_t steadyMs() {
 }
 
 void noteReader(const QDBusMessage& call) {
-  if (call.interface().startsWith(QLatin1String("org.a11y.atspi."))) readerAsked.store(steadyMs());
+  if (!call.interface().startsWith(QLatin1String("org.a11y.atspi."))) return;
+  readerAsked.store(steadyMs());
+  noteReaderCall(call);
 }
 
 int readerQuietFor() {
@@ -337,6 +340,7 @@ void watchingHandler(QAccessibleEvent* event) {
   const QAccessible::UpdateHandler above = QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(event);
   QAccessible::installUpdateHandler(above);
+  noteBridgeEvent(event);
 }
 
 }  // namespace live_a11y

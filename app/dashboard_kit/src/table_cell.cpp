@@ -86,7 +86,14 @@ DashTableCellItem::DashTableCellItem(QQuickItem* parent) : QQuickItem(parent) {
   QQuickItemPrivate::get(this)->setAccessible();
 }
 
-DashTableCellItem::~DashTableCellItem() = default;
+DashTableCellItem::~DashTableCellItem() { noteStop(-1); }
+
+void DashTableCellItem::noteStop(int row) {
+  if (row == stopNoted_) return;
+  if (rows_ && stopNoted_ >= 0) rows_->noteRowStop(stopNoted_, false);
+  stopNoted_ = row;
+  if (rows_ && row >= 0) rows_->noteRowStop(row, true);
+}
 
 void DashTableCellItem::setDisplay(const QString& v) {
   if (v == display_) return;
@@ -147,6 +154,7 @@ void DashTableCellItem::setLogicalColumn(int v) {
 
 void DashTableCellItem::setRows(DashTableModel* rows) {
   if (rows == rows_) return;
+  noteStop(-1);
   if (rows_) disconnect(rows_, nullptr, this, nullptr);
   rows_ = rows;
   if (rows_) {
@@ -214,13 +222,14 @@ void DashTableCellItem::showRowFocus() {
       if (rows_ && rows_->rowsPressable()) emit rows_->rowFocused(shownRow_);
     });
   }
+  noteStop(shownRow_);
   rowFocus_->setOpensRow(rows_->rowsPressable());
-  rowFocus_->setTabStop(rows_->tabRow() == shownRow_);
+  rowFocus_->setTabStop(rows_->tabStopRow() == shownRow_);
   rowFocus_->setSelected(rows_->activeRow() == shownRow_);
   // Named by its record: a dialog that closes over a page made anew gives
   // the focus back to the same row.
   rowFocus_->setObjectName(QStringLiteral("tableRow-") + rows_->keyAt(shownRow_).toString());
-  rowFocus_->setSemanticLabel(rows_->labelOfRow(shownRow_));
+  rowFocus_->setSemanticLabel(rows_->labelOfRow(shownRow_, window()));
   placeRowFocus();
   if (made) completeChild(rowFocus_);
   if (made && rows_->keyboardRow() == shownRow_) {
@@ -374,6 +383,7 @@ void DashTableCellItem::dropCellFocus() {
 // takes cells back while it tells the focus it moves, and an item taken out
 // of the window then would be told of it.
 void DashTableCellItem::dropRowFocus() {
+  noteStop(-1);
   if (!rowFocus_) return;
   QPointer<DashTableRowFocusItem> gone = rowFocus_;
   rowFocus_ = nullptr;

@@ -229,6 +229,9 @@ class DashTableCellItem : public QQuickItem {
   DashTableRowFocusItem* makeCellFocus();
   void dropCellFocus();
   int rowFocusRow_ = -1;  // the shown row the stop stands for
+  int stopNoted_ = -1;    // the shown row the table was told this cell's stop stands for
+  // Tells the table the row this cell's stop now stands for (-1: none).
+  void noteStop(int row);
   QPointer<QQmlComponent> slotComponent_;
   QPointer<QQuickItem> slot_;
   QPointer<QQmlContext> slotContext_;

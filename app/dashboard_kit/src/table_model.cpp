@@ -2,9 +2,13 @@
 
 #include "palvo/app/scaffold/app_services.h"
 
+#include <QPointer>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 namespace palvo::kit {
@@ -468,6 +472,35 @@ int DashTableModel::tabRow() const {
   return 0;
 }
 
+int DashTableModel::tabStopRow() const {
+  const int wanted = tabRow();
+  if (wanted < 0 || stop_rows_.empty() || stop_rows_.count(wanted) > 0) return wanted;
+  const auto after = stop_rows_.lower_bound(wanted);
+  if (after == stop_rows_.begin()) return after->first;
+  const auto before = std::prev(after);
+  return after == stop_rows_.end() || wanted - before->first <= after->first - wanted ? before->first : after->first;
+}
+
+void DashTableModel::noteRowStop(int shownRow, bool made) {
+  if (shownRow < 0) return;
+  // Told once the turn is over, if it then differs from what it was as the
+  // turn's first stop was noted: the grid lays out a row's cells in turn,
+  // and each reads the row again as it is told.
+  if (!tab_stop_pending_) {
+    tab_stop_pending_ = true;
+    tab_stop_row_ = tabStopRow();
+    QMetaObject::invokeMethod(this, [this] {
+      tab_stop_pending_ = false;
+      if (tabStopRow() != tab_stop_row_) emit tabRowChanged();
+    }, Qt::QueuedConnection);
+  }
+  if (made) {
+    ++stop_rows_[shownRow];
+  } else if (auto it = stop_rows_.find(shownRow); it != stop_rows_.end() && --it->second <= 0) {
+    stop_rows_.erase(it);
+  }
+}
+
 void DashTableModel::setTabRow(int shownRow) {
   if (shownRow == tab_row_) return;
   const int before = tabRow();
@@ -511,7 +544,45 @@ const std::vector<QString>& DashTableModel::rowLabels() {
   return *row_labels_;
 }
 
-QString DashTableModel::labelOfRow(int shownRow) {
+namespace {
+// The longest a row goes by its own label alone when no frame comes.
+constexpr int kLabelsAtTheLatestMs = 250;
+}  // namespace
+
+void DashTableModel::readLabelsSoon(QQuickWindow* window) {
+  if (row_labels_ || labels_soon_) return;
+  labels_soon_ = true;
+  const auto read = [self = QPointer<DashTableModel>(this)] {
+    if (!self) return;
+    self->labels_soon_ = false;
+    if (self->row_labels_) return;
+    self->rowLabels();
+    for (auto it = self->label_counts_.cbegin(); it != self->label_counts_.cend(); ++it)
+      if (it.value() > 1 && !it.key().isEmpty()) {
+        emit self->rowLabelChanged();
+        return;
+      }
+  };
+  if (window == nullptr || !window->isExposed()) {
+    QTimer::singleShot(0, this, read);
+    return;
+  }
+  // Told on the window's thread, whatever thread draws the frame; and read
+  // in a moment all the same should no frame come (a window standing still).
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = connect(window, &QQuickWindow::frameSwapped, this, [once, read] {
+    QObject::disconnect(*once);
+    read();
+  }, Qt::QueuedConnection);
+  QTimer::singleShot(kLabelsAtTheLatestMs, this, read);
+}
+
+QString DashTableModel::labelOfRow(int shownRow, QQuickWindow* window) {
+  if (!row_labels_) {
+    if (shownRow < 0 || shownRow >= rowCount()) return {};
+    readLabelsSoon(window);
+    return ownLabel(shownRow);
+  }
   const std::vector<QString>& labels = rowLabels();
   if (shownRow < 0 || shownRow >= static_cast<int>(labels.size())) return {};
   const QString& own = labels[static_cast<size_t>(shownRow)];

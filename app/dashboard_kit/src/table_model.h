@@ -32,6 +32,8 @@
 #include <optional>
 #include <vector>
 
+class QQuickWindow;
+
 namespace palvo::kit {
 
 class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
@@ -124,8 +126,12 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void setRowLabel(const QJSValue& label);
   // The accessible name of a shown row: its label, and where another shown
   // row goes by the same one (two customers of one name), the first of its
-  // shown cells that tells it from them.
-  QString labelOfRow(int shownRow);
+  // shown cells that tells it from them. Which rows share a label is known
+  // only once every row's label is read, which on a long list costs far more
+  // than the rows in sight: until then a row is named by its own label, and
+  // the others are read once `window` has drawn its next frame (the rows'
+  // names told again as rowLabelChanged where two share one).
+  QString labelOfRow(int shownRow, QQuickWindow* window = nullptr);
   // The shown row whose keyboard stop had the focus when the grid took its
   // cell back (to lay the rows out again): the stop made for that row next
   // takes the focus back. -1: none.
@@ -137,6 +143,14 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   int tabRow() const;
   // The keyboard came to `shownRow`: its stop takes Tab from now on.
   void setTabRow(int shownRow);
+  // The shown row whose stop Tab stops at among the rows whose stops are
+  // made (a table made only where its page shows it has none for the rows
+  // scrolled away): tabRow() while its stop is made, else the made row
+  // nearest it, so that Tab and Shift+Tab from around the table always meet
+  // it. A change of it is told as tabRowChanged, once the turn is over.
+  int tabStopRow() const;
+  // A row's stop was made (or let go): kept by the rows' first cells.
+  void noteRowStop(int shownRow, bool made);
   QJSValue cellViews() const { return cell_views_; }
   void setCellViews(const QJSValue& views);
   QQmlComponent* trailing() const { return trailing_; }
@@ -324,6 +338,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   std::optional<std::vector<QString>> row_labels_;
   QHash<QString, int> label_counts_;
   const std::vector<QString>& rowLabels();
+  // Every row's label read after `window`'s next frame (at once without one).
+  void readLabelsSoon(QQuickWindow* window);
+  bool labels_soon_ = false;
   QString ownLabel(int shownRow);
   QString row_key_role_;
   QString memory_path_;
@@ -343,6 +360,11 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   int active_row_ = -1;
   int keyboard_row_ = -1;
   int tab_row_ = -1;
+  // How many cells' stops stand for each shown row (a cell taken for another
+  // row may note its new row before the one it left is noted by another).
+  std::map<int, int> stop_rows_;
+  int tab_stop_row_ = -1;  // the row Tab stopped at as the turn's first stop was noted
+  bool tab_stop_pending_ = false;
   QJSValue row_label_;
   QJSValue cell_views_;
   QPointer<QQmlComponent> trailing_;

@@ -2343,7 +2343,8 @@ TEST(DashDataTableTest, OnAScrollingPageOnlyTheRowsInSightAreMade) {
 // A table wider than its place on a scrolling page (as the loyalty members
 // table is) makes only the rows in sight in both directions, each cell under
 // its header and the row's start at the reading side, wherever the page is
-// scrolled to, with a jump from the page's top to its end and back among them.
+// scrolled to, with a jump from the page's top to its end and back among them,
+// and stays one Tab stop.
 TEST(DashDataTableTest, AWideTableOnAScrollingPageKeepsItsCellsUnderTheirHeaders) {
   for (const char* lang : {"en", "ar"}) {
     const bool rtl = QByteArray(lang) == "ar";
@@ -2384,9 +2385,10 @@ TEST(DashDataTableTest, AWideTableOnAScrollingPageKeepsItsCellsUnderTheirHeaders
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       std::map<QString, QRectF> headers;
       std::map<std::pair<int, int>, QRectF> cells;  // (shown row, column) -> place
-      int made = 0;
+      int made = 0, tabStops = 0;
       std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
         if (!item->isVisible()) return;
+        if (item->inherits("palvo::kit::DashTableRowFocusItem") && item->activeFocusOnTab()) ++tabStops;
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         if (item->property("logicalColumn").isValid()) {
           if (item->property("logicalColumn").toInt() == 0) ++made;
@@ -2402,6 +2404,9 @@ TEST(DashDataTableTest, AWideTableOnAScrollingPageKeepsItsCellsUnderTheirHeaders
       // 400 px: eight rows and a spare at the edge; a loaded machine may still hold
       // the rows of the last step or two the view has just left, never the whole list.
       EXPECT_LE(made, 12) << at;
+      // One Tab stop wherever the page stands: the row the keyboard would go back
+      // to, or while its row is let go with the rows scrolled away, the nearest made.
+      if (y + 400 > 450 + 45) EXPECT_EQ(tabStops, 1) << at;
       const int first = std::max(0, static_cast<int>((y - 450 - 45) / 57));
       const int last = std::min(kRows - 1, static_cast<int>((y + 400 - 450 - 45) / 57));
       for (int row = first; row <= last && y + 400 > 450 + 45; ++row) {

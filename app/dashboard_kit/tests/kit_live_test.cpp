@@ -165,8 +165,8 @@ TEST(LiveRegionTest, WordsTakenBackBeforeTheyAreSaidAreNotSaid) {
 }
 
 // A check item of a menu kept open (a table's column chooser), toggled with
-// Space where the keyboard stands, says its new state, in either language; a
-// plain item says nothing of the kind.
+// Space where the keyboard stands, says its name with its new state, in
+// either language; a plain item says nothing of the kind.
 TEST(LiveRegionTest, AMenusCheckItemToggledWithSpaceSaysItsState) {
   for (const char* language : {"en", "ar"}) {
     SCOPED_TRACE(language);
@@ -198,8 +198,9 @@ TEST(LiveRegionTest, AMenusCheckItemToggledWithSpaceSaysItsState) {
     QTest::keyClick(w, Qt::Key_Space);
     QTest::qWait(400);
     const bool arabic = std::string(language) == "ar";
-    EXPECT_EQ(log.said().mid(before), (QStringList{arabic ? QString::fromUtf8("غير محدد") : QStringLiteral("Not checked"),
-                                                   arabic ? QString::fromUtf8("محدد") : QStringLiteral("Checked")}));
+    EXPECT_EQ(log.said().mid(before),
+              (QStringList{arabic ? QString::fromUtf8("Name: غير محدد") : QStringLiteral("Name: Not checked"),
+                           arabic ? QString::fromUtf8("Name: محدد") : QStringLiteral("Name: Checked")}));
   }
 }
 

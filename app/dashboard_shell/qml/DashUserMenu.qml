@@ -139,10 +139,6 @@ DashPressable {
                 id: body
                 x: 4; y: 4
                 width: parent.width - 8
-                // Its entries stand in a list of the menu's name, which a screen
-                // reader says as the keyboard comes in (as the kit's menus do).
-                Accessible.role: Accessible.List
-                Accessible.name: menu.shownName
                 Column {
                     objectName: "user-identity"
                     width: parent.width

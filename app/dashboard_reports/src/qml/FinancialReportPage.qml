@@ -271,7 +271,11 @@ DashPageScaffold {
                 visible: fin.costUnknownText.length > 0
                 spacing: 8
                 DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text {
+                    text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
 

@@ -217,9 +217,10 @@ DashSidePanel {
                             spacing: 8
                             // Its rows read as one line, each with its caption (a customer's link
                             // is a control of its own): a row of two words alone ("Payment: Cash")
-                            // is one a screen reader passes over as the sheet opens.
+                            // is one a screen reader passes over as the sheet opens. The date is
+                            // read with the status at the head of the sheet, and not again here.
                             Accessible.role: Accessible.StaticText
-                            Accessible.name: (sheet.loaded ? om.order.info : []).filter(row => row.kind !== "link").map(row =>
+                            Accessible.name: (sheet.loaded ? om.order.info : []).filter(row => row.kind !== "link" && row.key !== "date").map(row =>
                                                  Kit.lang.text("common.captioned", { label: row.label,
                                                                                      value: row.kind === "badges" ? (row.badges || []).join(Kit.lang.text("common.listSeparator"))
                                                                                                                   : row.value || "" }))

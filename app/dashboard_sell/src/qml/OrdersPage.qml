@@ -146,7 +146,8 @@ DashPageScaffold {
             ]
         }
 
-        // The period's deliveries by channel, when it has any.
+        // The period's deliveries by channel, when it has any: each card's
+        // words are its own on the bus (a reader met two nameless panels).
         Column {
             objectName: "ordersDelivery"
             visible: orders.delivery.shown === true
@@ -183,19 +184,26 @@ DashPageScaffold {
                             Row {
                                 spacing: 6
                                 DashIcon { name: channelCard.modelData.channel === "in_mall" ? "store" : "truck"; anchors.verticalCenter: parent.verticalCenter }
-                                Text { text: channelCard.modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                Text { text: channelCard.modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                                       Accessible.role: Accessible.StaticText; Accessible.name: text }
                             }
-                            Text { text: Kit.lang.money(channelCard.modelData.revenue); font: Theme.statFigure(24); color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { text: Kit.lang.money(channelCard.modelData.revenue); font: Theme.statFigure(24); color: Theme.textPrimary; textFormat: Text.PlainText
+                                   Accessible.role: Accessible.StaticText
+                                   Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("orders.deliveryRevenue"), value: text }) }
                             Flow {
                                 width: parent.width
                                 spacing: 12
                                 Text {
                                     text: Tr.lang.t("orders.deliveredOrders") + " " + Kit.lang.number(channelCard.modelData.orders)
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("orders.deliveredOrders"), value: Kit.lang.number(channelCard.modelData.orders) })
                                     textFormat: Text.PlainText
                                     font: Theme.meta; color: Theme.textSecondary
                                 }
                                 Text {
                                     text: Tr.lang.t("orders.deliveryFees") + " " + Kit.lang.money(channelCard.modelData.fees)
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("orders.deliveryFees"), value: Kit.lang.money(channelCard.modelData.fees) })
                                     textFormat: Text.PlainText
                                     font: Theme.meta; color: Theme.textSecondary
                                 }

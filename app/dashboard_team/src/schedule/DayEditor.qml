@@ -47,7 +47,8 @@ TeamDialogFrame {
                         Text { id: dialogTitle; objectName: "day-title"; width: parent.width; text: day.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
                         // The dialog is named by this heading for a screen reader.
                         Binding { target: dialog; property: "title"; value: dialogTitle.text }
-                        Text { width: parent.width; wrapMode: Text.Wrap; text: day.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Text { width: parent.width; wrapMode: Text.Wrap; text: day.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                               Accessible.role: Accessible.StaticText; Accessible.name: text }
                     }
                     Item { width: 32; height: 32 }  // the dialog frame's close mark stands here
                 }
@@ -60,14 +61,16 @@ TeamDialogFrame {
                     color: Theme.alpha(Theme.surfaceSunken, 0.4)
                     border.width: 1
                     border.color: Theme.divider
-                    Text { id: elsewhereText; x: 12; y: 8; width: parent.width - 24; wrapMode: Text.Wrap; text: day.elsewhere; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { id: elsewhereText; x: 12; y: 8; width: parent.width - 24; wrapMode: Text.Wrap; text: day.elsewhere; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                           Accessible.role: Accessible.StaticText; Accessible.name: text }
                 }
                 Column {
                     width: content.inner
                     spacing: 8
                     Accessible.role: Accessible.Grouping
                     Accessible.name: Tr.lang.t("kelmo.shiftsThatDay")
-                    Text { anchors.left: parent.left; visible: day.shifts.length === 0; text: Tr.lang.t("kelmo.off"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { anchors.left: parent.left; visible: day.shifts.length === 0; text: Tr.lang.t("kelmo.off"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                           Accessible.role: Accessible.StaticText; Accessible.name: text }
                     Repeater {
                         model: day.shifts
                         delegate: Rectangle {
@@ -94,6 +97,9 @@ TeamDialogFrame {
                                         anchors.left: parent.left
                                         anchors.verticalCenter: parent.verticalCenter
                                         spacing: 8
+                                        // The shift read as its name and times (its marks say themselves).
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: item.modelData.name + " " + item.modelData.times
                                         Text { anchors.verticalCenter: parent.verticalCenter; text: item.modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                                         Text { anchors.verticalCenter: parent.verticalCenter; text: item.modelData.times; font: Theme.font("mono", 11); color: Theme.textSecondary; textFormat: Text.PlainText }
                                         // Ends the next day: a moon and "+1 day" on a small chip.
@@ -201,14 +207,17 @@ TeamDialogFrame {
                     width: content.inner
                     spacing: 6
                     DashIcon { name: "triangle-alert"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: Tr.lang.t("kelmo.dayEditorWarn"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { text: Tr.lang.t("kelmo.dayEditorWarn"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                           Accessible.role: Accessible.StaticText; Accessible.name: text }
                 }
-                Text { visible: day.daySet; width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.backToPatternHint"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { visible: day.daySet; width: content.inner; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.backToPatternHint"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                       Accessible.role: Accessible.StaticText; Accessible.name: text }
                 Item {
                     width: content.inner
                     height: 40
                     DashButton { visible: day.daySet; objectName: "day-back-to-pattern"; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; icon.name: "rotate-ccw"; text: Tr.lang.t("kelmo.backToPattern"); enabled: !day.working; onClicked: day.backToPattern() }
-                    Text { visible: !day.daySet; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("kelmo.followsPattern"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { visible: !day.daySet; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("kelmo.followsPattern"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                           Accessible.role: Accessible.StaticText; Accessible.name: text }
                     Row {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
