@@ -274,11 +274,6 @@ std::vector<RankedBranch> rank_branches(const std::vector<BranchComparison>& bra
   return out;
 }
 
-double share_bar(double value, double max) {
-  if (!(max > 0)) return 0;
-  return std::max(value > 0 ? value : 0.0, 0.02 * max);
-}
-
 std::vector<BranchComparison> HomeData::branches() const {
   if (!comparison.value) return {};
   if (!own_branch) return comparison.value->branches;

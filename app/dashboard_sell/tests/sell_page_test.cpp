@@ -133,6 +133,52 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
   }
 }
 
+// Each delivery channel's card says its share of the report's revenue and
+// draws it as a bar out of the largest channel's revenue (at least 2 % of it),
+// the bar named with its channel: the shares of the channels add up to the
+// whole, and the largest fills its bar.
+TEST(SellPages, EachDeliveryChannelSaysItsShareWithItsBar) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+  view.pump(10);
+  auto* model = view.root->findChild<OrdersPageModel*>();
+  ASSERT_TRUE(model);
+  const QVariantMap delivery = model->property("delivery").toMap();
+  const QVariantList channels = delivery.value("channels").toList();
+  ASSERT_EQ(channels.size(), 2) << "the demo's period delivers in the mall and outside";
+  double largest = 0;
+  double channels_revenue = 0;
+  for (const QVariant& c : channels) {
+    largest = std::max(largest, c.toMap().value("revenue").toDouble());
+    channels_revenue += c.toMap().value("revenue").toDouble();
+  }
+  ASSERT_GT(largest, 0);
+  ASSERT_EQ(channels_revenue, delivery.value("revenue").toDouble()) << "the report's revenue is its channels'";
+  double shares = 0;
+  for (const QVariant& c : channels) {
+    const QVariantMap channel = c.toMap();
+    const QString id = channel.value("channel").toString();
+    SCOPED_TRACE(id.toStdString());
+    QQuickItem* share = view.find("ordersDeliveryShare-" + id);
+    QQuickItem* bar = view.find("ordersDeliveryBar-" + id);
+    ASSERT_TRUE(share && bar);
+    QString text = share->property("text").toString();
+    ASSERT_TRUE(text.endsWith(u'%')) << text.toStdString();
+    text.chop(1);
+    bool read = false;
+    shares += text.toDouble(&read);
+    EXPECT_TRUE(read) << text.toStdString();
+    const double revenue = channel.value("revenue").toDouble();
+    EXPECT_EQ(bar->property("max").toDouble(), largest);
+    EXPECT_EQ(bar->property("value").toDouble(), std::max(revenue, 0.02 * largest));
+    EXPECT_TRUE(bar->property("label").toString().contains(channel.value("label").toString()))
+        << bar->property("label").toString().toStdString();
+  }
+  EXPECT_NEAR(shares, 100, 0.2);
+}
+
 // The delivery section is the period's report: the order-type filter leaves
 // it shown, and it comes and goes with the branch (one without deliveries has
 // none); the filter row keeps its place, so the pointer on it stays on it.

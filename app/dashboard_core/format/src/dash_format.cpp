@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -448,6 +449,11 @@ std::string day_boundary_iso(const ZoneRules& rules, const std::string& zone, in
   if (!bounds) bounds = rules.day_bounds(kFallbackZone, date);
   if (!bounds) throw std::runtime_error("missing value: the time rules do not know Africa/Cairo");
   return iso_string(from_unix_ms(end_of_day ? bounds->second - 1 : bounds->first));
+}
+
+double share_bar(double value, double max) {
+  if (!(max > 0)) return 0;
+  return std::max(value > 0 ? value : 0.0, 0.02 * max);
 }
 
 }  // namespace palvo::app

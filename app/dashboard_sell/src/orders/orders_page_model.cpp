@@ -380,10 +380,18 @@ void OrdersPageModel::watch_delivery() {
 void OrdersPageModel::show_delivery() {
   QVariantMap m;
   QVariantList channels;
+  const api::DeliverySalesReport r = last_delivery_.value_or(api::DeliverySalesReport{});
+  const DashFormat& format = container()->read(formatProvider);
+  // Each card's bar is its revenue out of the largest channel's (at least 1),
+  // and its share is of the report's revenue.
+  int64_t max_revenue = 1;
+  for (const auto& ch : r.channels) max_revenue = std::max(max_revenue, ch.revenue);
   auto channel = [&](const std::string& id, int64_t revenue, int64_t orders, int64_t fees, int64_t cancelled) {
     channels.push_back(QVariantMap{{"channel", q(id)},
                                    {"label", channel_card_key(id) ? qtext(channel_card_key(id)) : q(id)},
                                    {"revenue", static_cast<double>(revenue)},
+                                   {"share", q(format.fmt_share(static_cast<double>(revenue), r.total_revenue))},
+                                   {"bar", share_bar(static_cast<double>(revenue), static_cast<double>(max_revenue))},
                                    {"orders", static_cast<double>(orders)},
                                    {"fees", static_cast<double>(fees)},
                                    {"cancelled", static_cast<double>(cancelled)}});
@@ -392,8 +400,8 @@ void OrdersPageModel::show_delivery() {
   // list's filters: the list's summary knows no cancelled deliveries and only
   // two channels, so figures built from it would disagree with the home page.
   {
-    const api::DeliverySalesReport r = last_delivery_.value_or(api::DeliverySalesReport{});
     m.insert("loading", delivery_awaiting_);
+    m.insert("maxRevenue", static_cast<double>(max_revenue));
     m.insert("shown", last_delivery_.has_value() && r.total_orders > 0);
     m.insert("revenue", static_cast<double>(r.total_revenue));
     m.insert("orders", static_cast<double>(r.total_orders));

@@ -181,15 +181,36 @@ DashPageScaffold {
                         Column {
                             width: parent.width
                             spacing: 8
-                            Row {
-                                spacing: 6
-                                DashIcon { name: channelCard.modelData.channel === "in_mall" ? "store" : "truck"; anchors.verticalCenter: parent.verticalCenter }
-                                Text { text: channelCard.modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
-                                       Accessible.role: Accessible.StaticText; Accessible.name: text }
+                            Item {
+                                width: parent.width
+                                implicitHeight: 20
+                                // The channel read with its share of the revenue.
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Kit.lang.text("common.captioned", { label: channelCard.modelData.label, value: channelCard.modelData.share })
+                                Row {
+                                    anchors.left: parent.left
+                                    spacing: 6
+                                    DashIcon { name: channelCard.modelData.channel === "in_mall" ? "store" : "truck"; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: channelCard.modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                }
+                                Text {
+                                    objectName: "ordersDeliveryShare-" + channelCard.modelData.channel
+                                    anchors.right: parent.right
+                                    text: channelCard.modelData.share
+                                    textFormat: Text.PlainText
+                                    font: Theme.mono; color: Theme.textSecondary
+                                }
                             }
                             Text { text: Kit.lang.money(channelCard.modelData.revenue); font: Theme.statFigure(24); color: Theme.textPrimary; textFormat: Text.PlainText
                                    Accessible.role: Accessible.StaticText
                                    Accessible.name: Kit.lang.text("common.captioned", { label: Tr.lang.t("orders.deliveryRevenue"), value: text }) }
+                            DashProgressBar {
+                                objectName: "ordersDeliveryBar-" + channelCard.modelData.channel
+                                width: parent.width
+                                max: orders.delivery.maxRevenue || 1
+                                value: channelCard.modelData.bar
+                                label: Kit.lang.text("grid.fieldOf", { label: Tr.lang.t("delivery.revenueShare"), name: channelCard.modelData.label })
+                            }
                             Flow {
                                 width: parent.width
                                 spacing: 12

@@ -153,4 +153,8 @@ double to_excel_date_serial(const ZoneRules& rules, Instant t, const std::string
 std::string day_boundary_iso(const ZoneRules& rules, const std::string& zone, int year, int month0, int day,
                              bool end_of_day = false);
 
+// The length of a share's bar out of `max`: at least 2 % of it, so that a
+// small share (none too) stays in sight beside the largest.
+double share_bar(double value, double max);
+
 }  // namespace palvo::app

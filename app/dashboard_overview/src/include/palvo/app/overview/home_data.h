@@ -133,9 +133,6 @@ std::vector<std::pair<std::string, int64_t>> sum_method_maps(const std::vector<c
 std::vector<PaymentSlice> payment_slices(const std::vector<std::pair<std::string, int64_t>>& totals);
 // The six best branches by revenue, each with its share of the best (at least 1).
 std::vector<RankedBranch> rank_branches(const std::vector<BranchComparison>& branches);
-// The length of a share's bar out of `max`: at least 2 % of it, so that a
-// small share (none too) stays in sight beside the largest.
-double share_bar(double value, double max);
 
 // The asynchronous state of one read, as the figures need it.
 template <typename T>
