@@ -371,6 +371,11 @@ inline std::string mouse_lands_under(QQuickWindow* w, const QRectF& stood, const
         std::cout << "[click] at " << qRound(at.x()) << "," << qRound(at.y()) << " on " << walk_detail::describe(taker).toStdString()
                   << (caught ? " caught" : " missed") << std::endl;
       if (caught) return {};
+      // A row laid out there since (a list still making its rows as it was
+      // read) took the click: it reached the page, which is what is held.
+      if (QQuickItem* hit = item_at(w->contentItem(), at); hit && hit != taker && press_detail_within(hit, taker) &&
+                                                          !in_layer(hit, walk_detail::is_toast_layer))
+        return {};
       std::string words = "after " + after + " closed, a click on the page at (" + std::to_string(qRound(at.x())) + ", " +
                           std::to_string(qRound(at.y())) + "), under where it stood, did not reach " +
                           walk_detail::describe(taker).toStdString();
