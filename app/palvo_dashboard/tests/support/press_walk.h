@@ -373,7 +373,7 @@ inline std::string mouse_lands_under(QQuickWindow* w, const QRectF& stood, const
       if (caught) return {};
       // A row laid out there since (a list still making its rows as it was
       // read) took the click: it reached the page, which is what is held.
-      if (QQuickItem* hit = item_at(w->contentItem(), at); hit && hit != taker && press_detail_within(hit, taker) &&
+      if (QQuickItem* hit = item_at(w->contentItem(), at); hit && hit != taker && press_detail_within(hit, body) &&
                                                           !in_layer(hit, walk_detail::is_toast_layer))
         return {};
       std::string words = "after " + after + " closed, a click on the page at (" + std::to_string(qRound(at.x())) + ", " +
