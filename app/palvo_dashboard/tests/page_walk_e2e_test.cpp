@@ -336,8 +336,13 @@ testing::RightsReviewed rights_reviewed(mock::Persona who) {
 // what it offers without the void: the void (three presses) is offered only
 // while the teller's own last sale is under ten minutes old, and the demo's
 // sales fall at minutes of their own through the day. The manager's /orders
-// likewise, without its first row's void and its question (two presses): the
-// first row is the newest order, completed or still open by the hour. A press counts only
+// likewise, without its first row's void (three presses: the void, its
+// stock switch and its Yes), the first row being the newest order, completed
+// or still open by the hour; and without the row's Actions (one press, and
+// the void again behind it): held at the grid's end while the grid is wider
+// than its view, they stand there only while the last column's cell is made,
+// which a laptop's window does left to right and not right to left, where
+// the walk meets them out of sight. A press counts only
 // when it acts: it sends a write, opens a panel, a page or a link, or changes
 // what the window shows; a press that only reads again (a page's refresh, a
 // not-found page's retry), asks a question whose Yes does nothing, or brings a
@@ -358,7 +363,7 @@ const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
       {"/discounts", 7}, {"/floor", 5}, {"/inventory/counts", 5}, {"/inventory/ingredients", 8},
       {"/inventory/purchasing", 24}, {"/inventory/settings", 17}, {"/inventory/today", 10},
       {"/inventory/transfers", 12}, {"/inventory/waste", 2}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 1},
-      {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 1}, {"/orders", 7},
+      {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 1}, {"/orders", 6},
       {"/reports/bundles", 2}, {"/reports/financial", 4}, {"/reports/inventory", 3}, {"/reports/legal", 3},
       {"/reports/operations", 3}, {"/reports/tills", 3}, {"/settings/bookings", 3}, {"/settings/delivery", 3},
       {"/settings/delivery-zones", 6}, {"/settings/kitchen-routing", 1}, {"/settings/kitchen-stations", 13},
