@@ -1620,6 +1620,17 @@ struct Walk {
     return true;
   }
 
+  // The shown item named so (or so at its start) once it can be pressed; none
+  // when it cannot be, bounded.
+  QQuickItem* pressable(const QString& name) const {
+    QQuickItem* button = nullptr;
+    wait_for([&] {
+      button = named(name);
+      return button && button->isEnabled();
+    });
+    return button && button->isEnabled() ? button : nullptr;
+  }
+
   void open_by(const std::vector<std::string>& steps, const QString& where) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const QString step = QString::fromStdString(steps[i]);
@@ -1630,12 +1641,8 @@ struct Walk {
         }
         continue;
       }
-      QQuickItem* button = nullptr;
-      wait_for([&] {
-        button = named(step);
-        return button && button->isEnabled();
-      });
-      if (!button || !button->isEnabled()) {
+      QQuickItem* button = pressable(step);
+      if (!button) {
         faults << where + ": no " + step + " to press";
         return;
       }
@@ -1663,12 +1670,8 @@ struct Walk {
     if (!named(shows)) {
       for (const std::string& s : o.steps) {
         const QString step = QString::fromStdString(s);
-        QQuickItem* button = nullptr;
-        wait_for([&] {
-          button = named(step);
-          return button && button->isEnabled();
-        });
-        if (!button || !button->isEnabled()) {
+        QQuickItem* button = pressable(step);
+        if (!button) {
           faults << in + ": no " + step + " to press";
           return;
         }
