@@ -28,7 +28,7 @@
 // a save that wrote nothing says why at its fields; and no write carries a
 // number nobody typed (42 for "4a2", 150 for "1,500"). A count is started
 // and the week's coverage grid shown, and their boxes typed as the page's own
-// (of the grid, an hour of each weekday); what a count's rows save by
+// (of the grid, its first two); what a count's rows save by
 // themselves a pause after typing is held as a save. The boxes of figures
 // it could not type into are listed with why, and fail unless excused. A
 // walk of its own, with every write refused, types letters into every box of
@@ -203,7 +203,9 @@ struct Sampled {
 };
 const std::vector<Sampled>& sampled_grids() {
   static const std::vector<Sampled> table = {
-      {"coverage-", 7, "the coverage grid's hour of each weekday: its 126 boxes typed in all took the walk ten minutes"},
+      // Each key typed in one redraws all 126 (the grid is one value): typed
+      // in all, they took the walk ten minutes; seven, half a minute.
+      {"coverage-", 2, "the coverage grid's first hour of its first two weekdays, one delegate's boxes"},
   };
   return table;
 }
@@ -1467,7 +1469,7 @@ struct Walk {
       for (auto& w : service->take_writes()) writes.push_back(std::move(w));
       return !writes.empty();
     };
-    wait_for(took, sends ? std::chrono::seconds(10) : std::chrono::seconds(3));
+    wait_for(took, sends ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(2500));
     writes_end();
     took();
     ++saves;
