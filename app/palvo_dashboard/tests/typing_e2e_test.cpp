@@ -26,7 +26,10 @@
 // took are read back: a save that wrote carries the number each box showed,
 // as its reader reads it, and leaves out none it showed and could not read;
 // a save that wrote nothing says why at its fields; and no write carries a
-// number nobody typed (42 for "4a2", 150 for "1,500"). The boxes of figures
+// number nobody typed (42 for "4a2", 150 for "1,500"). A count is started
+// and the week's coverage grid shown, and their boxes typed as the page's own
+// (of the grid, its first two); what a count's rows save by
+// themselves a pause after typing is held as a save. The boxes of figures
 // it could not type into are listed with why, and fail unless excused. A
 // walk of its own, with every write refused, types letters into every box of
 // one line (and every box whose Enter sends) and presses Enter: no box may
@@ -62,6 +65,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <algorithm>
 #include <string>
@@ -93,7 +97,8 @@ const std::vector<QString>& figure_set() {
 // none where it reads none and its field must say so in words. Written out
 // here, not asked of the program: a box whose words or whose save disagree
 // with it reads otherwise than the reader it names. A reader that cleans the
-// text as it is typed shows `shown` (else the text stays as typed).
+// text as it is typed, or whose box shows the number it holds, shows `shown`
+// (else the text stays as typed).
 struct Verdicts {
   std::vector<std::optional<double>> read;
   std::vector<QString> shown{};
@@ -112,8 +117,12 @@ const Verdicts& verdicts_of(int reader) {
                                 {"1.500", "12.5", "13", "5", "10.0", "3", "20", "0", "3", "42"}};
   // Pounds (read_pounds): commas dropped, a sign and an exponent read.
   static const Verdicts pounds{{1500, no, 1000, 5, 10, 3, no, 0, -3, no}};
-  // A decimal text whole (read_coverage_cell, parse_seats).
+  // A decimal text whole (parse_seats).
   static const Verdicts decimal{{no, no, 1000, 5, 10, 3, no, 0, -3, no}};
+  // A decimal text whole held to 0..200 (read_coverage_cell), 0 and below
+  // being no count: its box shows the count it holds, empty for none.
+  static const Verdicts coverage{{no, no, 200, 5, 10, 3, no, 0, 0, no},
+                                 {"1,500", "12.5 EGP", "200", "+5", "10.0", "\u0663", "20 g", "", "", "4a2"}};
   // A port's leading digits (parse_port).
   static const Verdicts port{{no, no, no, 5, no, 3, 20, 0, -3, no}};
   switch (reader) {
@@ -121,7 +130,8 @@ const Verdicts& verdicts_of(int reader) {
     case 2: case 6: case 10: return leading;
     case 3: return cleaned;
     case 4: return pounds;
-    case 5: case 14: return decimal;
+    case 5: return coverage;
+    case 14: return decimal;
     case 15: return port;
     default: return kit;
   }
@@ -183,6 +193,31 @@ const std::vector<Unreached>& unwritten_fields() {
   return table;
 }
 
+// Grids of alike boxes, by the start of their objectNames, of which the walk
+// types the first `typed` alone, each with why: every box of the grid names
+// one reader and goes out with one save.
+struct Sampled {
+  const char* prefix;
+  int typed;
+  const char* why;
+};
+const std::vector<Sampled>& sampled_grids() {
+  static const std::vector<Sampled> table = {
+      // Each key typed in one redraws all 126 (the grid is one value): typed
+      // in all, they took the walk ten minutes; seven, half a minute.
+      {"coverage-", 2, "the coverage grid's first hour of its first two weekdays, one delegate's boxes"},
+  };
+  return table;
+}
+
+// Boxes that save themselves a pause after they are typed in, with no save
+// to press (a count's rows), by a holder's objectName or its start: the walk
+// waits for what they send and holds it as it holds a save.
+const std::vector<const char*>& self_saving() {
+  static const std::vector<const char*> table = {"count-input-"};
+  return table;
+}
+
 // Choices a person presses among those a dialog offers, which no field or
 // choice holds (a booking's offered times): the walk presses one before it
 // types, and reads what the dialog says was chosen beside its fields.
@@ -205,6 +240,8 @@ const std::vector<const char*>& must_reach() {
       "hours-open",                                                           // a branch's booking hours
       "bookingOpen-",                                                         // the booking rules' hours
       "windowEnds",                                                           // a combo's sale window
+      "count-input-",                                                         // a count's rows, once started
+      "coverage-",                                                            // the week's coverage grid
   };
   return table;
 }
@@ -247,10 +284,13 @@ const std::vector<Unrefused>& unrefused_fields() {
 }
 
 // The dialogs a page opens from buttons other than its add buttons, by the
-// objectNames of what to press.
+// objectNames of what to press; and the boxes a page shows in place once
+// pressed, in the item named `shows` (a count started, the coverage grid
+// shown), which hold no dialog for the walks that keep or send one.
 struct Opener {
   const char* route;
   std::vector<std::string> steps;
+  const char* shows = nullptr;
 };
 const std::vector<Opener>& openers() {
   static const std::vector<Opener> table = {
@@ -271,6 +311,10 @@ const std::vector<Opener>& openers() {
       {"/access/users", {"user-branches-"}},
       {"/access/roles", {"role-rename"}},
       {"/access/roles", {"limits-"}},
+      // A full count of the branch, its rows in the count editor.
+      {"/inventory/counts", {"counts-start", "count-scope-start"}, "count-table"},
+      // The week's coverage grid, a box a weekday and hour.
+      {"/staff/schedule", {"schedule-coverage-toggle"}, "coverage-card"},
   };
   return table;
 }
@@ -584,12 +628,29 @@ struct Walk {
     turn();
   }
 
+  // Of each grid of alike boxes, the holders' names of those the walk types,
+  // the first it meets; it passes over the others.
+  mutable std::map<std::string, QStringList> grid_typed;
+  bool passed_over(QQuickItem* field) const {
+    const Holders h = holders_of(field);
+    for (const Sampled& g : sampled_grids()) {
+      const auto n = std::find_if(h.names.begin(), h.names.end(), [&](const QString& x) { return x.startsWith(QLatin1String(g.prefix)); });
+      if (n == h.names.end()) continue;
+      QStringList& taken = grid_typed[g.prefix];
+      if (taken.contains(*n)) return false;
+      if (taken.size() >= g.typed) return true;
+      taken << *n;
+      return false;
+    }
+    return false;
+  }
+
   std::vector<QPointer<QQuickItem>> fields_under(QQuickItem* under, const QString& where = QString()) {
     std::vector<QPointer<QQuickItem>> out;
     each_item(under, [&](QQuickItem* i) {
       if (!editable(i)) {
         if (!where.isEmpty()) note_unreached(i, where);
-      } else if (std::find(typed_in.begin(), typed_in.end(), i) == typed_in.end()) {
+      } else if (std::find(typed_in.begin(), typed_in.end(), i) == typed_in.end() && !passed_over(i)) {
         out.emplace_back(i);
       }
     });
@@ -754,8 +815,10 @@ struct Walk {
         continue;
       }
       if (!box) {
-        // Its own words say no number stands there: read otherwise than its reader reads it.
-        if (!palvo::kit::readNumberAs(text_of(field), static_cast<palvo::kit::NumberReader>(reader)).read())
+        // Its own words say no number stands there: read otherwise than its
+        // reader reads it (a box showing its reader's nothing empty says none).
+        const bool empty_for_none = *reads == 0 && shown.isEmpty() && text_of(field).isEmpty();
+        if (!empty_for_none && !palvo::kit::readNumberAs(text_of(field), static_cast<palvo::kit::NumberReader>(reader)).read())
           faults << name + ": says \"" + typed + "\" is no number, where its reader (" + QString::number(reader) +
                         ") reads " + QString::number(*reads);
         continue;
@@ -1131,6 +1194,15 @@ struct Walk {
         writes_end();
       }
     }
+    hold_writes(service->take_writes(), under, entry, held, boxes, in, " and pressed " + save_name, stored, toasts_before);
+  }
+
+  // The writes of a save (pressed, or that the boxes made by themselves),
+  // held to what its boxes of figures showed, as save_and_read says; `how`
+  // the save was made, for the report.
+  void hold_writes(const std::vector<mock::DemoService::Write>& writes_now, QQuickItem* under, const SavedTyping& entry,
+                   const std::vector<double>& held, const std::vector<Showing>& boxes, const QString& in,
+                   const QString& how, std::vector<Stored>& stored, const std::vector<int>& toasts_before) {
     const size_t at = static_cast<size_t>(figure_index(entry.typed));
     const auto a_box_showed = [&](double x) {
       return std::any_of(boxes.begin(), boxes.end(), [&](const Showing& b) {
@@ -1143,7 +1215,6 @@ struct Walk {
     // A write the service refused stored nothing: its words must be shown.
     std::string refused;
     bool accepted = false;
-    const auto writes_now = service->take_writes();
     for (const mock::DemoService::Write& w : writes_now) {
       if (stores_nothing(w)) continue;
       wrote = true;
@@ -1163,13 +1234,13 @@ struct Walk {
       if (open && !says_why(under ? under : app.root, toasts_before)) {
         QStringList showed;
         for (const Showing& b : boxes) showed << b.name + " \"" + (b.field ? text_of(b.field) : QString()) + "\"";
-        faults << in + ": typed " + typed + " and pressed " + save_name + ": nothing was written and no field says why (" +
+        faults << in + ": typed " + typed + how + ": nothing was written and no field says why (" +
                       showed.join(", ") + ")";
       }
       return;
     }
     if (!refused.empty() && !says_why(under && top_popup() == under ? under : app.root, toasts_before))
-      faults << in + ": typed " + typed + " and pressed " + save_name + ": the service refused " +
+      faults << in + ": typed " + typed + how + ": the service refused " +
                     QString::fromStdString(refused) + " and nothing says so";
     // Every write refused (a name the service already holds): the save stored
     // nothing and says so. One that stored a part must have stored it all.
@@ -1316,10 +1387,16 @@ struct Walk {
     }
     std::vector<Stored> stored;
     for (const SavedTyping& entry : saved_typings()) {
+      const bool self_saves = !self_saving_under(app.root).empty();
+      if (self_saves) {  // what they send is what this typing makes
+        writes_end();
+        service->take_writes();
+      }
       type_figures(app.root, entry.typed);
       const std::vector<double> after = numbers_under(app.root);
       held.insert(held.end(), after.begin(), after.end());
       const std::vector<Showing> boxes = showing(app.root);
+      if (self_saves) saved_by_themselves(entry, held, where, stored);
       QStringList pressed;
       for (;;) {
         QQuickItem* save = nullptr;
@@ -1363,6 +1440,42 @@ struct Walk {
     report_untyped(stored, where);
   }
 
+  // The boxes of figures under `under` that save themselves, as they show.
+  std::vector<Showing> self_saving_under(QQuickItem* under) const {
+    std::vector<Showing> out;
+    for (const Showing& b : showing(under))
+      if (b.field && std::any_of(self_saving().begin(), self_saving().end(), [&](const char* prefix) {
+            const QStringList names = holders_of(b.field).names;
+            return std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.startsWith(QLatin1String(prefix)); });
+          }))
+        out.push_back(b);
+    return out;
+  }
+
+  // The boxes that save themselves, typed and left: what they send a pause
+  // after the last key is held as a save's writes are. A text their readers
+  // read as a number must go out; one they read as none must not, in the
+  // pause it would have taken.
+  void saved_by_themselves(const SavedTyping& entry, const std::vector<double>& held, const QString& where,
+                           std::vector<Stored>& stored) {
+    const std::vector<Showing> own = self_saving_under(app.root);
+    const size_t at = static_cast<size_t>(figure_index(entry.typed));
+    const bool sends = std::any_of(own.begin(), own.end(), [&](const Showing& b) {
+      const std::optional<double> reads = verdicts_of(b.reader).read[at];
+      return reads && *reads != 0;
+    });
+    std::vector<mock::DemoService::Write> writes;
+    const auto took = [&] {
+      for (auto& w : service->take_writes()) writes.push_back(std::move(w));
+      return !writes.empty();
+    };
+    wait_for(took, sends ? std::chrono::milliseconds(10000) : std::chrono::milliseconds(2500));
+    writes_end();
+    took();
+    ++saves;
+    hold_writes(writes, nullptr, entry, held, own, where, QStringLiteral(" and left it to save itself"), stored, {});
+  }
+
   void type_figures(QQuickItem* under, const QString& typed) {
     for (const auto& f : fields_of_figures(under)) {
       if (!f || !editable(f)) continue;
@@ -1385,7 +1498,7 @@ struct Walk {
   std::vector<QPointer<QQuickItem>> fields_of_figures(QQuickItem* under) const {
     std::vector<QPointer<QQuickItem>> out;
     each_item(under, [&](QQuickItem* i) {
-      if (editable(i) && of_figures(i)) out.emplace_back(i);
+      if (editable(i) && of_figures(i) && !passed_over(i)) out.emplace_back(i);
     });
     return out;
   }
@@ -1509,6 +1622,17 @@ struct Walk {
     return true;
   }
 
+  // The shown item named so (or so at its start) once it can be pressed; none
+  // when it cannot be, bounded.
+  QQuickItem* pressable(const QString& name) const {
+    QQuickItem* button = nullptr;
+    wait_for([&] {
+      button = named(name);
+      return button && button->isEnabled();
+    });
+    return button && button->isEnabled() ? button : nullptr;
+  }
+
   void open_by(const std::vector<std::string>& steps, const QString& where) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const QString step = QString::fromStdString(steps[i]);
@@ -1519,12 +1643,8 @@ struct Walk {
         }
         continue;
       }
-      QQuickItem* button = nullptr;
-      wait_for([&] {
-        button = named(step);
-        return button && button->isEnabled();
-      });
-      if (!button || !button->isEnabled()) {
+      QQuickItem* button = pressable(step);
+      if (!button) {
         faults << where + ": no " + step + " to press";
         return;
       }
@@ -1539,6 +1659,42 @@ struct Walk {
         opener_steps.clear();
       }
     }
+  }
+
+  // Boxes the page shows in place once its items are pressed in turn (a
+  // count started from its dialog, a grid shown by its toggle), typed in as
+  // the page's own once what the presses sent has come back; pressed only
+  // while the page does not show them yet (a toggle left on stays on).
+  void open_in_place(const Opener& o, const QString& where) {
+    close_popups();
+    QString in = where;
+    const QString shows = QString::fromLatin1(o.shows);
+    if (!named(shows)) {
+      for (const std::string& s : o.steps) {
+        const QString step = QString::fromStdString(s);
+        QQuickItem* button = pressable(step);
+        if (!button) {
+          faults << in + ": no " + step + " to press";
+          return;
+        }
+        in += " › " + button_name(button);
+        QMetaObject::invokeMethod(button, "clicked");
+        turn();
+      }
+      writes_end();
+    }
+    // (Its rows may be made a frame after it shows, those in sight alone.)
+    if (!wait_for([&] { return top_popup() == nullptr && named(shows) && !fields_of_figures(named(shows)).empty(); })) {
+      faults << in + ": shows no box of figures in " + shows;
+      return;
+    }
+    reached << in;
+    settle(app.root);
+    // Its boxes first, then the page's others, of which a search typed in
+    // hides the rows it does not match; it is cleared after.
+    type_everywhere(named(shows), in);
+    type_everywhere(app.root, in);
+    clear_table_searches();
   }
 
   // The shown, enabled items whose objectName starts with `prefix`, one per name.
@@ -1904,7 +2060,7 @@ struct Walk {
       clear_table_searches();
       for (const Opener& o : openers()) {
         if (app.shell()->path() != where) break;
-        if (where == QLatin1String(o.route)) open_by(o.steps, where);
+        if (where == QLatin1String(o.route) && !o.shows) open_by(o.steps, where);
       }
       for (const RowOpener& o : row_openers()) {
         if (app.shell()->path() != where) break;
@@ -1922,7 +2078,9 @@ struct Walk {
     clear_table_searches();
     for (const Opener& o : openers()) {
       if (app.shell()->path() != where) break;
-      if (where == QLatin1String(o.route)) open_by(o.steps, where);
+      if (where != QLatin1String(o.route)) continue;
+      if (!o.shows) open_by(o.steps, where);
+      else if (!enter_pass) open_in_place(o, where);
     }
     if (reopen) {
       for (const RowOpener& o : row_openers()) {
