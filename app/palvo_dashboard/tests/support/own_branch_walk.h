@@ -171,13 +171,20 @@ inline WalkCheck opens_rows_in_own_branch(RunningApp& app, mock::Persona persona
     for (int row = 0; row < page->second; ++row) {
       QPointer<QQuickItem> cell;
       const auto find_cell = [&] {
+        QPointer<QQuickItem> before;
         walk_detail::each_shown(stop.page, [&](QQuickItem* item) {
           if (cell || !item->inherits("palvo::kit::DashTableCellItem") || !walk_detail::shown(item)) return;
-          if (item->property("shownRow").toInt() != row || item->property("logicalColumn").toInt() != 0) return;
+          if (item->property("logicalColumn").toInt() != 0) return;
+          if (item->property("shownRow").toInt() == row - 1) before = item;
+          if (item->property("shownRow").toInt() != row) return;
           // A row below the fold, or under the table's scroll bar, is scrolled to first.
           if (!pressable(item)) bring_into_sight(item);
           if (pressable(item)) cell = item;
         });
+        // A table inside a page's scrolling view makes only the rows the view
+        // shows: the row after one just brought to the view's foot is not made
+        // until the page scrolls on, by a row past the one before it.
+        if (!cell && before) bring_into_sight(before, 24 + 2 * before->height());
         return cell != nullptr;
       };
       // The rows may still be drawn in when the page has settled (a list made

@@ -197,10 +197,18 @@ inline QString describe(const QQuickItem* item) {
   return out;
 }
 
+// A visit may change the tree under it (bringing a row into sight scrolls its
+// table, which makes cells and drops the ones scrolled away): each child is
+// held by a guard, and one dropped meanwhile is passed over.
 inline void each_shown(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
   if (item == nullptr || !item->isVisible()) return;
+  const QPointer<QQuickItem> self(item);
   visit(item);
-  for (const auto children = item->childItems(); QQuickItem* child : children) each_shown(child, visit);
+  if (!self) return;
+  QList<QPointer<QQuickItem>> children;
+  for (QQuickItem* child : item->childItems()) children.push_back(child);
+  for (const QPointer<QQuickItem>& child : children)
+    if (child) each_shown(child, visit);
 }
 
 }  // namespace walk_detail
