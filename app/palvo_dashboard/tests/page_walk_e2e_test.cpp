@@ -360,7 +360,7 @@ const std::map<std::string, int>& rights_presses_floor(mock::Persona who) {
   static const std::string dead = testing::kMissingRecordId;
   static const std::map<std::string, int> manager = {
       {"/access/users", 13}, {"/bookings", 14}, {"/branch-setup", 4}, {"/branches", 2}, {"/customers", 9},
-      {"/discounts", 7}, {"/floor", 5}, {"/inventory/counts", 5}, {"/inventory/ingredients", 8},
+      {"/discounts", 7}, {"/floor", 4}, {"/inventory/counts", 5}, {"/inventory/ingredients", 8},
       {"/inventory/purchasing", 24}, {"/inventory/settings", 17}, {"/inventory/today", 10},
       {"/inventory/transfers", 12}, {"/inventory/waste", 2}, {"/menu/combos", 2}, {"/menu/combos/" + dead, 1},
       {"/menu/deals", 1}, {"/menu/groups", 6}, {"/menu/items", 13}, {"/menu/items/" + dead, 1}, {"/orders", 6},
@@ -538,6 +538,9 @@ TEST_P(OffersOnlyTheirs, NoPressEndsInARefusalOfRights) {
       // And what the hours the walk ran through offer.
       const auto& by_hour = rights_presses_by_hour(who.persona);
       if (const auto bands = by_hour.find(page); bands != by_hour.end()) {
+        // The floor is what every hour offers: above a band's, it fails only at that band's hours.
+        if (const int fewest = presses_between(bands->second, 0, 1439); floor > fewest)
+          ADD_FAILURE() << label << " " << page << ": a floor of " << floor << " where some hours offer " << fewest;
         const int offered = presses_between(bands->second, started, ended);
         EXPECT_GE(presses, offered) << label << " " << page << ": fewer presses that act than the " << offered
                                     << " it offers between " << clock_time(started) << " and " << clock_time(ended)
