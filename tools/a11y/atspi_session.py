@@ -695,6 +695,8 @@ class Orca:
         session.logs.append(os.path.join(session.workdir, "orca.out"))
         self.proc = session.start(["/usr/bin/python3", "-c", ORCA_MAIN, self.log, prefs], env=env,
                                   stdout=open(session.logs[-1], "w"), stderr=subprocess.STDOUT)
+        # The log as read so far: its whole lines, the bytes of the line being written, and how far it was read.
+        self._lines, self._tail, self._read = [], b"", 0
 
     def ready(self, seconds=60):
         """Whether Orca has started and says it is on (its log is written as it goes only in part)."""
@@ -716,11 +718,24 @@ class Orca:
         return self.said()
 
     def lines(self):
+        """Every line of the log so far, the one being written last. The log grows to some hundred thousand lines
+        and is asked for several times a second as a step waits on what Orca said: each look reads only what was
+        written since the last and splits it at the ends of its whole lines (a character's bytes never straddle a
+        newline), so that the words are those of the whole file split at once."""
         try:
-            with open(self.log, encoding="utf-8", errors="replace") as f:
-                return f.read().splitlines()
+            with open(self.log, "rb") as f:
+                f.seek(self._read)
+                fresh = f.read()
         except OSError:
-            return []
+            return list(self._lines)
+        self._read += len(fresh)
+        text = self._tail + fresh
+        whole = text.rfind(b"\n") + 1
+        if whole:
+            self._lines += text[:whole].decode("utf-8", errors="replace").splitlines()
+        self._tail = text[whole:]
+        tail = self._tail.decode("utf-8", errors="replace").splitlines()
+        return self._lines + tail if tail else self._lines
 
     @staticmethod
     def speech(lines):
