@@ -469,6 +469,27 @@ def said_with(t, caption):
     return re.compile(re.escape(caption) + r": .*[\d٠-٩]")
 
 
+def cairo_minutes_now():
+    """Minutes after midnight in Cairo on the program's clock (which PALVO_CLOCK_SHIFT_MS moves)."""
+    from datetime import datetime, timedelta
+    from zoneinfo import ZoneInfo
+    shift = int(os.environ.get("PALVO_CLOCK_SHIFT_MS", "0") or 0)
+    now = datetime.now(ZoneInfo("Africa/Cairo")) + timedelta(milliseconds=shift)
+    return now.hour * 60 + now.minute
+
+
+def punch_times(nodes, punched):
+    """The times, as minutes after midnight, of the punches the board's labels say ("In at 07:05 AM")."""
+    clock = re.compile(r"(\d{2}):(\d{2}) (AM|PM|ص|م)")
+    times = []
+    for n in nodes:
+        if not any(p.search(n.name) for p in punched):
+            continue
+        for h, m, mark in clock.findall(n.name):
+            times.append((int(h) % 12 + (12 if mark in ("PM", "م") else 0)) * 60 + int(m))
+    return times
+
+
 def labels_of(nodes):
     return [n.name for n in nodes if n.role == "label" and n.name]
 
@@ -2033,6 +2054,12 @@ class Run:
         if not any(p.search(n.name) for p in punched for n in nodes):
             print(f"[{lang}] nobody has punched in yet at this hour: the board has no day to say its month closed",
                   flush=True)
+            return []
+        # The board knows the month closed from a record of today. Soon after midnight the people still in from
+        # the evening before are shown in at a time later than now, and today has no record yet.
+        if not any(at <= cairo_minutes_now() for at in punch_times(nodes, punched)):
+            print(f"[{lang}] nobody has punched in today yet (those in came the day before): the board has no day "
+                  f"to say its month closed", flush=True)
             return []
         if t["kelmo.todayMonthClosed"] not in labels_of(nodes):
             return [f"{t['kelmo.todayMonthClosed']!r} is not read"]
