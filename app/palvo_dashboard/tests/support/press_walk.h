@@ -359,31 +359,23 @@ inline std::string mouse_lands_under(QQuickWindow* w, const QRectF& stood, const
       if (quiet && ((!beneath && !taker->inherits("QQuickFlickable") && taker != body) || handler_at(body, at) || in_rows()))
         continue;
       const QPoint was = w->mapFromGlobal(QCursor::pos());
-      const auto click = [&] {
+      bool caught = false;
+      {
         PressCatcher catcher(taker);
         QTest::mouseClick(w, Qt::LeftButton, {}, at.toPoint());
         QCoreApplication::processEvents();
-        return catcher.caught;
-      };
-      // A row laid out there since (a list still making its rows as it was
-      // read) took the click: it reached the page, which is what is held.
-      const auto row_took_it = [&] {
-        QQuickItem* hit = item_at(w->contentItem(), at);
-        return hit && hit != taker && press_detail_within(hit, body) && !in_layer(hit, walk_detail::is_toast_layer);
-      };
-      bool caught = click();
-      // Neither: a slow machine may still be taking the closed box's layer
-      // away (its closing moves) as the click lands. A layer that stays
-      // takes the second click too.
-      if (!caught && !row_took_it()) {
-        QTest::qWait(300);
-        caught = click();
+        caught = catcher.caught;
       }
       if (QRect(QPoint(0, 0), w->size()).contains(was)) QTest::mouseMove(w, was);
       if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
         std::cout << "[click] at " << qRound(at.x()) << "," << qRound(at.y()) << " on " << walk_detail::describe(taker).toStdString()
                   << (caught ? " caught" : " missed") << std::endl;
-      if (caught || row_took_it()) return {};
+      if (caught) return {};
+      // A row laid out there since (a list still making its rows as it was
+      // read) took the click: it reached the page, which is what is held.
+      if (QQuickItem* hit = item_at(w->contentItem(), at); hit && hit != taker && press_detail_within(hit, body) &&
+                                                          !in_layer(hit, walk_detail::is_toast_layer))
+        return {};
       std::string words = "after " + after + " closed, a click on the page at (" + std::to_string(qRound(at.x())) + ", " +
                           std::to_string(qRound(at.y())) + "), under where it stood, did not reach " +
                           walk_detail::describe(taker).toStdString();
