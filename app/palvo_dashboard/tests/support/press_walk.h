@@ -329,12 +329,15 @@ inline std::string mouse_lands_under(QQuickWindow* w, const QRectF& stood, const
   };
   // The centre first, then across the box: where the page's own view takes
   // the press first, what else of the page takes it after.
+  // Each in whole pixels, where the click lands: what stands at a point a
+  // fraction away (a row's edge) is not what the click meets.
   std::vector<QPointF> points;
   if (!under.isEmpty()) {
-    points.push_back(under.center());
+    points.emplace_back(under.center().toPoint());
     for (int i = 0; i < 5; ++i)
       for (int j = 0; j < 5; ++j)
-        points.emplace_back(under.left() + under.width() * (i + 0.5) / 5, under.top() + under.height() * (j + 0.5) / 5);
+        points.emplace_back(
+            QPointF(under.left() + under.width() * (i + 0.5) / 5, under.top() + under.height() * (j + 0.5) / 5).toPoint());
   }
   for (const bool quiet : {true, false})
     for (const QPointF& at : points) {
