@@ -10,12 +10,14 @@
 #include <QtQuick/private/qquickitem_p.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -78,6 +80,63 @@ bool madeAgain(const QString& words) {
   return true;
 }
 
+// A reader takes the events it is sent off the bus one by one, and asks the
+// program nothing about those of objects it already knows (their names,
+// roles and states it holds): a reader going through the hundreds of
+// renames of a language switch on a slow machine asks nothing for most of a
+// second, and so seemed to have caught up. Orca drops the notifications
+// that come while it holds more than a hundred events it has not yet gone
+// through, so words sent then were never said. After more than a reader
+// may hold, a notification waits for a mark: an object no reader has met,
+// said to be hidden. A reader that reads the program's events asks about it
+// as it comes to it, and so after everything sent before it; one that only
+// walks the tree never meets it (it stands nowhere in the tree).
+constexpr int64_t kUnreadMax = 50;
+// Marks kept to answer for: a reader may ask about one once later ones have gone.
+constexpr size_t kMarks = 8;
+
+// Every event the program has sent a reader, and how many of them a reader
+// has shown it has come through (by asking about a mark sent after them).
+std::atomic<int64_t> eventsSent{0};
+int64_t eventsRead = 0;
+
+int64_t unread() { return eventsSent.load() - eventsRead; }
+
+// Whether a reader has asked about a mark (and did about the last one waited for):
+// the marks are waited for only then, as a program read by no one that reads
+// events (a walk of its tree, a test of its own) would wait for every one.
+bool marksAnswered = false;
+
+class MarkAccessible final : public QAccessibleInterface {
+ public:
+  bool isValid() const override { return true; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text) const override { return {}; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Client; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = true;
+    return s;
+  }
+};
+
+struct Mark {
+  QAccessible::Id id;
+  int64_t after;  // the events sent before it
+};
+std::vector<Mark>& marks() {
+  static std::vector<Mark> placed;
+  return placed;
+}
+
 // When the program last sent a reader anything.
 QElapsedTimer& lastEvent() {
   static QElapsedTimer timer;
@@ -100,10 +159,45 @@ int64_t steadyMs() {
       .count();
 }
 
+// A reader asked about the object `id`: if it is a mark, it has come through
+// what was sent before it (and is at work on what it holds of that).
+void markRead(QAccessible::Id id) {
+  const auto it = std::find_if(marks().begin(), marks().end(), [id](const Mark& m) { return m.id == id; });
+  if (it == marks().end()) return;
+  eventsRead = std::max(eventsRead, it->after);
+  marksAnswered = true;
+  readerAsked.store(steadyMs());
+}
+
 void noteReader(const QDBusMessage& call) {
+  // Any call on a mark (its name is asked through the bus's properties, not the bridge's interfaces).
+  if (const QAccessible::Id id = bridgeObjectOf(call.path()); id != 0) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && QThread::currentThread() == app->thread())
+      markRead(id);
+    else if (app != nullptr)
+      QMetaObject::invokeMethod(app, [id] { markRead(id); });
+  }
   if (!call.interface().startsWith(QLatin1String("org.a11y.atspi."))) return;
   readerAsked.store(steadyMs());
   noteReaderCall(call);
+}
+
+// Places a mark after everything sent so far; false where no reader can be told.
+bool placeMark() {
+  auto* mark = new MarkAccessible;
+  const QAccessible::Id id = QAccessible::registerAccessibleInterface(mark);
+  if (!tellReaders(id, "showing", false)) {
+    QAccessible::deleteAccessibleInterface(id);
+    return false;
+  }
+  lastEvent().start();
+  marks().push_back({id, eventsSent.fetch_add(1) + 1});
+  if (marks().size() > kMarks) {
+    QAccessible::deleteAccessibleInterface(marks().front().id);
+    marks().erase(marks().begin());
+  }
+  return true;
 }
 
 int readerQuietFor() {
@@ -249,6 +343,7 @@ class Announcer final : public QObject {
     if (queue_.empty() || !QAccessible::isActive()) {
       queue_.clear();
       timer_.stop();
+      marked_ = false;
       return;
     }
     // A window of the program's own that stands over this one and holds the
@@ -265,9 +360,25 @@ class Announcer final : public QObject {
     std::erase_if(queue_, [](const Waiting& w) { return w.heldOver && (w.from.isNull() || !w.from->isVisible()); });
     if (queue_.empty()) {
       timer_.stop();
+      marked_ = false;
       return;
     }
-    if ((quietFor() < kQuietMs || readerQuietFor() < kReaderQuietMs) && waited_.elapsed() < kLongestWaitMs) return;
+    const bool waiting = waited_.elapsed() < kLongestWaitMs;
+    if ((quietFor() < kQuietMs || readerQuietFor() < kReaderQuietMs) && waiting) return;
+    // More sent than a reader may hold unread: once it has come to a mark
+    // after them, and gone quiet again (through what it holds), the words go.
+    if (unread() > kUnreadMax) {
+      if (!marked_ && waiting && placeMark()) {
+        marked_ = true;
+        return;
+      }
+      if (marked_ && marksAnswered) {
+        if (waiting) return;
+        // Not come to in all that time: the reader that answered them is gone.
+        marksAnswered = false;
+      }
+    }
+    marked_ = false;
     const QString words = queue_.front().words;
     const QPointer<const QQuickItem> from = queue_.front().from;
     queue_.erase(queue_.begin());
@@ -315,6 +426,7 @@ class Announcer final : public QObject {
   QElapsedTimer waited_;
   std::vector<QPointer<NoticeItem>> pool_;
   size_t next_ = 0;
+  bool marked_ = false;  // a mark placed for the words first in the queue
 };
 
 // Watches what the program sends a reader: notes when, and leaves out what a
@@ -336,6 +448,7 @@ void watchingHandler(QAccessibleEvent* event) {
     if (iface != nullptr && iface->role() == QAccessible::Cell) return;
   }
   lastEvent().start();
+  ++eventsSent;
   // Qt's own delivery, with whatever handler stands above this one put back.
   const QAccessible::UpdateHandler above = QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(event);

@@ -15,9 +15,11 @@
 // the one path the readers speak as it comes.
 //
 // The notifications are sent once the program has gone quiet on the bus and
-// the reader has stopped asking about what it was sent: a save or a page
-// drawn anew sends a burst of changes, and a reader that still has many
-// events queued drops a notification as a flood. Each one is a notification
+// the reader has stopped asking about what it was sent, and after more than
+// a reader holds unread (a language switched renames the whole window) once
+// the reader has come through it: a save or a page drawn anew sends a burst
+// of changes, and a reader that still has many events queued drops a
+// notification as a flood. Each one is a notification
 // object of its own (several kept in turn), as a reader asks for the words
 // only when it comes to the event.
 

@@ -74,6 +74,17 @@ struct Told {
   bool visible = false;
 };
 
+// Sent on the bridge's own connection, so it reaches a reader in its turn
+// among what the bridge sent.
+void tellState(const QDBusConnection& bus, QAccessible::Id id, const char* state, bool on) {
+  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjects) + QString::number(id),
+                                                   QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                   QStringLiteral("StateChanged"));
+  signal << QString::fromLatin1(state) << int(on ? 1 : 0) << 0 << QVariant::fromValue(QDBusVariant(QVariant(0)))
+         << QVariant::fromValue(BusObject{bus.baseService(), QDBusObjectPath(QString::fromLatin1(kRoot))});
+  bus.send(signal);
+}
+
 class Sight final : public QObject {
  public:
   explicit Sight(QObject* parent) : QObject(parent) {
@@ -174,19 +185,10 @@ class Sight final : public QObject {
       }
       if (!bus.isConnected()) break;
       // "visible" first: a reader told an object shows asks whether it is visible too.
-      if (visible) tell(bus, at.key(), "visible", true);
-      if (showing) tell(bus, at.key(), "showing", true);
+      if (visible) tellState(bus, at.key(), "visible", true);
+      if (showing) tellState(bus, at.key(), "showing", true);
       at = told_.erase(at);
     }
-  }
-
-  static void tell(const QDBusConnection& bus, QAccessible::Id id, const char* state, bool on) {
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjects) + QString::number(id),
-                                                     QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                     QStringLiteral("StateChanged"));
-    signal << QString::fromLatin1(state) << int(on ? 1 : 0) << 0 << QVariant::fromValue(QDBusVariant(QVariant(0)))
-           << QVariant::fromValue(BusObject{bus.baseService(), QDBusObjectPath(QString::fromLatin1(kRoot))});
-    bus.send(signal);
   }
 
   QHash<QAccessible::Id, QHash<QString, Told>> told_;
@@ -231,6 +233,16 @@ void noteBridgeEvent(QAccessibleEvent* event) {
   if (reading == nullptr || event->child() >= 0) return;
   if (sight_a11y::Sight* sight = sight_a11y::Sight::instance())
     sight->shown(QAccessible::uniqueId(reading), type == QAccessible::ObjectShow);
+}
+
+QAccessible::Id bridgeObjectOf(const QString& path) { return sight_a11y::objectOf(path); }
+
+bool tellReaders(QAccessible::Id id, const char* state, bool on) {
+  const QDBusConnection bus(QString::fromLatin1(sight_a11y::kConnection));
+  if (!bus.isConnected()) return false;
+  qDBusRegisterMetaType<sight_a11y::BusObject>();
+  sight_a11y::tellState(bus, id, state, on);
+  return true;
 }
 
 void lookAgainSoon() {

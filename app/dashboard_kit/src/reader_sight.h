@@ -26,8 +26,11 @@
 // The window's notifications are left to their own showing (live_region.h):
 // their showing is what a reader speaks.
 
+#include <QAccessible>
+
 class QAccessibleEvent;
 class QDBusMessage;
+class QString;
 
 namespace palvo::kit {
 
@@ -38,6 +41,13 @@ void noteReaderCall(const QDBusMessage& call);
 // An event the bridge is about to send: an item shown or hidden is told
 // "showing" by it, which is then what its readers know of it.
 void noteBridgeEvent(QAccessibleEvent* event);
+
+// The object of the program a call on the bridge's objects is made on, or 0.
+QAccessible::Id bridgeObjectOf(const QString& path);
+
+// Tells every reader the state `state` of the object `id` is now `on`, after
+// what the bridge has sent so far; false where there is no bus to tell.
+bool tellReaders(QAccessible::Id id, const char* state, bool on);
 
 // Something may have moved into or out of sight: the items read are looked
 // at again soon.

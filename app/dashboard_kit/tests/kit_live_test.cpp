@@ -10,6 +10,10 @@
 #include <QtGui/qpa/qplatformintegration.h>
 
 #include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -409,3 +413,98 @@ TEST(LiveRegionTest, AFieldsErrorIsSaidOnceTheFieldIsLeft) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+// A reader on a bus of the test's own, reading the program's events as Orca
+// does: it asks about an object it has not met once it comes to its event,
+// and it comes to the events only when the test lets it. The program's side
+// is the connection the accessibility bridge opens, under the bridge's name.
+class BusReader : public QObject {
+  Q_OBJECT
+
+ public:
+  ~BusReader() override {
+    QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("reader"));
+    daemon_.kill();
+    daemon_.waitForFinished();
+  }
+
+  bool start() {
+    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                   QStringLiteral("--print-address")});
+    if (!daemon_.waitForReadyRead(5000)) return false;
+    const QString address = QString::fromUtf8(daemon_.readLine()).trimmed();
+    program_ = QDBusConnection::connectToBus(address, QStringLiteral("a11y")).baseService();
+    QDBusConnection reader = QDBusConnection::connectToBus(address, QStringLiteral("reader"));
+    return !program_.isEmpty() &&
+           reader.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                          QStringLiteral("StateChanged"), this, SLOT(stateChanged(QDBusMessage)));
+  }
+
+  // Comes through every event sent so far: asks about each object it had not met. How many it asked about.
+  int catchUp() {
+    QDBusConnection reader(QStringLiteral("reader"));
+    for (const QString& path : std::as_const(unmet_)) {
+      QDBusMessage call = QDBusMessage::createMethodCall(program_, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("Get"));
+      call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+      reader.asyncCall(call);
+    }
+    const int asked = static_cast<int>(unmet_.size());
+    unmet_.clear();
+    return asked;
+  }
+
+ public slots:
+  void stateChanged(const QDBusMessage& event) { unmet_ << event.path(); }
+
+ private:
+  QProcess daemon_;
+  QString program_;
+  QStringList unmet_;
+};
+
+// After more changes than a reader holds unread (a language switched renames
+// the whole window), the words wait until the reader has come through them:
+// a reader reading events of objects it knows asks nothing, and on a slow
+// machine its silence is no sign it has caught up. Orca drops a notification
+// that comes while a hundred events wait before it.
+TEST(LiveRegionTest, AfterABurstTheWordsWaitForTheReaderToComeThroughIt) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+      Item {
+          Column { Repeater { objectName: "rows"; model: 0; Text { required property int index; text: "Row " + index; Accessible.name: text } } }
+          DashLiveRegion { objectName: "said"; spokenOnly: true }
+      })"));
+  auto* rows = h.root->findChild<QObject*>(QStringLiteral("rows"));
+  ASSERT_TRUE(rows);
+  ReaderLog log;
+  BusReader reader;
+  ASSERT_TRUE(reader.start()) << "no bus of the test's own";
+  // The reader comes through the first burst at once: it shows it reads the program's events.
+  rows->setProperty("model", 80);
+  h.find("said")->setProperty("text", QStringLiteral("Language changed to English"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { reader.catchUp(); return !log.said().isEmpty(); }, 8000));
+  reader.catchUp();
+  QTest::qWait(400);
+  // The second it is still going through, for longer than it would take a
+  // quick reader to ask again.
+  rows->setProperty("model", 160);
+  h.find("said")->setProperty("text", QStringLiteral("Language changed to Arabic"));
+  QTest::qWait(2000);
+  EXPECT_EQ(log.said().size(), 1) << "said while the reader had not come through what was sent before it: "
+                                  << log.said().join(" | ").toStdString();
+  EXPECT_GT(reader.catchUp(), 0) << "nothing the reader would ask about came after the changes";
+  ASSERT_TRUE(log.waitFor(2)) << "not said once the reader came through";
+  EXPECT_EQ(log.said().value(1), QStringLiteral("Language changed to Arabic"));
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+#include "kit_live_test.moc"
